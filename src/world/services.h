@@ -1,0 +1,58 @@
+// The one door through which game logic reaches the world outside it: speech, sounds,
+// questions to the player, waits, the clock and the game server. The desktop program fills
+// it with the audio engine, the dialogs and the event pump; tests fill it with a recorder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vellumar {
+
+using SoundId = int32_t;
+
+// Answers of MsgBox2.
+enum MsgBoxAnswer : int16_t { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+// Button sets of MsgBox2.
+enum MsgBox2Type : int16_t { kMsgBoxOk = 0, kMsgBoxYesNo = 4 };
+
+class Services {
+  public:
+    virtual ~Services() = default;
+
+    // Speech entry point. A text starting with "***" enters the message history.
+    virtual void Say(std::string_view text, int16_t flags) = 0;
+
+    // Plays the sound a sound name names; volume in hundredths of a decibel (-10000 silent),
+    // frequency -1 unchanged. Returns the sound's id, 0 when nothing plays.
+    virtual SoundId PlaySound(std::string_view name, int volume, int frequency, int pan,
+                              int start, int flags) = 0;
+    virtual bool IsPlaying(SoundId id) = 0;
+
+    // Questions. Each waits for the player while timers keep running.
+    virtual int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
+                            int16_t defaultLowPriorityReturn) = 0;
+    virtual std::string InputBox2(std::string_view prompt, std::string_view heading,
+                                  std::string_view defaultValue,
+                                  std::string_view defaultLowPriorityString) = 0;
+    virtual std::string picklist(std::string_view pickListSpec, int16_t returnValueAsPosition,
+                                 std::string_view defaultLowPriorityString) = 0;
+
+    // Waits; -1 when the time ran out, 0 when a key stopped the wait.
+    virtual int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
+                                       bool stopOnKey) = 0;
+
+    // Seconds from a monotonic clock: every elapsed-time comparison uses this, so that it
+    // survives midnight.
+    virtual double MonotonicSeconds() = 0;
+    // Seconds since midnight on the wall clock: only for what the player hears as a time.
+    virtual double SecondsSinceMidnight() = 0;
+
+    // The game server: both do nothing while offline.
+    virtual void QueueServerMessage(int16_t operation, std::string_view data, bool flush) = 0;
+    virtual void SendGameMessage(int16_t operation, int16_t gameOperation,
+                                 std::string_view target, std::string_view senderName,
+                                 std::string_view data) = 0;
+};
+
+} // namespace vellumar

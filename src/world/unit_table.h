@@ -1,0 +1,89 @@
+// The units of a game, cities included, as parallel per-unit arrays indexed by unit number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/cell.h"
+
+namespace vellumar {
+
+constexpr int kPlayerSlots = 6;           // players 0 (nobody) to 5
+constexpr int16_t kNoAttackTime = -50;    // LastAttackTime of a unit that never fought
+
+// Every array runs 0..UnitCount; slot 0 never holds a unit. A UnitType of 0 marks a free
+// slot. All arrays always have the same length: only the operations below change it.
+struct UnitTable {
+    int16_t UnitCount = 0;
+    int16_t CityCount = 0; // slots 1..CityCount are kept for city-type units
+
+    std::vector<int16_t> UnitType;
+    std::vector<int16_t> Owner;
+    std::vector<int16_t> MovesUsed;
+    std::vector<int16_t> BombardsUsed;
+    std::vector<int16_t> CoordinatedAttackCount;
+    std::vector<int16_t> FuelUsed;
+    std::vector<int16_t> AlertsOffTime;
+    std::vector<int16_t> FollowedUnit;
+    std::vector<int16_t> LastAttackTime;
+    std::vector<int16_t> Carrier;
+    std::vector<int16_t> Hits;
+    std::vector<std::string> UnitName;
+    std::vector<std::string> UnitNote;
+    std::vector<int32_t> Status;
+    std::vector<int16_t> BlockedStepCount;
+    std::vector<int16_t> TargetUnit;
+    std::vector<CellCoord> Position;
+    std::vector<CellCoord> PreviousPosition;
+    std::vector<CellCoord> Destination;
+    std::vector<CellCoord> PatrolEnd;
+    std::vector<CellCoord> FlightPathTarget;
+    std::vector<std::array<CellCoord, kPlayerSlots>> LastSeenAt; // x <= 0: never seen
+    std::vector<std::array<int16_t, kPlayerSlots>> LastSeenTime;
+    std::vector<int16_t> SerialNumber;
+    std::vector<int32_t> Production;
+    std::vector<int16_t> SectorCode;
+    std::vector<int16_t> SleepsThisTurn;
+    std::vector<int16_t> Mission;
+    std::vector<int16_t> RandomDirection;
+    std::vector<int16_t> OrderTime;
+    std::vector<int16_t> ProductionProgress;
+    std::vector<int16_t> RegionSize;
+    std::vector<int16_t> PathSlot;
+    std::vector<int16_t> SyncPending;
+    std::vector<int16_t> Skipped;
+
+    UnitTable() {
+        ForEachArray([](auto& array) { array.resize(1); });
+    }
+
+    // Calls f on every per-unit array, in field order.
+    template <typename F> void ForEachArray(F&& f) {
+        f(UnitType), f(Owner), f(MovesUsed), f(BombardsUsed), f(CoordinatedAttackCount);
+        f(FuelUsed), f(AlertsOffTime), f(FollowedUnit), f(LastAttackTime), f(Carrier), f(Hits);
+        f(UnitName), f(UnitNote), f(Status), f(BlockedStepCount), f(TargetUnit), f(Position);
+        f(PreviousPosition), f(Destination), f(PatrolEnd), f(FlightPathTarget), f(LastSeenAt);
+        f(LastSeenTime), f(SerialNumber), f(Production), f(SectorCode), f(SleepsThisTurn);
+        f(Mission), f(RandomDirection), f(OrderTime), f(ProductionProgress), f(RegionSize);
+        f(PathSlot), f(SyncPending), f(Skipped);
+    }
+
+    // Slots 0..newCount, contents of the remaining slots kept, new slots at start values
+    // (0, empty, (0, 0)). All or nothing: when memory runs out every array stays as it was
+    // and false is returned. UnitCount is set to newCount on success.
+    bool ResizeUnitArraysPreserve(int16_t newCount);
+
+    // Slots 0..newCount, every slot at start values. All or nothing, as above.
+    bool ResizeUnitArrays(int16_t newCount);
+
+    // Resets one slot for a new occupant (LastAttackTime -50); AlertsOffTime, Skipped and
+    // player 0's sightings are kept. False, changing nothing, for a slot outside 0..UnitCount.
+    bool ClearUnitSlot(int16_t unit);
+
+    bool IsValidSlot(int unit) const { return unit >= 0 && unit <= UnitCount; }
+    bool IsUnit(int unit) const { return unit >= 1 && unit <= UnitCount && UnitType[unit] != 0; }
+};
+
+} // namespace vellumar

@@ -1,0 +1,133 @@
+#include "support/recording_services.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace vellumar::test {
+
+namespace {
+
+const char* KindName(DialogKind kind) {
+    switch (kind) {
+    case DialogKind::MsgBox:
+        return "MsgBox2";
+    case DialogKind::InputBox:
+        return "InputBox2";
+    case DialogKind::PickList:
+        return "picklist";
+    }
+    return "?";
+}
+
+} // namespace
+
+void RecordingServices::AnswerMsgBox(int16_t answer, std::string expectedText) {
+    script_.push_back({DialogKind::MsgBox, std::move(expectedText), answer, {}});
+}
+
+void RecordingServices::AnswerInputBox(std::string answer, std::string expectedText) {
+    script_.push_back({DialogKind::InputBox, std::move(expectedText), 0, std::move(answer)});
+}
+
+void RecordingServices::AnswerPickList(std::string answer, std::string expectedText) {
+    script_.push_back({DialogKind::PickList, std::move(expectedText), 0, std::move(answer)});
+}
+
+std::vector<std::string> RecordingServices::SpokenTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& s : spoken) texts.push_back(s.text);
+    return texts;
+}
+
+bool RecordingServices::WasSaid(const std::string& text) const {
+    return std::any_of(spoken.begin(), spoken.end(),
+                       [&](const SpokenText& s) { return s.text == text; });
+}
+
+bool RecordingServices::SoundPlayed(const std::string& name) const {
+    return std::any_of(sounds.begin(), sounds.end(),
+                       [&](const SoundCall& s) { return s.name == name; });
+}
+
+void RecordingServices::Clear() {
+    spoken.clear();
+    sounds.clear();
+    asked.clear();
+    server.clear();
+    pauses.clear();
+}
+
+void RecordingServices::Say(std::string_view text, int16_t flags) {
+    spoken.push_back({std::string(text), flags});
+}
+
+SoundId RecordingServices::PlaySound(std::string_view name, int volume, int frequency, int pan,
+                                     int start, int flags) {
+    sounds.push_back({std::string(name), volume, frequency, pan, start, flags});
+    return nextSound_++;
+}
+
+bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text,
+                                   ScriptedAnswer& answer) {
+    if (script_.empty()) {
+        ADD_FAILURE() << "Unexpected " << KindName(kind) << ": \"" << text << "\"";
+        return false;
+    }
+    answer = script_.front();
+    script_.pop_front();
+    if (answer.kind != kind) {
+        ADD_FAILURE() << "Expected a " << KindName(answer.kind) << " but was asked "
+                      << KindName(kind) << ": \"" << text << "\"";
+        return false;
+    }
+    if (!answer.expectedText.empty() && text.find(answer.expectedText) == std::string_view::npos) {
+        ADD_FAILURE() << KindName(kind) << " \"" << text << "\" does not contain \""
+                      << answer.expectedText << "\"";
+    }
+    return true;
+}
+
+int16_t RecordingServices::MsgBox2(std::string_view text, int16_t, std::string_view heading,
+                                   int16_t) {
+    asked.push_back({DialogKind::MsgBox, std::string(text), std::string(heading)});
+    ScriptedAnswer answer;
+    return TakeAnswer(DialogKind::MsgBox, text, answer) ? answer.number : int16_t{kAnswerCancel};
+}
+
+std::string RecordingServices::InputBox2(std::string_view prompt, std::string_view heading,
+                                         std::string_view, std::string_view) {
+    asked.push_back({DialogKind::InputBox, std::string(prompt), std::string(heading)});
+    ScriptedAnswer answer;
+    return TakeAnswer(DialogKind::InputBox, prompt, answer) ? answer.text : std::string();
+}
+
+std::string RecordingServices::picklist(std::string_view pickListSpec, int16_t,
+                                        std::string_view) {
+    asked.push_back({DialogKind::PickList, std::string(pickListSpec), {}});
+    ScriptedAnswer answer;
+    return TakeAnswer(DialogKind::PickList, pickListSpec, answer) ? answer.text : std::string();
+}
+
+int16_t RecordingServices::PauseWithInterrupt(double seconds, bool, bool, bool) {
+    pauses.push_back(seconds);
+    clock += seconds;
+    return -1;
+}
+
+double RecordingServices::SecondsSinceMidnight() {
+    return std::fmod(clock + midnightOffset, 24 * 3600.0);
+}
+
+void RecordingServices::QueueServerMessage(int16_t operation, std::string_view data, bool flush) {
+    server.push_back({operation, -1, {}, std::string(data), flush});
+}
+
+void RecordingServices::SendGameMessage(int16_t operation, int16_t gameOperation,
+                                        std::string_view target, std::string_view,
+                                        std::string_view data) {
+    server.push_back({operation, gameOperation, std::string(target), std::string(data), true});
+}
+
+} // namespace vellumar::test

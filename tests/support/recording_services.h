@@ -1,0 +1,99 @@
+// The Services of a test: records what was said and played, answers questions from a
+// script, and keeps a fake clock. A question nobody scripted fails the test with its text.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "world/services.h"
+
+namespace vellumar::test {
+
+struct SoundCall {
+    std::string name;
+    int volume = 0;
+    int frequency = 0;
+    int pan = 0;
+    int start = 0;
+    int flags = 0;
+};
+
+struct SpokenText {
+    std::string text;
+    int16_t flags = 0;
+};
+
+struct ServerMessage {
+    int16_t operation = 0;
+    int16_t gameOperation = -1; // -1: a queued server message, not a game message
+    std::string target;
+    std::string data;
+    bool flush = false;
+};
+
+enum class DialogKind { MsgBox, InputBox, PickList };
+
+struct AskedDialog {
+    DialogKind kind;
+    std::string text;    // the message, prompt or pick-list spec
+    std::string heading; // empty for a pick list
+};
+
+class RecordingServices : public Services {
+  public:
+    // Script the next answers, in the order the questions will come. A non-empty expected
+    // text must be contained in the question's text.
+    void AnswerMsgBox(int16_t answer, std::string expectedText = {});
+    void AnswerInputBox(std::string answer, std::string expectedText = {});
+    void AnswerPickList(std::string answer, std::string expectedText = {});
+    bool AllAnswersUsed() const { return script_.empty(); }
+
+    std::vector<SpokenText> spoken;
+    std::vector<SoundCall> sounds;
+    std::vector<AskedDialog> asked;
+    std::vector<ServerMessage> server;
+    std::vector<double> pauses;
+    double clock = 0.0;                  // seconds of the fake monotonic clock
+    double midnightOffset = 12 * 3600.0; // the fake wall clock reads clock + this
+
+    // Every spoken text, in order, without flags.
+    std::vector<std::string> SpokenTexts() const;
+    bool WasSaid(const std::string& text) const;
+    bool SoundPlayed(const std::string& name) const;
+    void Clear();
+
+    void Say(std::string_view text, int16_t flags) override;
+    SoundId PlaySound(std::string_view name, int volume, int frequency, int pan, int start,
+                      int flags) override;
+    bool IsPlaying(SoundId) override { return false; }
+    int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
+                    int16_t defaultLowPriorityReturn) override;
+    std::string InputBox2(std::string_view prompt, std::string_view heading,
+                          std::string_view defaultValue,
+                          std::string_view defaultLowPriorityString) override;
+    std::string picklist(std::string_view pickListSpec, int16_t returnValueAsPosition,
+                         std::string_view defaultLowPriorityString) override;
+    int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
+                               bool stopOnKey) override;
+    double MonotonicSeconds() override { return clock; }
+    double SecondsSinceMidnight() override;
+    void QueueServerMessage(int16_t operation, std::string_view data, bool flush) override;
+    void SendGameMessage(int16_t operation, int16_t gameOperation, std::string_view target,
+                         std::string_view senderName, std::string_view data) override;
+
+  private:
+    struct ScriptedAnswer {
+        DialogKind kind;
+        std::string expectedText;
+        int16_t number = 0;
+        std::string text;
+    };
+    // The next scripted answer for a question, or nullopt after failing the test.
+    bool TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer);
+
+    std::deque<ScriptedAnswer> script_;
+    SoundId nextSound_ = 1;
+};
+
+} // namespace vellumar::test
