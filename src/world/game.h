@@ -29,6 +29,9 @@ struct Game {
     PlayerAreaTable PlayerAreas{};
     int16_t PlayerCount = 0;
 
+    // State of the other subsystems: one member each, declared in the subsystem's own
+    // header (add a line here and its include above; keep the rest of the state there).
+
     int16_t TurnNumber = 0;
     int16_t LocalPlayer = 1;
     int16_t SelectedUnit = 0;

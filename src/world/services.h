@@ -48,6 +48,14 @@ class Services {
     // Seconds since midnight on the wall clock: only for what the player hears as a time.
     virtual double SecondsSinceMidnight() = 0;
 
+    // Sound files: whether the sound a sound name names exists (in the open sound pack or
+    // the sound folders), -1 yes, 0 no; and opening a sound pack's index for later look-ups.
+    virtual int16_t ValidSoundFile(std::string_view name, int16_t flag) = 0;
+    virtual void LoadSoundIndex(std::string_view soundPack) = 0;
+
+    // Opens a text file in the user's editor, without waiting for it.
+    virtual void OpenInEditor(std::string_view path) = 0;
+
     // The game server: both do nothing while offline.
     virtual void QueueServerMessage(int16_t operation, std::string_view data, bool flush) = 0;
     virtual void SendGameMessage(int16_t operation, int16_t gameOperation,

@@ -1,6 +1,7 @@
 #include "support/recording_services.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,23 @@ int16_t RecordingServices::PauseWithInterrupt(double seconds, bool, bool, bool) 
 double RecordingServices::SecondsSinceMidnight() {
     return std::fmod(clock + midnightOffset, 24 * 3600.0);
 }
+
+int16_t RecordingServices::ValidSoundFile(std::string_view name, int16_t) {
+    const auto sameIgnoringCase = [&](const std::string& known) {
+        return known.size() == name.size() &&
+               std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    return std::any_of(knownSounds.begin(), knownSounds.end(), sameIgnoringCase) ? -1 : 0;
+}
+
+void RecordingServices::LoadSoundIndex(std::string_view soundPack) {
+    soundPacksOpened.emplace_back(soundPack);
+}
+
+void RecordingServices::OpenInEditor(std::string_view path) { editorOpened.emplace_back(path); }
 
 void RecordingServices::QueueServerMessage(int16_t operation, std::string_view data, bool flush) {
     server.push_back({operation, -1, {}, std::string(data), flush});

@@ -54,6 +54,9 @@ class RecordingServices : public Services {
     std::vector<AskedDialog> asked;
     std::vector<ServerMessage> server;
     std::vector<double> pauses;
+    std::vector<std::string> knownSounds; // ValidSoundFile says yes to these, in any case
+    std::vector<std::string> soundPacksOpened;
+    std::vector<std::string> editorOpened;
     double clock = 0.0;                  // seconds of the fake monotonic clock
     double midnightOffset = 12 * 3600.0; // the fake wall clock reads clock + this
 
@@ -78,6 +81,9 @@ class RecordingServices : public Services {
                                bool stopOnKey) override;
     double MonotonicSeconds() override { return clock; }
     double SecondsSinceMidnight() override;
+    int16_t ValidSoundFile(std::string_view name, int16_t flag) override;
+    void LoadSoundIndex(std::string_view soundPack) override;
+    void OpenInEditor(std::string_view path) override;
     void QueueServerMessage(int16_t operation, std::string_view data, bool flush) override;
     void SendGameMessage(int16_t operation, int16_t gameOperation, std::string_view target,
                          std::string_view senderName, std::string_view data) override;
