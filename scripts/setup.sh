@@ -7,6 +7,8 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    libopenal-dev libsndfile1-dev
+    libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng-data
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Compiled rule sets (".udf"): the rule set as one packed section in a file of its own.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -8,9 +9,23 @@
 
 namespace vellumar {
 
+struct Game;
+
 // Writes the rule set's packed section as the whole file (crash-safe: a temporary file in
-// the same folder, then renamed). False, with the reason in `error`, when it cannot.
+// the same folder, then renamed). False, with the reason in `error`, when it cannot; an
+// existing file is then left as it was.
 bool SaveCompiledRuleSet(const std::filesystem::path& path, const RuleSet& rules,
+                         std::string& error);
+
+// Loads a compiled rule set and puts it in force (tables, general settings, city types,
+// display order, actions per turn, its sound pack, intro and theme). The file's last name
+// is matched ignoring case. 0 when loaded; -1 when the file is missing, hidden, empty, of a
+// newer version (after the upgrade message) or damaged; the rule set in force is then
+// untouched.
+int32_t LoadUnitDefinitionString(Game& game, const std::filesystem::path& path);
+
+// Writes bytes as the whole file, crash-safe as above.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string& error);
 
 } // namespace vellumar

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class Services {
     virtual SoundId PlaySound(std::string_view name, int volume, int frequency, int pan,
                               int start, int flags) = 0;
     virtual bool IsPlaying(SoundId id) = 0;
+    // Stops a sample; pauses a stream.
+    virtual void StopPlay(SoundId id) = 0;
 
     // Questions. Each waits for the player while timers keep running.
     virtual int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
@@ -52,9 +55,39 @@ class Services {
     // the sound folders), -1 yes, 0 no; and opening a sound pack's index for later look-ups.
     virtual int16_t ValidSoundFile(std::string_view name, int16_t flag) = 0;
     virtual void LoadSoundIndex(std::string_view soundPack) = 0;
+    virtual void CloseSoundpack() = 0;
+
+    // The theme music: silenced while a rule set's intro plays; switched to another song
+    // (the playing theme stops, and the new one starts at the theme's volume unless the
+    // list loop plays or the music volume is 0).
+    virtual void SilenceThemeMusic() = 0;
+    virtual void SwitchThemeMusic(std::string_view themeSong) = 0;
+
+    // The visual map: redraws one cell's symbol, and puts the caret on a cell.
+    virtual void UpdateScreenCell(int16_t x, int16_t y, int16_t outline) = 0;
+    virtual void SetCursor(int16_t x, int16_t y) = 0;
 
     // Opens a text file in the user's editor, without waiting for it.
     virtual void OpenInEditor(std::string_view path) = 0;
+
+    // The time of saving as the player hears it after a load: the date in the system's
+    // long form, " at ", and hours, minutes and AM/PM ("10:15PM"). From the wall clock.
+    virtual std::string SaveTimeText() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char date[96] = {};
+        char time[16] = {};
+        std::strftime(date, sizeof date, "%A, %B %d, %Y", &local);
+        std::strftime(time, sizeof time, "%I:%M%p", &local);
+        return std::string(date) + " at " + (time[0] == '0' ? time + 1 : time);
+    }
+    // The window shows a newly loaded game: the visual map redrawn and focused when it is
+    // shown, the location history and the message box emptied.
+    virtual void ShowLoadedGame() {}
+    // The game has ended on this program: the open dialog and the select list close, the
+    // visual map is disabled and hidden, and the menu of `menuId` opens as the root menu.
+    virtual void ReturnToMenu(std::string_view /*menuId*/) {}
 
     // The game server: both do nothing while offline.
     virtual void QueueServerMessage(int16_t operation, std::string_view data, bool flush) = 0;

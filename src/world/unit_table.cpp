@@ -1,5 +1,6 @@
 #include "world/unit_table.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -9,15 +10,29 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
     if (newCount < 0) return false;
     const size_t slots = static_cast<size_t>(newCount) + 1;
     // Reserve everything first: a failure there leaves every array's contents untouched,
-    // and once the room is there the resizes below cannot fail.
+    // and once the room is there the resizes and index appends below cannot fail. Room
+    // grows geometrically, so that creating units one by one stays linear.
     try {
-        ForEachArray([&](auto& array) { array.reserve(slots); });
+        ForEachArray([&](auto& array) {
+            if (slots > array.capacity()) array.reserve(std::max(slots, array.capacity() * 2));
+        });
+        if (newCount > UnitCount) {
+            auto& origin = cellIndex_[PackCell(0, 0)];
+            origin.reserve(origin.size() + (newCount - UnitCount));
+        }
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
         return false;
     }
+    for (int16_t unit = UnitCount; unit > newCount; --unit) IndexRemove(unit, Position[unit]);
     ForEachArray([&](auto& array) { array.resize(slots); });
+    // New slots stand at (0, 0) and are numbered above every slot listed there.
+    if (newCount > UnitCount) {
+        auto& origin = cellIndex_[PackCell(0, 0)];
+        for (int unit = UnitCount + 1; unit <= newCount; ++unit)
+            origin.push_back(static_cast<int16_t>(unit));
+    }
     UnitCount = newCount;
     return true;
 }
@@ -30,6 +45,7 @@ bool UnitTable::ResizeUnitArrays(int16_t newCount) {
         fresh.ForEachArray([&](auto& array) { array.resize(slots); });
         fresh.UnitCount = newCount;
         fresh.CityCount = CityCount;
+        fresh.RebuildCellIndex();
         *this = std::move(fresh);
     } catch (const std::bad_alloc&) {
         return false;
@@ -56,7 +72,7 @@ bool UnitTable::ClearUnitSlot(int16_t unit) {
     Status[unit] = 0;
     BlockedStepCount[unit] = 0;
     TargetUnit[unit] = 0;
-    Position[unit] = {};
+    SetPosition(unit, {});
     PreviousPosition[unit] = {};
     Destination[unit] = {};
     PatrolEnd[unit] = {};
@@ -77,6 +93,55 @@ bool UnitTable::ClearUnitSlot(int16_t unit) {
     RegionSize[unit] = 0;
     SyncPending[unit] = 0;
     return true;
+}
+
+void UnitTable::SetPosition(int16_t unit, CellCoord cell) {
+    if (!IsValidSlot(unit)) return;
+    if (unit == 0 || Position[unit] == cell) {
+        Position[unit] = cell;
+        return;
+    }
+    IndexInsert(unit, cell); // may throw; then nothing has changed
+    IndexRemove(unit, Position[unit]);
+    Position[unit] = cell;
+}
+
+std::span<const int16_t> UnitTable::SlotsAt(CellCoord cell) const {
+    const auto found = cellIndex_.find(PackCell(cell));
+    if (found == cellIndex_.end()) return {};
+    return found->second;
+}
+
+void UnitTable::RebuildCellIndex() {
+    cellIndex_.clear();
+    for (int16_t unit = 1; unit <= UnitCount; ++unit)
+        cellIndex_[PackCell(Position[unit])].push_back(unit);
+}
+
+bool UnitTable::CellIndexConsistent() const {
+    size_t listed = 0;
+    for (const auto& [packed, list] : cellIndex_) {
+        if (!std::is_sorted(list.begin(), list.end())) return false;
+        for (int16_t unit : list)
+            if (!IsValidSlot(unit) || unit == 0 || PackCell(Position[unit]) != packed)
+                return false;
+        listed += list.size();
+    }
+    return listed == static_cast<size_t>(UnitCount);
+}
+
+void UnitTable::IndexRemove(int16_t unit, CellCoord cell) {
+    const auto found = cellIndex_.find(PackCell(cell));
+    if (found == cellIndex_.end()) return;
+    auto& list = found->second;
+    const auto at = std::lower_bound(list.begin(), list.end(), unit);
+    if (at != list.end() && *at == unit) list.erase(at);
+    if (list.empty()) cellIndex_.erase(found);
+}
+
+void UnitTable::IndexInsert(int16_t unit, CellCoord cell) {
+    auto& list = cellIndex_[PackCell(cell)];
+    list.insert(std::lower_bound(list.begin(), list.end(), unit), unit);
 }
 
 } // namespace vellumar

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/cell.h"
@@ -35,7 +37,7 @@ struct UnitTable {
     std::vector<int32_t> Status;
     std::vector<int16_t> BlockedStepCount;
     std::vector<int16_t> TargetUnit;
-    std::vector<CellCoord> Position;
+    std::vector<CellCoord> Position; // written only through SetPosition
     std::vector<CellCoord> PreviousPosition;
     std::vector<CellCoord> Destination;
     std::vector<CellCoord> PatrolEnd;
@@ -82,8 +84,25 @@ struct UnitTable {
     // player 0's sightings are kept. False, changing nothing, for a slot outside 0..UnitCount.
     bool ClearUnitSlot(int16_t unit);
 
+    // Moves a slot to a cell, keeping the per-cell index in step. Every write of a
+    // Position goes through here (or is followed by RebuildCellIndex).
+    void SetPosition(int16_t unit, CellCoord cell);
+    // The slots 1..UnitCount whose Position is the cell, free slots included, in ascending
+    // slot order: the order a scan of the whole table would meet them in.
+    std::span<const int16_t> SlotsAt(CellCoord cell) const;
+    // For readers that fill Position wholesale.
+    void RebuildCellIndex();
+    // Whether the index matches the Position array (for tests).
+    bool CellIndexConsistent() const;
+
     bool IsValidSlot(int unit) const { return unit >= 0 && unit <= UnitCount; }
     bool IsUnit(int unit) const { return unit >= 1 && unit <= UnitCount && UnitType[unit] != 0; }
+
+  private:
+    void IndexRemove(int16_t unit, CellCoord cell);
+    void IndexInsert(int16_t unit, CellCoord cell);
+
+    std::unordered_map<int32_t, std::vector<int16_t>> cellIndex_; // PackCell -> slots
 };
 
 } // namespace vellumar

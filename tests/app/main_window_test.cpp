@@ -9,10 +9,10 @@ namespace {
 
 TEST(MainWindow, OpensCaptionedVellumar) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "app_frontend_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    static int argc = 1;
+    static char name[] = "app_frontend_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
 
     vellumar::MainWindow window;
     window.show();

@@ -166,7 +166,7 @@ int16_t TestWorld::AddUnit(int16_t type, int16_t owner, int16_t x, int16_t y) {
     units.ClearUnitSlot(unit);
     units.UnitType[unit] = type;
     units.Owner[unit] = owner;
-    units.Position[unit] = {x, y};
+    units.SetPosition(unit, {x, y});
     units.Hits[unit] = game.Rules.Type(type).Hits;
     if (MapCell* cell = game.Map.Find(x, y); cell && cell->TopUnit == 0) cell->TopUnit = unit;
     return unit;

@@ -58,6 +58,7 @@ void RecordingServices::Clear() {
     asked.clear();
     server.clear();
     pauses.clear();
+    pausesPumped.clear();
 }
 
 void RecordingServices::Say(std::string_view text, int16_t flags) {
@@ -68,6 +69,10 @@ SoundId RecordingServices::PlaySound(std::string_view name, int volume, int freq
                                      int start, int flags) {
     sounds.push_back({std::string(name), volume, frequency, pan, start, flags});
     return nextSound_++;
+}
+
+bool RecordingServices::IsPlaying(SoundId id) {
+    return std::find(stillPlaying.begin(), stillPlaying.end(), id) != stillPlaying.end();
 }
 
 bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text,
@@ -111,8 +116,9 @@ std::string RecordingServices::picklist(std::string_view pickListSpec, int16_t,
     return TakeAnswer(DialogKind::PickList, pickListSpec, answer) ? answer.text : std::string();
 }
 
-int16_t RecordingServices::PauseWithInterrupt(double seconds, bool, bool, bool) {
+int16_t RecordingServices::PauseWithInterrupt(double seconds, bool pumpEvents, bool, bool) {
     pauses.push_back(seconds);
+    pausesPumped.push_back(pumpEvents);
     clock += seconds;
     return -1;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "world/cell.h"
 #include "world/services.h"
 
 namespace vellumar::test {
@@ -54,9 +55,20 @@ class RecordingServices : public Services {
     std::vector<AskedDialog> asked;
     std::vector<ServerMessage> server;
     std::vector<double> pauses;
+    std::vector<bool> pausesPumped;   // per pause: whether it let events run
+    std::vector<SoundId> stillPlaying; // IsPlaying says yes to these ids
     std::vector<std::string> knownSounds; // ValidSoundFile says yes to these, in any case
     std::vector<std::string> soundPacksOpened;
+    int soundPacksClosed = 0;
+    int themeSilenced = 0;                  // SilenceThemeMusic calls
+    std::vector<std::string> themeSwitches; // songs SwitchThemeMusic was asked for
+    std::vector<SoundId> stopped; // ids passed to StopPlay
     std::vector<std::string> editorOpened;
+    std::vector<CellCoord> redrawn; // cells redrawn on the visual map
+    CellCoord caret;                // where the visual map's caret was put last
+    std::string saveTimeText = "Monday, January 1, 2024 at 12:00PM"; // SaveTimeText's answer
+    int loadedGamesShown = 0;                                      // ShowLoadedGame calls
+    std::vector<std::string> menusOpened; // ReturnToMenu calls, by menu id
     double clock = 0.0;                  // seconds of the fake monotonic clock
     double midnightOffset = 12 * 3600.0; // the fake wall clock reads clock + this
 
@@ -69,7 +81,8 @@ class RecordingServices : public Services {
     void Say(std::string_view text, int16_t flags) override;
     SoundId PlaySound(std::string_view name, int volume, int frequency, int pan, int start,
                       int flags) override;
-    bool IsPlaying(SoundId) override { return false; }
+    bool IsPlaying(SoundId id) override;
+    void StopPlay(SoundId id) override { stopped.push_back(id); }
     int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
                     int16_t defaultLowPriorityReturn) override;
     std::string InputBox2(std::string_view prompt, std::string_view heading,
@@ -83,7 +96,15 @@ class RecordingServices : public Services {
     double SecondsSinceMidnight() override;
     int16_t ValidSoundFile(std::string_view name, int16_t flag) override;
     void LoadSoundIndex(std::string_view soundPack) override;
+    void CloseSoundpack() override { ++soundPacksClosed; }
+    void SilenceThemeMusic() override { ++themeSilenced; }
+    void SwitchThemeMusic(std::string_view song) override { themeSwitches.emplace_back(song); }
+    void UpdateScreenCell(int16_t x, int16_t y, int16_t) override { redrawn.push_back({x, y}); }
+    void SetCursor(int16_t x, int16_t y) override { caret = {x, y}; }
     void OpenInEditor(std::string_view path) override;
+    std::string SaveTimeText() override { return saveTimeText; }
+    void ShowLoadedGame() override { ++loadedGamesShown; }
+    void ReturnToMenu(std::string_view menuId) override { menusOpened.emplace_back(menuId); }
     void QueueServerMessage(int16_t operation, std::string_view data, bool flush) override;
     void SendGameMessage(int16_t operation, int16_t gameOperation, std::string_view target,
                          std::string_view senderName, std::string_view data) override;

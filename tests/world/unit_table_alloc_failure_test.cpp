@@ -41,6 +41,7 @@ TEST(UnitTableAllocationFailure, FailedGrowLeavesEveryArrayAsItWas) {
         EXPECT_EQ(table.UnitCount, grown ? 500 : 3);
         EXPECT_EQ(table.UnitType[2], 7);
         EXPECT_EQ(table.UnitName[2], "Dauntless");
+        EXPECT_TRUE(table.CellIndexConsistent());
     }
 }
 

@@ -1,0 +1,82 @@
+// What the computer players keep between their turns that the game's files and the load
+// touch, and the derived tables and scratch lists they rebuild as they play. Their charted
+// maps live in the map's cells and their units' missions in the unit table; this holds the
+// rest.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "ai/area_tables.h"
+#include "world/unit_table.h"
+
+namespace vellumar {
+
+// The scratch list of cells a tactic considers; entry 0 of every list carries nothing.
+struct TargetCandidateList {
+    int16_t CandidateCount = 0;
+    std::vector<int16_t> CandidateKind = std::vector<int16_t>(1);
+    std::vector<int16_t> CandidateX = std::vector<int16_t>(1);
+    std::vector<int16_t> CandidateY = std::vector<int16_t>(1);
+    std::vector<int16_t> CandidateDistance = std::vector<int16_t>(1);
+    std::vector<int16_t> CandidateLink = std::vector<int16_t>(1);
+};
+
+// The computer player's work record, renewed whenever the driver rebuilds its picture.
+// One cell named by the candidates of a class tactic during a period; entries numbered from
+// 1 in the order added (element 0 is entry 1). `Count` is the aircraft sent or the ships'
+// committed hits, as the class keeps it.
+struct TargetCellEntry {
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t Kind = 0;
+    int16_t Count = 0;
+};
+
+struct AiWorkArrays {
+    int16_t BombardScanIndex = 0;            // 0: no ranged scan under way
+    std::vector<int16_t> BombardTargetFlags; // units 0..UnitCount
+    // The driver's free-city capture assignment, units 0..UnitCount + 10.
+    std::vector<int16_t> CaptureDistance;
+    std::vector<int16_t> CaptureCity;
+    // The class tactics' per-period lists, renewed by their planning calls.
+    std::vector<TargetCellEntry> AircraftTargetCells;
+    std::vector<TargetCellEntry> ShipTargetCells;
+    std::vector<TargetCellEntry> GenericTargetCells;
+    std::vector<int16_t> GenericUnitDecided; // units 0..UnitCount at the planning call
+    std::vector<TargetCellEntry> LandTargetCells;
+    std::vector<int16_t> TransportLoad;     // units 0..UnitCount
+    std::vector<int16_t> TransportLoadArea; // units 0..UnitCount
+};
+
+// Path lengths to repair places found this period, by (unit type, from, to): repeated
+// repair searches of a period reuse them instead of searching again.
+struct RepairPathCache {
+    int16_t Turn = -1;
+    std::unordered_map<uint64_t, int16_t> Steps; // -1: no path
+};
+
+struct ComputerPlayerState {
+    // A computer player's unit whose hits a received unit state lowered: the host's
+    // computer player deals with it first. 0 for none.
+    int16_t AttackedComputerUnit = 0;
+    // Periods the computer players move without the human; a load makes it at least 1.
+    int16_t ComputerFreeTurns = 0;
+
+    std::array<ComputerAreaTable, kPlayerSlots> Areas; // players 0..5
+    UnitClassLists ClassLists;
+    int16_t CitiesOnSeveralMasses = 0; // -1: the cities lie on more than one true-map area
+    int16_t EarlyStageFlag = 0;        // set once a choice fell in the early game stage
+    int16_t NarrateEnemyMoves = 0;     // debug: speak every mission change
+    TargetCandidateList Candidates;
+    AiWorkArrays Work;
+    RepairPathCache RepairPaths;
+    int16_t ActedFlag = 0; // the driver's: the current unit has done something this step
+    int16_t TransportGoalHostile = 0; // -1: the landing goal just chosen is hostile
+    CellCoord MoveFromCell;           // the driver's: the current unit's cell before its step
+    int16_t DriverRunning = 0;        // -1 while MoveComputerUnits runs (its waits pump events)
+};
+
+} // namespace vellumar

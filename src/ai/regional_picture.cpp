@@ -1,0 +1,155 @@
+#include "ai/regional_picture.h"
+
+#include "world/cell_occupants.h"
+#include "world/regions.h"
+
+namespace vellumar {
+namespace {
+
+int16_t AreaOf(const Game& game, CellCoord cell, int16_t player) {
+    const MapCell* c = game.Map.Find(cell.x, cell.y);
+    return c ? c->AreaNumber[player] : 0;
+}
+
+int16_t TrueAreaSize(const Game& game, int16_t trueArea) {
+    const auto& sizes = game.PlayerAreas[0].AreaSize; // element a - 1 is area a
+    return Entry(sizes, trueArea - 1);
+}
+
+void MarkCitiesOnSeveralMasses(Game& game) {
+    game.Computer.CitiesOnSeveralMasses = 0;
+    int16_t remembered = 0;
+    for (int16_t c = 1; c <= game.Units.CityCount && c <= game.Units.UnitCount; ++c) {
+        const int16_t area = AreaOf(game, game.Units.Position[c], 0);
+        if (remembered == 0) {
+            remembered = area;
+        } else if (area != remembered) {
+            game.Computer.CitiesOnSeveralMasses = -1;
+            return;
+        }
+    }
+}
+
+// Cities of the player start at 100 when their land mass offers a free city and no other
+// player's; defenders, long production, a large sea, crowding and a sparse map adjust it.
+int16_t ValueOfCity(const Game& game, const ComputerAreaTable& t, int16_t player, int16_t c) {
+    const UnitTable& u = game.Units;
+    if (u.Owner[c] != player) return 100;
+    const int16_t mass = AreaOf(game, u.Position[c], 0);
+    bool freeSeen = false, otherSeen = false;
+    for (int16_t i = 1; i <= u.CityCount && !otherSeen; ++i) {
+        if (u.Owner[i] == player || AreaOf(game, u.Position[i], 0) != mass) continue;
+        if (u.Owner[i] == 0)
+            freeSeen = true;
+        else
+            otherSeen = true;
+    }
+    int value = freeSeen && !otherSeen ? 100 : 0;
+    for (int16_t i = u.CityCount + 1; i <= u.UnitCount; ++i) {
+        if (u.Owner[i] != u.Owner[c] || !UnitsShareCell(game, c, i)) continue;
+        const UnitTypeDefinition& type = game.TypeOf(i);
+        if (u.UnitType[i] != 0 && type.CanDefendCity != 0) value += 2 * type.Hits - 1;
+    }
+    const int32_t k = u.Production[c];
+    if ((k > 0 && game.Rules.IsType(k) && game.Rules.Type(k).BuildTime >= 30) || k < 0)
+        value += 4 - k;
+    const float cells = static_cast<float>(game.Map.Width()) * game.Map.Height();
+    if (u.RegionSize[c] > cells / 4.0f) value -= 2;
+    const int16_t area = AreaOf(game, u.Position[c], player);
+    if (t.UnitsByTypeArea.At(area, 0, game.Rules.UnitTypeCount + 1) >= 6) value -= 2;
+    if (cells / 100.0f > u.UnitCount - u.CityCount) value += 3;
+    return static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+
+} // namespace
+
+void BuildPlayerAreaTable(Game& game, int16_t player) {
+    if (player < 1 || player > kMaxPlayers) return;
+    ComputerAreaTable& t = game.Computer.Areas[player];
+    auto& lists = game.Computer.ClassLists[player];
+    for (auto& list : lists)
+        list = UnitClassList{};
+
+    NumberMapAreas(game, player);
+    const int16_t n = game.PlayerAreas[player].AreaCount;
+    const int16_t T = game.Rules.UnitTypeCount;
+    const int16_t P = game.PlayerCount;
+    const int16_t W = game.Map.Width(), H = game.Map.Height();
+    const UnitTable& units = game.Units;
+
+    t.AreaFreeCities.assign(n + 1, 0);
+    t.AreaTrueSize.assign(n + 1, 0);
+    t.AreaIsLand.assign(n + 2, 0);
+    t.UnitsByTypeOwnerArea.Recreate(n + 1, P + 1, T + 2);
+    t.UnitsByTypeArea.Recreate(n + 1, 1, T + 2);
+    t.UnitsByType.assign(T + 2, 0);
+
+    MarkCitiesOnSeveralMasses(game);
+
+    // Foreign sightings: the highest-numbered unit last seen on a cell stands for it.
+    std::vector<int16_t> seenOwner((W + 1) * (H + 1), 0), seenType((W + 1) * (H + 1), 0);
+    for (int16_t u = 1; u <= units.UnitCount; ++u) {
+        if (units.Owner[u] == player || units.UnitType[u] == 0) continue;
+        const CellCoord seen = units.LastSeenAt[u][player];
+        if (seen.x <= 0 || !game.Map.InGrid(seen.x, seen.y)) continue;
+        seenOwner[seen.y * (W + 1) + seen.x] = units.Owner[u];
+        seenType[seen.y * (W + 1) + seen.x] = units.UnitType[u];
+    }
+
+    for (int16_t x = 1; x <= W; ++x) {
+        for (int16_t y = 1; y <= H; ++y) {
+            const MapCell& cell = game.Map.At(x, y);
+            const int16_t a = cell.AreaNumber[player];
+            if (a < 1 || a > n) continue;
+            if (t.AreaTrueSize[a] == 0) {
+                t.AreaTrueSize[a] = TrueAreaSize(game, cell.AreaNumber[0]);
+                t.AreaIsLand[a] = cell.Land;
+            }
+            const int16_t type = seenType[y * (W + 1) + x];
+            if (type < 1) continue;
+            const int16_t owner = seenOwner[y * (W + 1) + x];
+            t.UnitsByTypeOwnerArea.Add(a, owner, type);
+            t.UnitsByTypeOwnerArea.Add(a, owner, T + 1);
+        }
+    }
+
+    t.KnownCellTotal = t.KnownLandCells = 0;
+    for (int16_t a = 1; a <= n; ++a) {
+        const int16_t size = Entry(game.PlayerAreas[player].AreaSize, a - 1);
+        t.KnownCellTotal = static_cast<int16_t>(t.KnownCellTotal + size);
+        if (t.AreaIsLand[a]) t.KnownLandCells = static_cast<int16_t>(t.KnownLandCells + size);
+    }
+
+    const bool human = game.Players[player].IsComputer == 0;
+    for (int16_t u = 1; u <= units.UnitCount; ++u) {
+        const int16_t type = units.UnitType[u];
+        if (type == 0) continue;
+        const int16_t a = AreaOf(game, units.Position[u], player);
+        if (units.Owner[u] == 0 && units.LastSeenAt[u][player].x > 0 && a >= 0 && a <= n)
+            CountUp(t.AreaFreeCities[a]);
+        if (units.Owner[u] != player) continue;
+        if (type >= 0 && type <= T + 1) CountUp(t.UnitsByType[type]);
+        CountUp(t.UnitsByType[T + 1]);
+        t.UnitsByTypeOwnerArea.Add(a, player, type);
+        t.UnitsByTypeOwnerArea.Add(a, player, T + 1);
+        const int16_t cls = game.TypeOf(u).ComputerAI;
+        if (human) lists[10].Append(u);
+        if (cls >= 1 && cls <= 10) lists[cls].Append(u);
+    }
+
+    for (int16_t a = 1; a <= n; ++a)
+        for (int16_t q = 1; q <= P; ++q) {
+            if (q == player) continue;
+            for (int16_t type = 1; type <= T; ++type) {
+                const int16_t count = t.UnitsByTypeOwnerArea.At(a, q, type);
+                t.UnitsByTypeArea.Add(a, 0, type, count);
+                t.UnitsByTypeArea.Add(a, 0, T + 1, count);
+            }
+        }
+
+    t.CityValue.assign(units.CityCount + 1, 0);
+    for (int16_t c = 1; c <= units.CityCount && c <= units.UnitCount; ++c)
+        t.CityValue[c] = ValueOfCity(game, t, player, c);
+}
+
+} // namespace vellumar

@@ -1,0 +1,143 @@
+#include "app/desktop_services.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+#include <QTime>
+#include <chrono>
+
+#include "app/open_in_editor.h"
+
+namespace vellumar {
+
+namespace {
+
+constexpr int kWaitStepMilliseconds = 50;
+constexpr int kSilentVolume = -10000;
+
+} // namespace
+
+bool KeyPressWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) ++presses_;
+    return QObject::eventFilter(watched, event);
+}
+
+DesktopServices::DesktopServices(QWidget* window, GameOptions& options,
+                                 audio::SoundFolders folders)
+    : options_(options),
+      sound_(audio::SoundHost{
+          .MsgBox2 = [this](std::string_view text, int16_t type,
+                            std::string_view heading) { return MsgBox2(text, type, heading, -1); },
+          .InputBox2 = [this](std::string_view prompt, std::string_view heading,
+                              std::string_view value) {
+              return InputBox2(prompt, heading, value, "null");
+          },
+          .Speak = [this](std::string_view text) { Say(text, 0); },
+          .StopSpeakingAll = [this] { speech_.StopSpeakingAll(); },
+          .Silenced = [this] { return options_.SoundOn == 0; },
+          .Random = {},
+      }),
+      pcm_(sound_), engines_(pcm_), speech_(*this, engines_, options) {
+    sound_.Folders = std::move(folders);
+    dialogs::DialogHooks hooks;
+    hooks.say = [this](std::string_view text, int16_t flags) { Say(text, flags); };
+    // The window voices its own controls whenever speech is on, whichever engine speaks.
+    hooks.speaksOwnControls = [this] { return options_.SpeechSystem != kNoSpeech; };
+    hooks.isNetworkGame = [] { return false; };
+    hooks.stopSpeech = [this] { speech_.StopSpeech(); };
+    hooks.spellWord = [this](std::string_view text) { speech_.SpellWord(text); };
+    dialogs_ = std::make_unique<dialogs::SpokenDialogs>(std::move(hooks), window);
+    QCoreApplication::instance()->installEventFilter(&keys_);
+}
+
+DesktopServices::~DesktopServices() {
+    if (auto* application = QCoreApplication::instance()) application->removeEventFilter(&keys_);
+}
+
+void DesktopServices::Say(std::string_view text, int16_t flags) { speech_.Say(text, flags); }
+
+SoundId DesktopServices::PlaySound(std::string_view name, int volume, int frequency, int pan,
+                                   int start, int flags) {
+    return sound_.PlaySound(name, volume, frequency, pan, start, flags);
+}
+
+bool DesktopServices::IsPlaying(SoundId id) { return sound_.IsPlaying(id); }
+void DesktopServices::StopPlay(SoundId id) { sound_.StopPlay(id); }
+
+int16_t DesktopServices::MsgBox2(std::string_view text, int16_t type, std::string_view heading,
+                                 int16_t defaultLowPriorityReturn) {
+    return dialogs_->MsgBox2(text, type, heading, defaultLowPriorityReturn);
+}
+
+std::string DesktopServices::InputBox2(std::string_view prompt, std::string_view heading,
+                                       std::string_view defaultValue,
+                                       std::string_view defaultLowPriorityString) {
+    return dialogs_->InputBox2(prompt, heading, defaultValue, defaultLowPriorityString);
+}
+
+std::string DesktopServices::picklist(std::string_view pickListSpec,
+                                      int16_t returnValueAsPosition,
+                                      std::string_view defaultLowPriorityString) {
+    return dialogs_->picklist(pickListSpec, returnValueAsPosition, defaultLowPriorityString);
+}
+
+int16_t DesktopServices::PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
+                                            bool stopOnKey) {
+    const double end = MonotonicSeconds() + seconds;
+    const unsigned long pressesBefore = keys_.Presses();
+    const bool handleEvents = pumpEvents || watchKeys;
+    while (MonotonicSeconds() < end) {
+        QThread::msleep(kWaitStepMilliseconds);
+        if (!handleEvents) continue;
+        QCoreApplication::processEvents();
+        if (stopOnKey && keys_.Presses() != pressesBefore) return 0;
+    }
+    return -1;
+}
+
+double DesktopServices::MonotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double DesktopServices::SecondsSinceMidnight() {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+int16_t DesktopServices::ValidSoundFile(std::string_view name, int16_t flag) {
+    return sound_.ValidSoundFile(name, flag);
+}
+
+void DesktopServices::LoadSoundIndex(std::string_view soundPack) {
+    sound_.LoadSoundIndex(soundPack);
+}
+
+void DesktopServices::CloseSoundpack() { sound_.CloseSoundpack(); }
+
+int DesktopServices::ThemeVolume() const { return options_.MusicVolume * 33 - 3300; }
+
+void DesktopServices::SilenceThemeMusic() {
+    if (ThemeSoundId != 0) sound_.SetVolume(ThemeSoundId, kSilentVolume);
+}
+
+void DesktopServices::SwitchThemeMusic(std::string_view themeSong) {
+    if (ThemeSoundId != 0) sound_.StopPlay(ThemeSoundId);
+    ThemeSoundId = 0;
+    if (options_.MusicVolume == 0 || themeSong.empty()) return;
+    ThemeSoundId = sound_.PlaySound(themeSong, ThemeVolume(), -1, 0, 0, 0);
+}
+
+// The visual map comes with the keyboard layer; until then there is nothing to redraw.
+void DesktopServices::UpdateScreenCell(int16_t, int16_t, int16_t) {}
+void DesktopServices::SetCursor(int16_t, int16_t) {}
+
+void DesktopServices::OpenInEditor(std::string_view path) {
+    vellumar::OpenInEditor(std::string(path));
+}
+
+// Offline: the game server is reached only by the networking layer, which is not connected.
+void DesktopServices::QueueServerMessage(int16_t, std::string_view, bool) {}
+void DesktopServices::SendGameMessage(int16_t, int16_t, std::string_view, std::string_view,
+                                      std::string_view) {}
+
+} // namespace vellumar

@@ -1,0 +1,87 @@
+// The desktop program's Services: speech through the speech object, sounds through the sound
+// engine, questions through the spoken dialogs, waits that keep the Qt event loop running.
+// The program owns one; every Game it plays reaches the outside world through it.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "app/game_options.h"
+#include "audio/pcm_engine_output.h"
+#include "audio/sound_engine.h"
+#include "audio/speech.h"
+#include "audio/speech_engines.h"
+#include "dialogs/spoken_dialogs.h"
+#include "world/services.h"
+
+class QWidget;
+
+namespace vellumar {
+
+// Counts key presses anywhere in the program, so that a wait can stop on a key.
+class KeyPressWatch : public QObject {
+  public:
+    unsigned long Presses() const { return presses_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    unsigned long presses_ = 0;
+};
+
+class DesktopServices : public Services {
+  public:
+    // `window` parents the dialogs; `options` are the program's settings, read live.
+    DesktopServices(QWidget* window, GameOptions& options, audio::SoundFolders folders);
+    ~DesktopServices() override;
+
+    audio::SoundEngine& Sound() { return sound_; }
+    SpeechOutput& Speech() { return speech_; }
+    dialogs::SpokenDialogs& Dialogs() { return *dialogs_; }
+    // The theme music playing now, 0 for none.
+    SoundId ThemeSoundId = 0;
+
+    void Say(std::string_view text, int16_t flags) override;
+    SoundId PlaySound(std::string_view name, int volume, int frequency, int pan, int start,
+                      int flags) override;
+    bool IsPlaying(SoundId id) override;
+    void StopPlay(SoundId id) override;
+    int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
+                    int16_t defaultLowPriorityReturn) override;
+    std::string InputBox2(std::string_view prompt, std::string_view heading,
+                          std::string_view defaultValue,
+                          std::string_view defaultLowPriorityString) override;
+    std::string picklist(std::string_view pickListSpec, int16_t returnValueAsPosition,
+                         std::string_view defaultLowPriorityString) override;
+    int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
+                               bool stopOnKey) override;
+    double MonotonicSeconds() override;
+    double SecondsSinceMidnight() override;
+    int16_t ValidSoundFile(std::string_view name, int16_t flag) override;
+    void LoadSoundIndex(std::string_view soundPack) override;
+    void CloseSoundpack() override;
+    void SilenceThemeMusic() override;
+    void SwitchThemeMusic(std::string_view themeSong) override;
+    void UpdateScreenCell(int16_t x, int16_t y, int16_t outline) override;
+    void SetCursor(int16_t x, int16_t y) override;
+    void OpenInEditor(std::string_view path) override;
+    void QueueServerMessage(int16_t operation, std::string_view data, bool flush) override;
+    void SendGameMessage(int16_t operation, int16_t gameOperation, std::string_view target,
+                         std::string_view senderName, std::string_view data) override;
+
+  private:
+    // The volume the theme plays at: the music volume (0..100) as hundredths of a decibel.
+    int ThemeVolume() const;
+
+    GameOptions& options_;
+    KeyPressWatch keys_;
+    audio::SoundEngine sound_;
+    audio::EnginePcmOutput pcm_;
+    DesktopSpeechEngines engines_;
+    SpeechOutput speech_;
+    std::unique_ptr<dialogs::SpokenDialogs> dialogs_;
+};
+
+} // namespace vellumar

@@ -1,0 +1,42 @@
+#include "dialogs/control_keys.h"
+
+#include <cctype>
+
+namespace vellumar::dialogs {
+
+int AcceleratorButton(int keyCode, const std::array<std::string_view, 4>& visibleCaptions) {
+    if (keyCode < 32 || keyCode > 126) return 0;
+    const int wanted = std::toupper(keyCode);
+    for (size_t k = 0; k < visibleCaptions.size(); ++k) {
+        const std::string_view caption = visibleCaptions[k];
+        if (caption.empty()) continue;
+        if (std::toupper(static_cast<unsigned char>(caption[0])) == wanted)
+            return static_cast<int>(k) + 1;
+    }
+    return 0;
+}
+
+TypingEcho EchoForKey(int keyCode, int caret, int textLength) {
+    switch (keyCode) {
+    case kKeyRight:
+    case kKeyDelete:
+        // The character right of the caret once the key has acted; nothing past the end.
+        if (caret < textLength && caret + 1 < textLength)
+            return {EchoAction::SpellCharacter, caret + 1};
+        return {};
+    case kKeyLeft:
+    case kKeyBackspace:
+        if (caret > 0) return {EchoAction::SpellCharacter, caret - 1};
+        return {};
+    case kKeyUp:
+    case kKeyDown:
+    case kKeyHome:
+    case kKeyEnd:
+    case kKeyEnter:
+        return {EchoAction::SayText, 0};
+    default:
+        return {EchoAction::SayKey, 0};
+    }
+}
+
+} // namespace vellumar::dialogs

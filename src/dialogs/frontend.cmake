@@ -1,0 +1,9 @@
+# Front-end sources: the dialog window and the spoken questions (Qt Widgets).
+target_sources(vellumar_frontend PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_window.h
+    ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs.h
+)
+set_target_properties(vellumar_frontend PROPERTIES AUTOMOC ON)

@@ -1,0 +1,52 @@
+// Per-cell layers as the sections store them: one value per map cell, column by column
+// (element (x-1)*H + y is cell (x, y)), run-length packed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gamestate/packed_string.h"
+#include "world/map.h"
+
+namespace vellumar {
+
+// Elements 0..W*H of the map, element 0 unused as a run-length field expects.
+template <typename Get> std::vector<int16_t> CellLayer(const MapGrid& map, Get get) {
+    const int width = map.Width();
+    const int height = map.Height();
+    std::vector<int16_t> layer(static_cast<size_t>(width) * height + 1);
+    size_t element = 1;
+    for (int x = 1; x <= width; ++x)
+        for (int y = 1; y <= height; ++y)
+            layer[element++] = get(map.At(x, y));
+    return layer;
+}
+
+// Calls put(cell, value) for every map cell from a layer built like CellLayer's.
+template <typename Put>
+void StoreCellLayer(MapGrid& map, const std::vector<int16_t>& layer, Put put) {
+    const int width = map.Width();
+    const int height = map.Height();
+    size_t element = 1;
+    for (int x = 1; x <= width; ++x)
+        for (int y = 1; y <= height; ++y)
+            put(map.At(x, y), layer[element++]);
+}
+
+// Reads a layer of the map's size; false (the reader failed) when the data is short.
+inline bool ReadCellLayer(PackedReader& in, const MapGrid& map, int width,
+                          std::vector<int16_t>& layer) {
+    layer.assign(static_cast<size_t>(map.Width()) * map.Height() + 1, 0);
+    in.RunLength(layer, width);
+    return !in.Failed();
+}
+
+// Appends a layer packed with value `width`; false when a run would be too long.
+inline bool AppendCellLayer(PackedWriter& out, const std::vector<int16_t>& layer, int width) {
+    const auto packed = PackRunLength(layer, width);
+    if (!packed) return false;
+    out.Raw(*packed);
+    return true;
+}
+
+} // namespace vellumar

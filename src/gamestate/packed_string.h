@@ -1,0 +1,133 @@
+// The one binary encoding of the game: untagged fields (integers of 1, 2 or 4 bytes in sign
+// and magnitude, length-prefixed strings, run-length arrays) read back in the order written.
+// Every saved game, map, turn file, compiled rule set and server payload is built from it.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumar {
+
+using PackedString = std::string;
+
+// Combined by exclusive or with every character of a masked string. Files exist that use
+// it: it must never change.
+constexpr uint8_t kPackedCharMask = 0xA7;
+
+// The current format version of game data.
+constexpr int16_t kCurrentFileVersion = 46;
+
+// Section end markers.
+constexpr int32_t kSectionEnd22222 = 22222;
+constexpr int32_t kSectionEnd21212 = 21212;
+constexpr int32_t kSectionEnd11111 = 11111;
+
+// The `count` bytes from the 1-based `position` on, fewer when the text ends first, none
+// when `position` is below 1 or past the end. `position` always advances by `count`
+// (saturating, so a huge count from a file cannot wrap it).
+std::string ReadChars(std::string_view text, int32_t& position, int64_t count);
+
+// The integer field of `width` (1, 2 or 4) bytes: magnitude big-endian, the sign in the top
+// bit of the first byte. Bytes above the width are dropped. A negative value whose
+// magnitude does not fit below the sign bit is clamped to the largest magnitude that does.
+// A value outside the signed 32-bit range packs as 0.
+PackedString PackIntegerField(int64_t value, int width);
+template <std::integral T> PackedString PackInteger(T value, int width) {
+    return PackIntegerField(static_cast<int64_t>(value), width);
+}
+// As above for a number with a fraction: rounded to the nearest integer, halves to even;
+// a value that is not a 32-bit number packs as 0.
+PackedString PackInteger(double value, int width);
+
+// Reads `width` bytes as an unsigned big-endian number and advances `position` by `width`.
+// Missing bytes past the end count as 0.
+int32_t UnpackUnsigned(std::string_view text, int32_t& position, int width);
+// As UnpackUnsigned, but a first byte of 128 or more makes the rest negative. Nullopt when
+// the data ends before the field does (the position still advances).
+std::optional<int32_t> UnpackSigned(std::string_view text, int32_t& position, int width);
+
+// The string field: length prefix (one byte below 254, else 254 and a 4-byte length; or a
+// 2-byte length with `twoByteLength`), then the bytes, masked unless `plain`.
+PackedString PackString(std::string_view text, bool plain, bool twoByteLength);
+// Reads a string field written with the same options. A plain text that ends early comes
+// back short; a masked one gives nullopt. The position moves past the field either way.
+std::optional<std::string> UnpackString(std::string_view text, int32_t& position, bool plain,
+                                        bool twoByteLength);
+
+// The run-length field of elements 1..size-1 of `values` (element 0 is not written), each
+// value as an integer of `width` bytes. Nullopt when a run would exceed 32,767 elements.
+std::optional<PackedString> PackRunLength(const std::vector<int16_t>& values, int width);
+// Fills elements 1..size-1 of `values` from a run-length field, values read unsigned. False
+// when a count or value read exceeds 32,767. A count of 0 (as read past the end) gives every
+// later element that run's value.
+bool UnpackRunLength(std::vector<int16_t>& values, std::string_view text, int32_t& position,
+                     int width);
+
+// What a section writer returns in place of its section after an error: "\\Error", the
+// section name, a blank, the description, "\\", the bytes built so far, "\\".
+PackedString SectionErrorMarker(std::string_view section, std::string_view description,
+                                std::string_view builtSoFar);
+// True when the data holds a section writer's error text.
+bool HoldsSectionError(std::string_view data);
+
+// Builds a section field by field.
+class PackedWriter {
+  public:
+    void I1(int64_t value) { out_ += PackInteger(value, 1); }
+    void I2(int64_t value) { out_ += PackInteger(value, 2); }
+    void I4(int64_t value) { out_ += PackInteger(value, 4); }
+    // A flag: any non-zero value is written as true (-1, the byte 0x81).
+    void Flag(int64_t value) { I1(value != 0 ? -1 : 0); }
+    // A masked text with the one-byte length.
+    void Text(std::string_view text) { out_ += PackString(text, false, false); }
+    void Raw(std::string_view bytes) { out_ += bytes; }
+    const PackedString& Data() const { return out_; }
+    PackedString& Data() { return out_; }
+
+  private:
+    PackedString out_;
+};
+
+// Reads a section field by field from a whole buffer. Strict: a field that runs past the end
+// of the buffer, or a number too large for its 16-bit field, sets Failed() and reads as 0
+// or empty from then on; nothing is ever read outside the buffer.
+class PackedReader {
+  public:
+    PackedReader(std::string_view data, int32_t position) : data_(data), position_(position) {}
+
+    int32_t Unsigned(int width);
+    int32_t Signed(int width);
+    // 16-bit fields: a value above 32,767 (or below -32,767) fails the read.
+    int16_t U1() { return Field16(Unsigned(1)); }
+    int16_t S1() { return Field16(Signed(1)); }
+    int16_t U2() { return Field16(Unsigned(2)); }
+    int16_t S2() { return Field16(Signed(2)); }
+    // A flag: any non-zero byte is true (-1).
+    int16_t Flag() { return Unsigned(1) != 0 ? -1 : 0; }
+    // A masked text with the one-byte length.
+    std::string Text();
+    // Reads a one-byte marker; false (and Failed()) when it is not `expected`.
+    bool Marker(int32_t expected);
+    // Fills elements 1..size-1 from a run-length field of value `width`; a field that runs
+    // past the end of the buffer or holds a value above 32,767 fails the read.
+    void RunLength(std::vector<int16_t>& values, int width);
+    void Fail() { failed_ = true; }
+
+    bool Failed() const { return failed_; }
+    int32_t Position() const { return position_; }
+    int64_t Remaining() const;
+
+  private:
+    int16_t Field16(int32_t value);
+    bool Have(int width);
+
+    std::string_view data_;
+    int32_t position_;
+    bool failed_ = false;
+};
+
+} // namespace vellumar

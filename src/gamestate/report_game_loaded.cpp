@@ -1,0 +1,87 @@
+#include <cmath>
+
+#include "audio/announce.h"
+#include "gamestate/game_files.h"
+#include "movement/path_pool.h"
+#include "world/cell_occupants.h"
+#include "world/game.h"
+#include "world/regions.h"
+
+namespace vellumar {
+
+namespace {
+
+constexpr int16_t kDefaultSavedPlaceCount = 10;
+
+// Non-city units of types that build nothing lose a production left over from before.
+void ClearStrayProduction(Game& game) {
+    UnitTable& units = game.Units;
+    for (int16_t unit = units.CityCount + 1; unit <= units.UnitCount; ++unit)
+        if (units.Production[unit] != 0 && game.TypeOf(unit).BuildList.empty())
+            units.Production[unit] = 0;
+}
+
+// The TopUnit of every cell a unit stands on, each cell worked out once from the units on
+// it (the per-cell index), so that a stack of units costs no more than its size.
+void ShowUnitsOnTheirCells(Game& game) {
+    const UnitTable& units = game.Units;
+    CellGrid<uint8_t> done;
+    done.Reset(game.Map.Width(), game.Map.Height(), 0);
+    for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
+        if (units.UnitType[unit] <= 0) continue;
+        const CellCoord cell = units.Position[unit];
+        MapCell* mapCell = game.Map.Find(cell.x, cell.y);
+        if (mapCell == nullptr || done.At(cell.x, cell.y) != 0) continue;
+        done.At(cell.x, cell.y) = 1;
+        mapCell->TopUnit = TopUnitAt(game, cell.x, cell.y);
+    }
+}
+
+void AnnounceLoadedGame(Game& game) {
+    AnnounceMessage(game, "Game loaded.", -1);
+    AnnounceMessage(game, "Last played on " + game.GameWide.LastPlayedText, -1);
+    AnnounceMessage(game, PlayingTimeText(game.PlayTime.PlayerTimePlayed[game.LocalPlayer]), -1);
+}
+
+} // namespace
+
+std::string PlayingTimeText(int32_t seconds) {
+    const int32_t hours = seconds / 3600;
+    const auto minutes = static_cast<int32_t>(std::nearbyint((seconds - 3600.0 * hours) / 60.0));
+    return "You have been playing this game for " + std::to_string(hours) + " hours and " +
+           std::to_string(minutes) + " minutes";
+}
+
+void ReportGameLoaded(Game& game) {
+    if (game.Places.SavedPlaceCount == 0) game.Places.SavedPlaceCount = kDefaultSavedPlaceCount;
+    if (game.Places.SavedPlaces.size() <= static_cast<size_t>(game.Places.SavedPlaceCount))
+        game.Places.SavedPlaces.resize(game.Places.SavedPlaceCount + 1);
+    NumberMapAreas(game, 0);
+    NumberMapAreas(game, game.LocalPlayer);
+    if (game.LocalPlayer == 1) {
+        for (int16_t p = 2; p <= game.PlayerCount; ++p)
+            if (game.Players[p].IsComputer != 0) NumberMapAreas(game, p);
+    }
+    EmptyPathPool(game);
+    ClearStrayProduction(game);
+    game.SelectedUnit = 0;
+    BuildMapSectors(game);
+    game.services.ShowLoadedGame();
+    game.services.SetCursor(game.MapCursor.x, game.MapCursor.y);
+    RebuildCellOccupants(game);
+    LabelMapRegions(game);
+    if (game.TurnNumber > 0) AnnounceLoadedGame(game);
+
+    game.Queue.MoveQueueCount = 0;
+    game.MapBuilderActive = 0;
+    game.MapBuilderMode = 0;
+    game.Cues.LastAnnouncedUnit = 0;
+    game.Computer.AttackedComputerUnit = 0;
+    if (game.Computer.ComputerFreeTurns == 0) game.Computer.ComputerFreeTurns = 1;
+    ShowUnitsOnTheirCells(game);
+    if (game.Announcements.RemoteGame == 0) {
+        game.Movement.MoveLock = 0;
+    }
+}
+
+} // namespace vellumar

@@ -1,0 +1,71 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/desktop_services.h"
+#include "app/main_window.h"
+#include "dialogs/dialog_window.h"
+
+namespace vellumar {
+namespace {
+
+struct DesktopServicesTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "app_frontend_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    DesktopServicesTest() { options.SpeechSystem = 0; }
+
+    GameOptions options;
+    MainWindow window;
+    DesktopServices services{&window, options, audio::SoundFolders{}};
+};
+
+TEST_F(DesktopServicesTest, WaitRunsItsTimeOrStopsOnAKey) {
+    const double start = services.MonotonicSeconds();
+    EXPECT_EQ(services.PauseWithInterrupt(0.2, true, false, false), -1);
+    EXPECT_GE(services.MonotonicSeconds() - start, 0.2);
+
+    window.show();
+    QTimer::singleShot(60, [&] { QTest::keyClick(&window, Qt::Key_A); });
+    const double before = services.MonotonicSeconds();
+    EXPECT_EQ(services.PauseWithInterrupt(5.0, true, true, true), 0);
+    EXPECT_LT(services.MonotonicSeconds() - before, 4.0);
+}
+
+TEST_F(DesktopServicesTest, TimersKeepRunningWhileAQuestionWaits) {
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(20);
+    // Answer with Enter once the question's window is up and has the focus.
+    QObject::connect(&services.Dialogs(), &dialogs::SpokenDialogs::windowShown,
+                     [](dialogs::DialogWindow* window) {
+                         auto* poll = new QTimer(window);
+                         QObject::connect(poll, &QTimer::timeout, window, [window, poll] {
+                             if (!window->isVisible() || QApplication::activeWindow() != window)
+                                 return;
+                             poll->stop();
+                             QWidget* focus = window->focusWidget();
+                             QTest::keyClick(focus ? focus : window, Qt::Key_Return);
+                         });
+                         poll->start(100);
+                     });
+    EXPECT_EQ(services.MsgBox2("Ready?", kMsgBoxOk, "Vellumar", -1), kAnswerOk);
+    EXPECT_GT(ticks, 3) << "the clock ticked while the question waited";
+}
+
+TEST_F(DesktopServicesTest, WithoutASoundDeviceNothingPlaysAndNothingHangs) {
+    EXPECT_EQ(services.ValidSoundFile("no such sound.wav", 0), 0);
+    const SoundId id = services.PlaySound("no such sound.wav", 0, -1, 0, 0, 0);
+    EXPECT_FALSE(services.IsPlaying(id));
+}
+
+} // namespace
+} // namespace vellumar

@@ -1,0 +1,34 @@
+// OpenAL Soft pointed at its file-writing backend for the tests that really play: every
+// device this test program opens writes what it mixes into a WAV file of its own, so a test
+// can check that a sound was heard, how loud and on which side. No audio hardware needed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vellumar::audio::test {
+
+// Writes the OpenAL configuration and sets ALSOFT_CONF; call before the first device opens.
+// Returns the folder of this test program's scratch files.
+std::string UseWaveFileDevice();
+// The file the device writes (complete once the device is closed).
+std::string DeviceOutputPath();
+
+struct RecordedOutput {
+    int rate = 0;
+    std::vector<float> left, right;
+    // Root-mean-square level of a channel over [from, to) seconds (the whole file by default).
+    double Level(const std::vector<float>& channel, double from = 0, double to = 1e9) const;
+    // Seconds during which the output is audible, counted in 10 ms frames.
+    double AudibleSeconds() const;
+};
+
+// Reads the device's output file; empty when it cannot be read.
+RecordedOutput ReadDeviceOutput();
+
+// A mono 16-bit WAV file holding a sine tone.
+void WriteToneWave(const std::string& path, double seconds, double frequency, int rate = 22050);
+// The same tone as an OGG Vorbis file.
+void WriteToneOgg(const std::string& path, double seconds, double frequency);
+
+} // namespace vellumar::audio::test

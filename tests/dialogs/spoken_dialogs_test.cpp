@@ -1,0 +1,444 @@
+// The spoken dialogs with real widgets, driven by key events: what each answers, what each
+// speaks, and how questions share the one dialog window.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_window.h"
+#include "dialogs/spoken_dialogs.h"
+
+namespace vellumar::dialogs {
+namespace {
+
+struct Spoken {
+    std::string text;
+    int16_t flags;
+    bool operator==(const Spoken&) const = default;
+};
+
+struct KeyPress {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+class SpokenDialogsTest : public ::testing::Test {
+  protected:
+    SpokenDialogsTest() : dialogs(MakeHooks()) {
+        QObject::connect(&dialogs, &SpokenDialogs::windowShown, [this](DialogWindow* window) {
+            ++windowsShown;
+            const auto action = actions.find(windowsShown);
+            if (action == actions.end()) return;
+            WhenReady(window, action->second);
+        });
+    }
+
+    DialogHooks MakeHooks() {
+        DialogHooks hooks;
+        hooks.say = [this](std::string_view text, int16_t flags) {
+            spoken.push_back({std::string(text), flags});
+        };
+        hooks.speaksOwnControls = [this] { return ownVoice; };
+        hooks.isNetworkGame = [this] { return networkGame; };
+        hooks.startListSound = [this] { soundLog.push_back("start"); };
+        hooks.stopListSound = [this] { soundLog.push_back("stop"); };
+        hooks.sayCharacter = [](int keyCode, int) { return "key " + std::to_string(keyCode); };
+        hooks.spellWord = [this](std::string_view text) {
+            spoken.push_back({"spell " + std::string(text), 0});
+        };
+        hooks.quit = [this] { ++quitAsked; };
+        return hooks;
+    }
+
+    // Runs the action on the n-th window shown, once it is up and has its focus.
+    void OnWindow(int n, std::function<void(DialogWindow&)> action) {
+        actions[n] = std::move(action);
+    }
+    void OnWindow(int n, std::vector<KeyPress> keys) {
+        OnWindow(n, [keys](DialogWindow& window) { Press(window, keys); });
+    }
+
+    static void WhenReady(DialogWindow* window, std::function<void(DialogWindow&)> action) {
+        auto* timer = new QTimer(window);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, window, [window, timer, action, tries] {
+            const bool ready = window->isVisible() && QApplication::activeWindow() == window;
+            if (!ready && ++*tries < 200) return;
+            timer->stop();
+            timer->deleteLater();
+            action(*window);
+        });
+        timer->start(5);
+    }
+
+    static void Press(DialogWindow& window, const std::vector<KeyPress>& keys) {
+        for (const KeyPress& key : keys) {
+            if (!window.isVisible()) return;
+            QWidget* target = QApplication::focusWidget();
+            if (target == nullptr || target->window() != &window) target = window.focusWidget();
+            if (target == nullptr) target = &window;
+            QTest::keyClick(target, key.key, key.modifiers);
+        }
+    }
+
+    std::vector<std::string> SpokenTexts() const {
+        std::vector<std::string> texts;
+        for (const Spoken& s : spoken)
+            texts.push_back(s.text);
+        return texts;
+    }
+
+    bool ownVoice = false;
+    bool networkGame = false;
+    int quitAsked = 0;
+    int windowsShown = 0;
+    std::vector<Spoken> spoken;
+    std::vector<std::string> soundLog;
+    std::map<int, std::function<void(DialogWindow&)>> actions;
+    SpokenDialogs dialogs;
+};
+
+// ---- message box -------------------------------------------------------------------------
+
+TEST_F(SpokenDialogsTest, MessageBoxAnswersEveryTypeByKey) {
+    struct Case {
+        int16_t type;
+        std::vector<KeyPress> keys;
+        int16_t answer;
+        const char* closing;
+    } cases[] = {
+        {0, {{Qt::Key_Return}}, 1, "Ok"},
+        {0, {{Qt::Key_Escape}}, 1, "Ok"},
+        {1, {{Qt::Key_Escape}}, 2, "Cancel"},
+        {1, {{Qt::Key_C}}, 2, "Cancel"},
+        {1, {{Qt::Key_O}}, 1, "Ok"},
+        {1, {{Qt::Key_Tab}, {Qt::Key_Return}}, 2, "Cancel"}, // Enter presses the focused one
+        {3, {{Qt::Key_Y}}, 6, "Yes"},
+        {3, {{Qt::Key_N}}, 7, "no"},
+        {3, {{Qt::Key_C}}, 2, "Cancel"},
+        {3, {{Qt::Key_Escape}}, 2, "Cancel"},
+        {4, {{Qt::Key_Escape}, {Qt::Key_N}}, 7, "No"}, // Escape does nothing here
+        {4, {{Qt::Key_Return}}, 6, "yes"},
+        {259, {{Qt::Key_N}}, 7, "no"},
+        {48, {{Qt::Key_Return}}, 1, "Ok"},
+    };
+    for (const Case& c : cases) {
+        actions.clear();
+        windowsShown = 0;
+        spoken.clear();
+        OnWindow(1, c.keys);
+        EXPECT_EQ(dialogs.MsgBox2("Attack the city?", c.type, "Question", -1), c.answer)
+            << "type " << c.type;
+        ASSERT_FALSE(spoken.empty());
+        EXPECT_EQ(spoken.back(), (Spoken{c.closing, 0})) << "type " << c.type;
+        EXPECT_EQ(dialogs.State().DialogUpState, 0);
+    }
+}
+
+TEST_F(SpokenDialogsTest, MessageBoxSpeaksHeadingTextAndTheAnswer) {
+    OnWindow(1, {{Qt::Key_Return}});
+    EXPECT_EQ(dialogs.MsgBox2("Your tank is lost.", 0, "News", -1), 1);
+    EXPECT_EQ(spoken, (std::vector<Spoken>{{"News", 0}, {"Your tank is lost.", 0}, {"Ok", 0}}));
+    EXPECT_EQ(soundLog, (std::vector<std::string>{"start", "stop"}));
+
+    // With its own voice the window also speaks the focused button; no heading, no word.
+    spoken.clear();
+    ownVoice = true;
+    OnWindow(2, {{Qt::Key_Tab}, {Qt::Key_Y}});
+    EXPECT_EQ(dialogs.MsgBox2("Again?", 4, "", -1), 6);
+    EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Again?", "yes", "No", "yes"}));
+}
+
+TEST_F(SpokenDialogsTest, MessageBoxShowsTwelveHundredCharactersAndSpeaksTheWhole) {
+    const std::string text(1500, 'x');
+    OnWindow(1, [this, &text](DialogWindow& window) {
+        EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Long", text})); // the whole text
+        EXPECT_EQ(window.lblgeneric->text().size(), 1200);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Long"));
+        EXPECT_EQ(window.CMDButton[3]->text(), QStringLiteral("Repeat Message"));
+        spoken.clear();
+        Press(window, {{Qt::Key_R}});
+        EXPECT_TRUE(window.isVisible()); // repeating does not close
+        EXPECT_EQ(SpokenTexts(), std::vector<std::string>{std::string(1200, 'x')});
+        EXPECT_EQ(QApplication::focusWidget(), window.CMDButton[0]);
+        Press(window, {{Qt::Key_Return}});
+    });
+    EXPECT_EQ(dialogs.MsgBox2(text, 0, "Long", -1), 1);
+}
+
+TEST_F(SpokenDialogsTest, MessageBoxSizesItsWindowFromTheLayout) {
+    OnWindow(1, [](DialogWindow& window) {
+        // Label 400 from the top, 5000 wide; three answer buttons in a column at left 600.
+        EXPECT_EQ(window.lblgeneric->geometry(), QRect(400 / 15, 400 / 15, 5000 / 15, 0));
+        EXPECT_EQ(window.CMDButton[0]->geometry().left(), 600 / 15);
+        EXPECT_EQ(window.CMDButton[2]->geometry().top(), (400 + 400 + 400 + 400 + 400 + 400) / 15);
+        EXPECT_EQ(window.CMDButton[3]->geometry(),
+                  QRect(1700 / 15, 2400 / 15, 1750 / 15, 400 / 15));
+        Press(window, {{Qt::Key_Y}});
+    });
+    EXPECT_EQ(dialogs.MsgBox2("", 3, "Sizes", -1), 6);
+}
+
+// ---- input box ----------------------------------------------------------------------------
+
+TEST_F(SpokenDialogsTest, InputBoxAnswers) {
+    struct Case {
+        std::vector<KeyPress> keys;
+        const char* answer;
+    } cases[] = {
+        {{{Qt::Key_Return}}, "Dragon"},                                     // the default
+        {{{Qt::Key_T}, {Qt::Key_O}, {Qt::Key_M}, {Qt::Key_Return}}, "tom"}, // typing replaces it
+        {{{Qt::Key_Escape}}, ""},
+        {{{Qt::Key_Backspace}, {Qt::Key_Return}}, ""},          // Ok on an empty box
+        {{{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Return}}, ""}, // the Cancel button
+        {{{Qt::Key_Space}, {Qt::Key_A}, {Qt::Key_Space}, {Qt::Key_Return}}, " a "}, // not trimmed
+    };
+    for (const Case& c : cases) {
+        actions.clear();
+        windowsShown = 0;
+        OnWindow(1, c.keys);
+        EXPECT_EQ(dialogs.InputBox2("Name of the unit:", "Name", "Dragon", "null"), c.answer);
+        EXPECT_EQ(dialogs.State().DialogUpState, 0);
+    }
+}
+
+TEST_F(SpokenDialogsTest, InputBoxSpeaksPromptRepeatsAndEchoesTyping) {
+    ownVoice = true;
+    OnWindow(1, [this](DialogWindow& window) {
+        EXPECT_EQ(window.TXTGeneric->selectedText(), QStringLiteral("ab"));
+        EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Name", "Say it:", "Say it:", "ab"}));
+        EXPECT_EQ(spoken[0].flags, -1); // the heading only for the program's own voice
+        spoken.clear();
+        Press(
+            window,
+            {{Qt::Key_End}, {Qt::Key_Left}, {Qt::Key_Backspace}, {Qt::Key_Backspace}, {Qt::Key_X}});
+        EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"ab", "spell b", "spell a", "key 88"}));
+        spoken.clear();
+        window.CMDButton[3]->click(); // Repeat Prompt
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), window.TXTGeneric);
+        EXPECT_EQ(SpokenTexts().front(), "Say it:");
+        Press(window, {{Qt::Key_End}, {Qt::Key_Return}});
+    });
+    EXPECT_EQ(dialogs.InputBox2("Say it:", "Name", "ab", "null"), "xb");
+}
+
+TEST_F(SpokenDialogsTest, InputBoxWithAScreenReaderSpeaksOnlyThePrompt) {
+    OnWindow(1, {{Qt::Key_A}, {Qt::Key_Return}});
+    EXPECT_EQ(dialogs.InputBox2("Say it:", "Name", "", "null"), "a");
+    // The heading goes to Say with every flag (the speech entry point speaks it only with
+    // its own voice); the window speaks nothing of its own.
+    EXPECT_EQ(spoken, (std::vector<Spoken>{{"Name", -1}, {"Say it:", 0}}));
+}
+
+// ---- pick list ----------------------------------------------------------------------------
+
+TEST_F(SpokenDialogsTest, PickListAnswersByValueAndByPosition) {
+    const char* players = "p:What is the maximum number of computer and human players?|2|3|4|5";
+    struct Case {
+        const char* spec;
+        int16_t asPosition;
+        std::vector<KeyPress> keys;
+        const char* answer;
+    } cases[] = {
+        {players, 0, {{Qt::Key_Return}}, "2"},
+        {players, -1, {{Qt::Key_Return}}, "1"},
+        {players, 0, {{Qt::Key_Escape}}, ""},
+        {players, -1, {{Qt::Key_Escape}}, ""},
+        {players, 0, {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Space}}, "4"},
+        {players, 3, {{Qt::Key_Return}}, "3"}, // a positive position names the start line
+        {"p:Q|True|*False", 0, {{Qt::Key_Return}}, "False"},
+        {"p:Q|*True|False", -1, {{Qt::Key_Down}, {Qt::Key_Return}}, "2"},
+        {"Tank:7|Jeep:3", 0, {{Qt::Key_Down}, {Qt::Key_Return}}, "3"},
+        {"Nothing:|x", 0, {{Qt::Key_Return}}, ""},
+        {"a|b|", 0, {{Qt::Key_End}, {Qt::Key_Return}}, ""},
+        {"a|b", 0, {{Qt::Key_Tab, Qt::ControlModifier}}, ""},               // Ctrl+Tab: no choice
+        {"a|b", 0, {{Qt::Key_Down}, {Qt::Key_Tab}, {Qt::Key_Return}}, "b"}, // the Ok button
+        {"a|b", 0, {{Qt::Key_Tab}, {Qt::Key_C}}, ""},                       // C on a button
+    };
+    for (const Case& c : cases) {
+        actions.clear();
+        windowsShown = 0;
+        OnWindow(1, c.keys);
+        EXPECT_EQ(dialogs.picklist(c.spec, c.asPosition, "null"), c.answer)
+            << c.spec << " as position " << c.asPosition;
+        EXPECT_EQ(dialogs.State().DialogUpState, 0);
+    }
+}
+
+TEST_F(SpokenDialogsTest, PickListShowsNinetyNineLinesSizedByTheLayout) {
+    std::string spec = "p:Pick";
+    for (int k = 1; k <= 120; ++k)
+        spec += "|line" + std::to_string(k);
+    OnWindow(1, [](DialogWindow& window) {
+        EXPECT_EQ(window.LSTGeneric->count(), 99);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Select"));
+        // 1600 wide (short lines), 3500 high, 600 under the one-line prompt.
+        EXPECT_EQ(window.LSTGeneric->geometry(),
+                  QRect(400 / 15, (400 + 295 + 600) / 15, 1600 / 15, 3500 / 15));
+        EXPECT_EQ(window.CMDButton[0]->geometry().left(), (2000 + 800) / 15);
+        EXPECT_FALSE(window.CMDButton[2]->isVisible());
+        Press(window, {{Qt::Key_End}, {Qt::Key_Return}});
+    });
+    EXPECT_EQ(dialogs.picklist(spec, 0, "null"), "line99");
+}
+
+TEST_F(SpokenDialogsTest, PickListSpeaksPromptAndLines) {
+    ownVoice = true;
+    OnWindow(1, [this](DialogWindow& window) {
+        // Read: the prompt, the start line selected, then focus: the prompt and the line.
+        EXPECT_EQ(SpokenTexts(),
+                  (std::vector<std::string>{"Which side?", "Blue", "Which side?", "Blue"}));
+        spoken.clear();
+        Press(window, {{Qt::Key_Up}});
+        EXPECT_EQ(SpokenTexts(), std::vector<std::string>{"Red"});
+        spoken.clear();
+        window.CMDButton[3]->click(); // Repeat Prompt, back to the list
+        EXPECT_EQ(SpokenTexts().front(), "Which side?");
+        Press(window, {{Qt::Key_Return}});
+    });
+    EXPECT_EQ(dialogs.picklist("p:Which side?|Red|*Blue", 0, "null"), "Red");
+
+    // With a screen reader only the prompt is spoken, when the list gets the focus.
+    ownVoice = false;
+    spoken.clear();
+    OnWindow(2, {{Qt::Key_Down}, {Qt::Key_Return}});
+    EXPECT_EQ(dialogs.picklist("p:Which side?|Red|Blue", 0, "null"), "Blue");
+    EXPECT_EQ(SpokenTexts(), std::vector<std::string>{"Which side?"});
+}
+
+TEST_F(SpokenDialogsTest, PickListWithoutLinesAnswersEmptyWithoutAWindow) {
+    ownVoice = true;
+    EXPECT_EQ(dialogs.picklist("p:Nothing to choose", 0, "null"), "");
+    EXPECT_EQ(dialogs.picklist("", -1, "null"), "");
+    EXPECT_EQ(windowsShown, 0);
+    EXPECT_EQ(SpokenTexts(), std::vector<std::string>{"Nothing to choose"});
+    EXPECT_EQ(soundLog, (std::vector<std::string>{"start", "stop", "start", "stop"}));
+    EXPECT_EQ(dialogs.State().DialogUpState, 0);
+}
+
+// ---- priority -----------------------------------------------------------------------------
+
+TEST_F(SpokenDialogsTest, LowPriorityQuestionsAnswerTheirDefaultWhileTheWindowIsBusy) {
+    networkGame = true;
+    OnWindow(1, [this](DialogWindow& window) {
+        spoken.clear();
+        EXPECT_EQ(dialogs.picklist("a|b", 0, ""), "");
+        EXPECT_EQ(dialogs.InputBox2("Name?", "H", "x", "NULL"), "NULL");
+        EXPECT_EQ(dialogs.MsgBox2("Busy text", 4, "H", 7), 7);
+        EXPECT_EQ(spoken, (std::vector<Spoken>{{"Busy text", 0}})); // only the message box
+        EXPECT_EQ(windowsShown, 1);
+        EXPECT_EQ(dialogs.OpenWindow(), &window);
+        Press(window, {{Qt::Key_N}});
+    });
+    // The holder is itself low-priority: a low question never pre-empts another either.
+    EXPECT_EQ(dialogs.MsgBox2("First", 4, "H", 6), 7);
+}
+
+TEST_F(SpokenDialogsTest, LowPriorityNeverPreemptsAHighOne) {
+    networkGame = true;
+    OnWindow(1, [this](DialogWindow& window) {
+        EXPECT_EQ(dialogs.InputBox2("Chat?", "Chat", "", "later"), "later");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(dialogs.State().DialogUpState, 1);
+        Press(window, {{Qt::Key_Y}});
+    });
+    EXPECT_EQ(dialogs.MsgBox2("Surrender?", 4, "Q", -1), 6);
+}
+
+TEST_F(SpokenDialogsTest, HighPriorityPushesALowOneAwayWhichThenAnswersItsDefault) {
+    networkGame = true;
+    int16_t high = 0;
+    OnWindow(1, [&](DialogWindow&) {
+        // A server message arrives while the low-priority list is up.
+        high = dialogs.MsgBox2("Player 2 has joined. Begin?", 4, "Join", -1);
+    });
+    OnWindow(2, [this](DialogWindow& window) {
+        EXPECT_EQ(dialogs.State().DialogUpState, 1);
+        Press(window, {{Qt::Key_Y}});
+    });
+    // Enter would have chosen "first"; the pushed list answers its default instead.
+    EXPECT_EQ(dialogs.picklist("p:Chat with|first|second", 0, "nobody"), "nobody");
+    EXPECT_EQ(high, 6);
+    EXPECT_EQ(dialogs.State().DialogUpState, 0);
+    EXPECT_EQ(soundLog, (std::vector<std::string>{"start", "start", "stop"}));
+
+    // The next low-priority question that the player answers gives the player's answer.
+    OnWindow(3, {{Qt::Key_Down}, {Qt::Key_Return}});
+    EXPECT_EQ(dialogs.picklist("p:Chat with|first|second", 0, "nobody"), "second");
+}
+
+TEST_F(SpokenDialogsTest, CtrlTabLetsOnlyALowPriorityBoxAnswerItsDefault) {
+    networkGame = true;
+    OnWindow(1, {{Qt::Key_Tab, Qt::ControlModifier}});
+    EXPECT_EQ(dialogs.MsgBox2("Low", 1, "H", 7), 7);
+    EXPECT_EQ(dialogs.State().DialogUpState, 0);
+    OnWindow(2, [](DialogWindow& window) {
+        Press(window, {{Qt::Key_Tab, Qt::ControlModifier}});
+        EXPECT_TRUE(window.isVisible());
+        Press(window, {{Qt::Key_O}});
+    });
+    EXPECT_EQ(dialogs.MsgBox2("High", 1, "H", -1), 1);
+    // In a pick list's list Ctrl+Tab is no choice, even at low priority.
+    OnWindow(3, {{Qt::Key_Tab, Qt::ControlModifier}});
+    EXPECT_EQ(dialogs.picklist("a|b", 0, "dflt"), "");
+}
+
+TEST_F(SpokenDialogsTest, NestedQuestionsKeepTheirOwnAnswers) {
+    // Single player: every question is high-priority, whatever default its caller gives.
+    std::string inner = "unset";
+    OnWindow(1, [&](DialogWindow& window) {
+        QTimer::singleShot(0, [&] { inner = dialogs.InputBox2("Name?", "N", "", "dflt"); });
+        QTimer::singleShot(60, &window, [&window, &inner, this] {
+            EXPECT_EQ(windowsShown, 1); // the second question waits for the window
+            EXPECT_EQ(inner, "unset");
+            Press(window, {{Qt::Key_Down}, {Qt::Key_Return}});
+        });
+    });
+    OnWindow(2, {{Qt::Key_Z}, {Qt::Key_Return}});
+    EXPECT_EQ(dialogs.picklist("a|b", 0, "dflt"), "b");
+    EXPECT_EQ(inner, "z");
+    EXPECT_EQ(dialogs.State().DialogUpState, 0);
+}
+
+// ---- closing the window by other means ----------------------------------------------------
+
+TEST_F(SpokenDialogsTest, ClosingTheWindowAnswersCancelNeverAnEarlierAnswer) {
+    OnWindow(1, {{Qt::Key_O}, {Qt::Key_L}, {Qt::Key_D}, {Qt::Key_Return}});
+    ASSERT_EQ(dialogs.InputBox2("Name?", "N", "", "null"), "old");
+    const auto closeIt = [](DialogWindow& window) { window.close(); };
+    OnWindow(2, closeIt);
+    EXPECT_EQ(dialogs.InputBox2("Name?", "N", "typed", "null"), "");
+    OnWindow(3, closeIt);
+    EXPECT_EQ(dialogs.MsgBox2("Sure?", 3, "Q", -1), 2);
+    OnWindow(4, closeIt);
+    EXPECT_EQ(dialogs.MsgBox2("Sure?", 4, "Q", -1), 2);
+    OnWindow(5, closeIt);
+    EXPECT_EQ(dialogs.picklist("a|b", -1, "null"), "");
+    EXPECT_EQ(dialogs.State().DialogUpState, 0);
+}
+
+TEST_F(SpokenDialogsTest, AltF4AsksTheQuittingQuestion) {
+    OnWindow(1, {{Qt::Key_F4, Qt::AltModifier}, {Qt::Key_Return}});
+    EXPECT_EQ(dialogs.MsgBox2("Hello", 0, "", -1), 1);
+    EXPECT_EQ(quitAsked, 1);
+}
+
+} // namespace
+} // namespace vellumar::dialogs
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

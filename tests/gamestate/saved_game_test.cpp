@@ -1,0 +1,526 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gamestate/compiled_rule_set.h"
+#include "gamestate/computer_side_section.h"
+#include "gamestate/game_files.h"
+#include "gamestate/local_side_section.h"
+#include "gamestate/rule_set_section.h"
+#include "gamestate/unit_details.h"
+#include "movement/status_flags.h"
+#include "support/ascii_map.h"
+#include "world/game.h"
+#include "world/regions.h"
+
+namespace vellumar {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestWorld;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A folder of its own for each test, removed afterwards.
+class GameFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                ("vellumar_files_" + std::string(info->name()) + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        folders_.DataFolder = root_ / "data";
+        folders_.MultiPlayerFolder = root_ / "multi";
+        folders_.UnitDefinitionsFolder = root_ / "Unit Definitions";
+        for (const auto& f :
+             {folders_.DataFolder, folders_.MultiPlayerFolder, folders_.UnitDefinitionsFolder})
+            fs::create_directories(f);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path root_;
+    GameFileFolders folders_;
+};
+
+// Every section filled: two computer players, units with orders, paths, sightings, names
+// and notes, a carried unit, mine fields, terrain, area names and saved places.
+void FillRichGame(Game& game) {
+    game.Rules.TerrainCount = 2;
+    game.Rules.Terrains.resize(3);
+    game.Rules.Terrains[1].TerrainName = "Forest";
+    game.Rules.Terrains[2].TerrainName = "Hills";
+    game.PlayerCount = 3;
+    game.Players[2].IsComputer = -1;
+    game.Players[3].IsComputer = -1;
+    game.Players[3].AllyMask = 2;
+    GeneralGameData& wide = game.GameWide;
+    wide.HasComputerPlayers = -1;
+    wide.GameName = "Battle";
+    wide.GameTitle = "The battle";
+    wide.MaxPlayers = 4;
+    wide.TurnBonusSeconds = 30;
+    wide.UnitDefinitionFileName = "default.udf";
+    game.TurnNumber = 12;
+    game.MapCursor = {3, 2};
+    game.TypeCounters[1].BuiltCount = 14;
+    game.TypeCounters[7].NamingMethod = 3;
+    game.Movement.AutoMove = 0;
+    game.PlayTime.PlayerTimePlayed[1] = 5430;
+    game.Losses.OwnUnitsLost = 2;
+    game.Losses.OtherUnitsLost = 5;
+    game.Map.At(2, 2).MineFields = 0x21;
+    game.Map.At(4, 1).Terrain = 2;
+    game.Map.At(1, 1).Terrain = 1;
+    for (int x = 1; x <= game.Map.Width(); ++x)
+        for (int y = 1; y <= game.Map.Height(); ++y) {
+            game.Map.At(x, y).Charted = {0, -1, static_cast<int16_t>(x % 2 ? -1 : 0), -1, 0, 0};
+        }
+    AreaNameTable& areas = game.UnitsOnMap.Areas;
+    areas.AreaNameCount = 2;
+    areas.AreaNames = {"", "Green Isle", "Rock"};
+    areas.AreaNameAnchor = {{}, {2, 2}, {}};
+    areas.AreaNameSettled = {0, -1, 0};
+    game.Map.At(2, 2).AreaNameIndex = 1;
+    game.Map.At(3, 3).AreaNameIndex = 2;
+    game.Places.SavedPlaceCount = 11;
+    game.Places.SavedPlaces.resize(12);
+    game.Places.SavedPlaces[3] = {"", 4, 2};
+    game.Places.SavedPlaces[11] = {"Harbour", -5, 0};
+
+    UnitTable& units = game.Units;
+    for (int16_t u = 1; u <= units.UnitCount; ++u) {
+        units.UnitName[u] = "Unit " + std::to_string(u);
+        units.SerialNumber[u] = u;
+        units.LastSeenAt[u][1] = units.Position[u];
+        units.LastSeenTime[u][1] = 11;
+        units.LastSeenAt[u][2] = {1, 1};
+        units.LastSeenTime[u][2] = 9;
+    }
+    const int16_t infantry = 3;
+    units.Destination[infantry] = {5, 3};
+    units.Status[infantry] = OnSentry | PathSet;
+    units.UnitNote[infantry] = "Guard the ford";
+    units.PatrolEnd[infantry] = {-1, 4};
+    units.FollowedUnit[infantry] = 4;
+    units.TargetUnit[infantry] = 5;
+    units.Mission[infantry] = 7;
+    units.OrderTime[infantry] = 300;
+    units.FuelUsed[4] = 12;
+    units.LastAttackTime[4] = 11;
+    units.Carrier[5] = 4;
+    units.Production[1] = test::kArmour;
+    units.ProductionProgress[1] = 150;
+    NumberMapAreas(game, 0); // the land count a load works out again
+}
+
+// 5 x 3: player 1's city and infantry, player 2's city and transport with armour aboard.
+TestWorld MakeRichWorld() {
+    return TestWorld({"1#.#2", "#i.TA", "###.#"});
+}
+
+TEST_F(GameFilesTest, SavedGameRoundTripGivesTheSameBytesAndState) {
+    TestWorld source = MakeRichWorld();
+    FillRichGame(source.game);
+    std::string path = "Game1";
+    ASSERT_EQ(SaveGameFile(source.game, folders_, path), 0);
+    EXPECT_EQ(path, (folders_.DataFolder / "Game1.sf").string());
+    const std::string first = ReadFile(path);
+    ASSERT_GE(first.size(), 4u);
+    EXPECT_EQ(first.substr(0, 3), std::string("\x22\xB8\x2E"));
+    EXPECT_EQ(first.back(), '\0');
+
+    TestWorld target({"..."});
+    int16_t flags = 0;
+    std::string loadPath = "Game1.sf";
+    ASSERT_EQ(LoadGameFile(target.game, folders_, loadPath, flags), 0);
+    const Game& loaded = target.game;
+    EXPECT_EQ(loaded.Units.UnitCount, source.game.Units.UnitCount);
+    EXPECT_EQ(loaded.Units.UnitNote[3], "Guard the ford");
+    EXPECT_EQ(loaded.Units.Carrier[5], 4);
+    EXPECT_EQ(loaded.Units.LastSeenTime[2][2], 9);
+    EXPECT_EQ(loaded.UnitsOnMap.Areas.AreaNames[1], "Green Isle");
+    EXPECT_EQ(loaded.Places.SavedPlaces[11].Name, "Harbour");
+    EXPECT_EQ(loaded.Map.At(2, 2).MineFields, 0x21);
+    EXPECT_EQ(loaded.Map.At(3, 1).Charted[2], -1);
+    EXPECT_EQ(loaded.Map.At(2, 1).Charted[2], 0);
+    EXPECT_EQ(loaded.GameWide.LastPlayedText, target.services.saveTimeText);
+    EXPECT_TRUE(loaded.Units.CellIndexConsistent());
+    EXPECT_EQ(loaded.Map.At(4, 2).TopUnit, source.game.Map.At(4, 2).TopUnit);
+    EXPECT_TRUE(target.services.WasSaid("***Game loaded."));
+    EXPECT_TRUE(
+        target.services.WasSaid("***You have been playing this game for 1 hours and 30 minutes"));
+
+    std::string again = (root_ / "again").string();
+    ASSERT_EQ(SaveGameFile(target.game, folders_, again), 0);
+    EXPECT_EQ(ReadFile(again), first);
+}
+
+TEST_F(GameFilesTest, MapRoundTripEndsWithTheMapFlag) {
+    TestWorld source = MakeRichWorld();
+    FillRichGame(source.game);
+    source.game.GameWide.MapFileMode = -1;
+    std::string path = (root_ / "island").string();
+    ASSERT_EQ(SaveGameFile(source.game, folders_, path), 0);
+    EXPECT_EQ(path, (root_ / "island.mf").string());
+    const std::string first = ReadFile(path);
+    EXPECT_EQ(static_cast<uint8_t>(first.back()), 0x81);
+
+    // Without LoadAsMap a map is refused, and the game in force stays as it was.
+    TestWorld target({"1#i"});
+    const std::string before = PackGameSections(target.game, "t", true);
+    int16_t flags = 0;
+    target.services.AnswerMsgBox(kAnswerOk, "This file is a map, not a game.  Extract aborted.");
+    EXPECT_EQ(LoadGameFile(target.game, folders_, path, flags), kLoadRefused);
+    EXPECT_EQ(PackGameSections(target.game, "t", true), before);
+
+    flags = kLoadAsMap;
+    ASSERT_EQ(LoadGameFile(target.game, folders_, path, flags), 0);
+    EXPECT_NE(target.game.GameWide.MapFileMode, 0);
+    EXPECT_FALSE(target.services.WasSaid("***Game loaded.")); // the map builder takes over
+    std::string again = (root_ / "again.mf").string();
+    ASSERT_EQ(SaveGameFile(target.game, folders_, again), 0);
+    EXPECT_EQ(ReadFile(again), first);
+}
+
+TEST_F(GameFilesTest, SavePathRules) {
+    TestWorld world({"1#i"});
+    Game& game = world.game;
+    struct Case {
+        std::string given;
+        int16_t mapMode;
+        int16_t result;
+        std::string finalPath;
+        std::string message;
+    } cases[] = {
+        {"Game1", 0, 0, (folders_.DataFolder / "Game1.sf").string(), ""},
+        {(root_ / "a.SF").string(), 0, 0, (root_ / "a.SF").string(), ""},
+        {(root_ / "b.txt").string(), 0, 0, (root_ / "b.txt.sf").string(), ""},
+        {(root_ / "c.Sfm").string(), 0, kSaveRefused, "",
+         "Error - Attempting to save map as a compiled game map "},
+        {(root_ / "d").string(), -1, 0, (root_ / "d.mf").string(), ""},
+        {(root_ / "x.sf" / "e").string(), -1, kSaveRefused, "",
+         "Error - Attempting to save compiled map as a game map using "},
+        {"", 0, 0, "", ""},
+    };
+    fs::create_directories(root_ / "x.sf");
+    for (auto& c : cases) {
+        game.GameWide.MapFileMode = c.mapMode;
+        if (!c.message.empty()) world.services.AnswerMsgBox(kAnswerOk, c.message);
+        std::string path = c.given;
+        EXPECT_EQ(SaveGameFile(game, folders_, path), c.result) << c.given;
+        EXPECT_EQ(path, c.finalPath) << c.given;
+        if (!c.finalPath.empty()) {
+            EXPECT_TRUE(fs::exists(c.finalPath)) << c.given;
+        }
+    }
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+}
+
+TEST_F(GameFilesTest, FailingSectionWritesTheLogAndLeavesTheFileUntouched) {
+    TestWorld world({"1#i"});
+    Game& game = world.game;
+    const fs::path path = folders_.DataFolder / "kept.sf";
+    WriteFile(path, "old contents");
+    // A unit whose details cannot be written fails the save: it is never dropped silently.
+    game.Units.OrderTime[2] = -5;
+    world.services.AnswerMsgBox(kAnswerOk, "Error saving turn file in routine UserGameData "
+                                           "order value out of range in unit 2 Please send "
+                                           "file named SaveError.log to ");
+    std::string given = path.string();
+    EXPECT_EQ(SaveGameFile(game, folders_, given), kSaveSectionFailed);
+    EXPECT_EQ(ReadFile(path), "old contents");
+    const std::string log = ReadFile(folders_.DataFolder / "SaveError.log");
+    EXPECT_NE(log.find("\\\\ErrorUserGameData "), std::string::npos);
+    EXPECT_TRUE(log.ends_with("\\\\" + path.string()));
+
+    // The map section names itself the same way.
+    game.Units.OrderTime[2] = 0;
+    game.Map.At(1, 1).MineFields = -1;
+    world.services.AnswerMsgBox(kAnswerOk, "routine MUTerrainType mine field out of range");
+    EXPECT_EQ(SaveGameFile(game, folders_, given), kSaveSectionFailed);
+    EXPECT_EQ(ReadFile(path), "old contents");
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+}
+
+TEST_F(GameFilesTest, WriteErrorIsReportedNeverSuccess) {
+    TestWorld world({"1#i"});
+    std::string path = (root_ / "no such folder" / "g.sf").string();
+    world.services.AnswerMsgBox(kAnswerOk, "Error saving file: ");
+    EXPECT_EQ(SaveGameFile(world.game, folders_, path), kSaveWriteFailed);
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+    EXPECT_FALSE(world.services.spoken.empty());
+}
+
+TEST_F(GameFilesTest, FailedLoadsLeaveTheGameInForceUntouched) {
+    TestWorld source = MakeRichWorld();
+    FillRichGame(source.game);
+    std::string path = "good";
+    ASSERT_EQ(SaveGameFile(source.game, folders_, path), 0);
+    const std::string good = ReadFile(path);
+
+    TestWorld target({"1#i", "#.A"});
+    target.game.TurnNumber = 4;
+    const std::string before = PackGameSections(target.game, "t", true);
+    const RuleSet rulesBefore = target.game.Rules;
+    int16_t flags = 0;
+    for (size_t cut : {good.size() / 4, good.size() / 2, good.size() - 2}) {
+        const fs::path damaged = folders_.DataFolder / "damaged.sf";
+        WriteFile(damaged, good.substr(0, cut));
+        std::string p = damaged.string();
+        EXPECT_EQ(LoadGameFile(target.game, folders_, p, flags), kLoadFailed) << cut;
+        EXPECT_EQ(PackGameSections(target.game, "t", true), before) << cut;
+        EXPECT_EQ(PackUnitTypeTable(target.game.Rules), PackUnitTypeTable(rulesBefore));
+    }
+    std::string missing = "nothing here";
+    target.services.AnswerMsgBox(kAnswerOk, "File not found :" +
+                                                (folders_.DataFolder / "nothing here").string());
+    EXPECT_EQ(LoadGameFile(target.game, folders_, missing, flags), kLoadFailed);
+    WriteFile(folders_.DataFolder / "empty", "");
+    std::string empty = "empty";
+    target.services.AnswerMsgBox(kAnswerOk, " is empty or not found");
+    EXPECT_EQ(LoadGameFile(target.game, folders_, empty, flags), kLoadFailed);
+    EXPECT_TRUE(target.services.AllAnswersUsed());
+    EXPECT_EQ(PackGameSections(target.game, "t", true), before);
+
+    // Bytes after the map flag change nothing.
+    WriteFile(folders_.DataFolder / "tail.sf", good + "trailing");
+    std::string tail = "tail.sf";
+    EXPECT_EQ(LoadGameFile(target.game, folders_, tail, flags), 0);
+}
+
+TEST_F(GameFilesTest, TurnFileAndItsBackup) {
+    TestWorld source = MakeRichWorld();
+    FillRichGame(source.game);
+    ASSERT_EQ(SaveTurnFile(source.game, folders_), 0);
+    const fs::path path = folders_.MultiPlayerFolder / "Battle.sfm";
+    const std::string first = ReadFile(path);
+    EXPECT_EQ(ReadFile(folders_.MultiPlayerFolder / "Battle.sfm backup"), first);
+    EXPECT_EQ(static_cast<uint8_t>(first[0]), 46);
+
+    TestWorld target({"..."});
+    std::string p = path.string();
+    ASSERT_EQ(LoadTurnFile(target.game, p), 0);
+    EXPECT_NE(target.game.Movement.MoveLock, 0);
+    EXPECT_EQ(target.game.Units.UnitNote[3], "Guard the ford");
+    target.game.GameWide.GameName = "Battle2";
+    ASSERT_EQ(SaveTurnFile(target.game, folders_), 0);
+    std::string second = ReadFile(folders_.MultiPlayerFolder / "Battle2.sfm");
+    // The game name is the only difference.
+    const size_t at = first.find(PackString("Battle", false, false));
+    ASSERT_NE(at, std::string::npos);
+    second.replace(at, 8, PackString("Battle", false, false));
+    EXPECT_EQ(second, first);
+
+    // Without computer players no computer side is written or looked for.
+    TestWorld human({"1#i"});
+    human.game.GameWide.GameName = "Duel";
+    ASSERT_EQ(SaveTurnFile(human.game, folders_), 0);
+    const std::string duel = ReadFile(folders_.MultiPlayerFolder / "Duel.sfm");
+    EXPECT_TRUE(duel.ends_with(PackUserGameData(human.game, human.services.saveTimeText)));
+    std::string duelPath = (folders_.MultiPlayerFolder / "Duel.sfm").string();
+    EXPECT_EQ(LoadTurnFile(target.game, duelPath), 0);
+}
+
+TEST_F(GameFilesTest, TurnFileNameStaysInItsFolder) {
+    TestWorld world({"1#i"});
+    for (const char* name : {"../escape", "a/b", "..", "", "back\\slash", "x..y"}) {
+        world.game.GameWide.GameName = name;
+        world.services.AnswerMsgBox(kAnswerOk, "Error saving file: ");
+        EXPECT_EQ(SaveTurnFile(world.game, folders_), -1) << name;
+        EXPECT_TRUE(TurnFilePath(world.game, folders_).empty()) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(folders_.MultiPlayerFolder));
+    EXPECT_FALSE(fs::exists(root_ / "escape.sfm"));
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+}
+
+TEST(ReportGameLoaded, PlayingTimeText) {
+    struct Case {
+        int32_t seconds;
+        const char* text;
+    } cases[] = {
+        {3599, "You have been playing this game for 0 hours and 60 minutes"},
+        {5430, "You have been playing this game for 1 hours and 30 minutes"},
+        {5490, "You have been playing this game for 1 hours and 32 minutes"},
+        {0, "You have been playing this game for 0 hours and 0 minutes"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayingTimeText(c.seconds), c.text);
+}
+
+TEST(ReportGameLoaded, SilentAtPeriodZeroAndTidiesTheGame) {
+    TestWorld world({"1#i", "#.A"});
+    Game& game = world.game;
+    game.TurnNumber = 0;
+    game.Units.Production[2] = test::kArmour; // infantry builds nothing
+    game.Units.Production[1] = test::kArmour; // the city keeps its production
+    game.SelectedUnit = 2;
+    game.Places.SavedPlaceCount = 0;
+    ReportGameLoaded(game);
+    EXPECT_TRUE(world.services.SpokenTexts().empty());
+    EXPECT_EQ(game.Units.Production[2], 0);
+    EXPECT_EQ(game.Units.Production[1], test::kArmour);
+    EXPECT_EQ(game.SelectedUnit, 0);
+    EXPECT_EQ(game.Places.SavedPlaceCount, 10);
+    EXPECT_EQ(world.services.loadedGamesShown, 1);
+    EXPECT_EQ(game.Map.At(1, 2).TopUnit, 1);
+    EXPECT_NE(game.MapRules.RegionsLabelled, 0);
+
+    game.TurnNumber = 1;
+    game.GameWide.LastPlayedText = "Monday at 10:15PM";
+    ReportGameLoaded(game);
+    const auto spoken = world.services.SpokenTexts();
+    ASSERT_EQ(spoken.size(), 3u);
+    EXPECT_NE(spoken[1].find("Last played on Monday at 10:15PM"), std::string::npos);
+}
+
+// --- older versions of the side sections, by a test-only writer ---
+
+TEST(UnitDetails, OlderVersionsRebuildFuelCarrierAndSighting) {
+    TestWorld world({"1#.", "#tI"}, {{'t', {test::kTransport, 2}}, {'I', {test::kInfantry, 2}}});
+    Game& game = world.game;
+    const int16_t transport = 2, infantry = 3;
+    game.Units.SetPosition(infantry, game.Units.Position[transport]);
+    PackedWriter old; // version 35: one sighting without a player, fuel left, no carrier
+    old.I1(0), old.I1(0), old.I1(0), old.I1(0);
+    old.Text("Old");
+    old.I4(0);
+    old.I2(0); // serial
+    old.I1(0), old.I1(0), old.I2(0), old.I2(0);
+    old.Text("");
+    old.I1(2), old.I1(1), old.I2(8); // the sighting
+    old.I1(0), old.I1(0), old.I2(0), old.I2(0);
+    old.I2(3); // fuel as kept then
+    old.I2(0), old.I2(-50);
+    game.GameWide.LoadedFileVersion = 35;
+    game.Rules.UnitTypes[test::kInfantry].Moves = 4;
+    int32_t position = 1;
+    ASSERT_EQ(UnpackUnitDetails(game, infantry, old.Data(), position), 0);
+    EXPECT_EQ(position, static_cast<int32_t>(old.Data().size()) + 1);
+    EXPECT_EQ(game.Units.FuelUsed[infantry], 8); // (3 - 1) x 4 moves
+    EXPECT_EQ(game.Units.Carrier[infantry], transport);
+    EXPECT_EQ(game.Units.LastSeenAt[infantry][1], (CellCoord{2, 1}));
+    EXPECT_EQ(game.Units.LastSeenTime[infantry][1], 8);
+}
+
+TEST(UnitDetails, RadarAtCreationAndBadBlocks) {
+    TestWorld world({"1#i"});
+    Game& game = world.game;
+    game.Rules.UnitTypes[test::kInfantry].HasRadar = 2;
+    const std::string block = PackUnitDetails(game, 2);
+    int32_t position = 3;
+    ASSERT_EQ(UnpackUnitDetails(game, 2, block, position), 0);
+    EXPECT_NE(game.Units.Status[2] & RadarFitted, 0);
+
+    std::string badPlayer = block;
+    badPlayer[badPlayer.find('\x63') - 5] = 7; // the first sighting's player
+    position = 3;
+    EXPECT_EQ(UnpackUnitDetails(game, 2, badPlayer, position), 1);
+    position = 3;
+    EXPECT_EQ(UnpackUnitDetails(game, 2, block.substr(0, block.size() - 1), position), 1);
+    position = 3;
+    EXPECT_EQ(UnpackUnitDetails(game, 9001, block, position), 1);
+}
+
+TEST(ComputerSide, LayoutWithTwoComputerPlayers) {
+    TestWorld world({"1#.", "#.2"});
+    Game& game = world.game;
+    EXPECT_EQ(PackComputerGameData(game), ""); // all human
+    int32_t position = 1;
+    EXPECT_EQ(UnpackComputerGameData(game, "xyz", position), 0);
+    EXPECT_EQ(position, 1);
+
+    game.PlayerCount = 3;
+    game.Players[2].IsComputer = game.Players[3].IsComputer = -1;
+    game.GameWide.HasComputerPlayers = -1;
+    const std::string section = PackComputerGameData(game);
+    const std::string layer = "\x06\x81"; // six charted cells
+    EXPECT_EQ(section.substr(0, 7), "\x02" + layer + "\x03" + layer + "\x63");
+    EXPECT_TRUE(section.ends_with("\x56\xCE\x56\xCE"));
+    EXPECT_EQ(section.substr(7, section.size() - 11), PackUnitDetails(game, 2));
+}
+} // namespace
+} // namespace vellumar
+
+namespace vellumar {
+namespace {
+
+TEST(LocalSide, NetworkGameNamesOtherSlotsAndKeepsOwnDetails) {
+    TestWorld world({"1#i0", "#A.a"});
+    Game& game = world.game;
+    game.Announcements.RemoteGame = 1;
+    game.LocalPlayer = 2;
+    game.Units.ResizeUnitArraysPreserve(game.Units.UnitCount + 1); // a free slot at the end
+    const int16_t freeSlot = game.Units.UnitCount;
+    const std::string section = PackUserGameData(game, "now");
+    // Only player 2's unit has details; every other slot, the free one too, is named.
+    const int16_t armour = world.UnitAt(2, 1);
+    EXPECT_NE(section.find(PackUnitDetails(game, armour)), std::string::npos);
+    EXPECT_EQ(section.find(PackUnitDetails(game, 1)), std::string::npos);
+    PackedWriter names;
+    for (int16_t u = 1; u <= game.Units.UnitCount; ++u) {
+        if (u == armour) continue;
+        names.I2(u);
+        names.Text(game.Units.UnitName[u]);
+    }
+    names.I2(11111);
+    names.I2(22222);
+    EXPECT_TRUE(section.ends_with(names.Data()));
+    EXPECT_GT(freeSlot, armour);
+
+    // Read as a network game it loads; outside one the name list makes it fail.
+    int32_t position = 1;
+    EXPECT_EQ(UnpackUserGameData(game, section, position), 0);
+    game.Announcements.RemoteGame = 0;
+    position = 1;
+    EXPECT_EQ(UnpackUserGameData(game, section, position), 1);
+
+    // The host writes the unowned city's details and leaves it out of the list.
+    game.Announcements.RemoteGame = 1;
+    game.LocalPlayer = 1;
+    const int16_t freeCity = world.UnitAt(4, 2);
+    const std::string host = PackUserGameData(game, "now");
+    EXPECT_NE(host.find(PackUnitDetails(game, freeCity)), std::string::npos);
+}
+
+TEST(LocalSide, OlderDataDropsTheMineLayerAndChartsForPlayerOne) {
+    TestWorld world({"1#", "##"});
+    Game& game = world.game;
+    game.LocalPlayer = 2;
+    game.Map.At(1, 1).MineFields = 4;
+    // Version 43 by a test-only writer: the header, the area-name layer, a mine layer with
+    // its tag, the charted layer, no units, places or names.
+    PackedWriter old;
+    old.I1(2);
+    for (int t = 1; t <= 99; ++t)
+        old.I2(0), old.I1(0);
+    old.I1(1), old.I1(1), old.I2(0), old.I2(0), old.I1(0), old.I4(60), old.I2(0), old.I2(0);
+    old.Text("then");
+    old.I1(2), old.I1(4), old.I2(0);   // area names: 4 cells of 0
+    old.I1(25), old.I1(4), old.I1(9);  // the old mine layer, dropped
+    old.I1(25), old.I1(4), old.I1(-1); // charted
+    old.I1(3), old.I2(22222), old.I1(4), old.I1(5), old.I2(22222);
+    game.GameWide.LoadedFileVersion = 43;
+    for (auto& cell : {CellCoord{1, 1}, CellCoord{2, 2}})
+        game.Map.At(cell).Charted[1] = 0;
+    int32_t position = 1;
+    ASSERT_EQ(UnpackUserGameData(game, old.Data(), position), 0);
+    EXPECT_EQ(position, static_cast<int32_t>(old.Data().size()) + 1);
+    EXPECT_EQ(game.Map.At(1, 1).MineFields, 0);
+    EXPECT_EQ(game.Map.At(2, 2).Charted[1], -1);
+    EXPECT_EQ(game.PlayTime.PlayerTimePlayed[2], 60);
+    EXPECT_EQ(game.GameWide.LastPlayedText, "then");
+}
+
+} // namespace
+} // namespace vellumar
