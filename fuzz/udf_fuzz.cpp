@@ -6,42 +6,10 @@
 
 #include "gamestate/rule_set_section.h"
 #include "world/game.h"
-
-namespace {
-
-// Answers every question at once and plays nothing.
-class QuietServices : public vellumar::Services {
-  public:
-    void Say(std::string_view, int16_t) override {}
-    vellumar::SoundId PlaySound(std::string_view, int, int, int, int, int) override { return 1; }
-    bool IsPlaying(vellumar::SoundId) override { return false; }
-    void StopPlay(vellumar::SoundId) override {}
-    int16_t MsgBox2(std::string_view, int16_t, std::string_view, int16_t) override { return 1; }
-    std::string InputBox2(std::string_view, std::string_view, std::string_view,
-                          std::string_view) override {
-        return {};
-    }
-    std::string picklist(std::string_view, int16_t, std::string_view) override { return {}; }
-    int16_t PauseWithInterrupt(double, bool, bool, bool) override { return -1; }
-    double MonotonicSeconds() override { return 0; }
-    double SecondsSinceMidnight() override { return 0; }
-    int16_t ValidSoundFile(std::string_view, int16_t) override { return 0; }
-    void LoadSoundIndex(std::string_view) override {}
-    void CloseSoundpack() override {}
-    void SilenceThemeMusic() override {}
-    void SwitchThemeMusic(std::string_view) override {}
-    void UpdateScreenCell(int16_t, int16_t, int16_t) override {}
-    void SetCursor(int16_t, int16_t) override {}
-    void OpenInEditor(std::string_view) override {}
-    void QueueServerMessage(int16_t, std::string_view, bool) override {}
-    void SendGameMessage(int16_t, int16_t, std::string_view, std::string_view,
-                         std::string_view) override {}
-};
-
-} // namespace
+#include "world/quiet_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QuietServices services;
+    vellumar::QuietServices services;
     vellumar::Game game(services);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     int32_t position = 1;

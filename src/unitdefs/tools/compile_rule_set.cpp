@@ -5,7 +5,6 @@
 // sound the rule set names is checked against the program folder's default sound pack and
 // files; any message the compiler would show the player (an error, a warning, the list of
 // missing sounds) is printed and fails the build, and then nothing is written.
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "gamestate/compiled_rule_set.h"
 #include "unitdefs/unit_definitions.h"
 #include "world/game.h"
+#include "world/quiet_services.h"
 
 namespace fs = std::filesystem;
 using namespace vellumar;
@@ -30,7 +30,7 @@ constexpr int16_t kAllChecks = 2; // the unit checks as well as the compile
 // Services with nobody at the keyboard: sound files are looked up in the program folder
 // and its sound pack as the game looks them up; every question is printed and counted and
 // answered "no" (so the editor is never opened).
-class HeadlessServices final : public Services {
+class HeadlessServices final : public QuietServices {
   public:
     explicit HeadlessServices(const std::string& programFolder) {
         folders_.ProgramFolder = programFolder;
@@ -40,9 +40,6 @@ class HeadlessServices final : public Services {
     int messages = 0; // questions and message boxes shown
 
     void Say(std::string_view text, int16_t) override { Print("said", text); }
-    SoundId PlaySound(std::string_view, int, int, int, int, int) override { return 0; }
-    bool IsPlaying(SoundId) override { return false; }
-    void StopPlay(SoundId) override {}
     int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
                     int16_t) override {
         ++messages;
@@ -60,12 +57,6 @@ class HeadlessServices final : public Services {
         Print("pick list", spec);
         return {};
     }
-    int16_t PauseWithInterrupt(double, bool, bool, bool) override { return -1; }
-    double MonotonicSeconds() override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    double SecondsSinceMidnight() override { return 0.0; }
     int16_t ValidSoundFile(std::string_view name, int16_t) override {
         return audio::ValidSoundFile(name, soundPack_, index_, folders_);
     }
@@ -81,14 +72,6 @@ class HeadlessServices final : public Services {
         soundPack_.clear();
         index_ = {};
     }
-    void SilenceThemeMusic() override {}
-    void SwitchThemeMusic(std::string_view) override {}
-    void UpdateScreenCell(int16_t, int16_t, int16_t) override {}
-    void SetCursor(int16_t, int16_t) override {}
-    void OpenInEditor(std::string_view) override {}
-    void QueueServerMessage(int16_t, std::string_view, bool) override {}
-    void SendGameMessage(int16_t, int16_t, std::string_view, std::string_view,
-                         std::string_view) override {}
 
   private:
     audio::SoundFolders folders_;
