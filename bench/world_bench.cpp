@@ -27,10 +27,12 @@ void BM_MovesLeftOverAllUnits(benchmark::State& state) {
     SetActionsPerTurn(game);
     const auto count = static_cast<int16_t>(state.range(0));
     game.Units.ResizeUnitArraysPreserve(count);
-    for (int16_t unit = 1; unit <= count; ++unit) game.Units.UnitType[unit] = 1;
+    for (int16_t unit = 1; unit <= count; ++unit)
+        game.Units.UnitType[unit] = 1;
     for (auto _ : state) {
         int total = 0;
-        for (int16_t unit = 1; unit <= count; ++unit) total += UnitMovesLeft(game, unit);
+        for (int16_t unit = 1; unit <= count; ++unit)
+            total += UnitMovesLeft(game, unit);
         benchmark::DoNotOptimize(total);
     }
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // A fixed save time, so that the bytes of a save depend on the input alone.
 class FuzzServices : public vellumar::QuietServices {
   public:

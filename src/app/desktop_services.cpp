@@ -22,16 +22,15 @@ bool KeyPressWatch::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-DesktopServices::DesktopServices(QWidget* window, GameOptions& options,
-                                 audio::SoundFolders folders)
+DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::SoundFolders folders)
     : options_(options),
       sound_(audio::SoundHost{
           .MsgBox2 = [this](std::string_view text, int16_t type,
                             std::string_view heading) { return MsgBox2(text, type, heading, -1); },
-          .InputBox2 = [this](std::string_view prompt, std::string_view heading,
-                              std::string_view value) {
-              return InputBox2(prompt, heading, value, "null");
-          },
+          .InputBox2 =
+              [this](std::string_view prompt, std::string_view heading, std::string_view value) {
+                  return InputBox2(prompt, heading, value, "null");
+              },
           .Speak = [this](std::string_view text) { Say(text, 0); },
           .StopSpeakingAll = [this] { speech_.StopSpeakingAll(); },
           .Silenced = [this] { return options_.SoundOn == 0; },
@@ -54,15 +53,21 @@ DesktopServices::~DesktopServices() {
     if (auto* application = QCoreApplication::instance()) application->removeEventFilter(&keys_);
 }
 
-void DesktopServices::Say(std::string_view text, int16_t flags) { speech_.Say(text, flags); }
+void DesktopServices::Say(std::string_view text, int16_t flags) {
+    speech_.Say(text, flags);
+}
 
 SoundId DesktopServices::PlaySound(std::string_view name, int volume, int frequency, int pan,
                                    int start, int flags) {
     return sound_.PlaySound(name, volume, frequency, pan, start, flags);
 }
 
-bool DesktopServices::IsPlaying(SoundId id) { return sound_.IsPlaying(id); }
-void DesktopServices::StopPlay(SoundId id) { sound_.StopPlay(id); }
+bool DesktopServices::IsPlaying(SoundId id) {
+    return sound_.IsPlaying(id);
+}
+void DesktopServices::StopPlay(SoundId id) {
+    sound_.StopPlay(id);
+}
 
 int16_t DesktopServices::MsgBox2(std::string_view text, int16_t type, std::string_view heading,
                                  int16_t defaultLowPriorityReturn) {
@@ -75,8 +80,7 @@ std::string DesktopServices::InputBox2(std::string_view prompt, std::string_view
     return dialogs_->InputBox2(prompt, heading, defaultValue, defaultLowPriorityString);
 }
 
-std::string DesktopServices::picklist(std::string_view pickListSpec,
-                                      int16_t returnValueAsPosition,
+std::string DesktopServices::picklist(std::string_view pickListSpec, int16_t returnValueAsPosition,
                                       std::string_view defaultLowPriorityString) {
     return dialogs_->picklist(pickListSpec, returnValueAsPosition, defaultLowPriorityString);
 }
@@ -112,9 +116,13 @@ void DesktopServices::LoadSoundIndex(std::string_view soundPack) {
     sound_.LoadSoundIndex(soundPack);
 }
 
-void DesktopServices::CloseSoundpack() { sound_.CloseSoundpack(); }
+void DesktopServices::CloseSoundpack() {
+    sound_.CloseSoundpack();
+}
 
-int DesktopServices::ThemeVolume() const { return options_.MusicVolume * 33 - 3300; }
+int DesktopServices::ThemeVolume() const {
+    return options_.MusicVolume * 33 - 3300;
+}
 
 void DesktopServices::SilenceThemeMusic() {
     if (ThemeSoundId != 0) sound_.SetVolume(ThemeSoundId, kSilentVolume);

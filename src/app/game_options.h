@@ -12,7 +12,7 @@ struct GameOptions {
     std::string AccountName;
     int16_t SpeechSystem = 1; // 0 none, 1 screen reader, 3 voice
 
-    std::array<int16_t, 9> BooleanOptions{};  // options 1..8 (entry 0 unused)
+    std::array<int16_t, 9> BooleanOptions{}; // options 1..8 (entry 0 unused)
     std::array<int16_t, 12> NumericOptions{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; // 1..11
 
     int16_t LookAroundOnLastMove = 0; // 41: surroundings after a move that uses the last move

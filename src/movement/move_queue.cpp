@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "world/attack_flags.h"
 #include "movement/status_flags.h"
+#include "world/attack_flags.h"
 #include "world/game.h"
 #include "world/unit_rules.h"
 

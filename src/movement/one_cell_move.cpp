@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "world/attack_flags.h"
 #include "audio/announce.h"
 #include "audio/cues.h"
 #include "movement/cell_entry.h"
@@ -12,6 +11,7 @@
 #include "movement/path_pool.h"
 #include "movement/status_flags.h"
 #include "reports/unit_names.h"
+#include "world/attack_flags.h"
 #include "world/cell_occupants.h"
 #include "world/path_search.h"
 #include "world/terrain_rules.h"

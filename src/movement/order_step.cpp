@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "world/attack_flags.h"
 #include "audio/announce.h"
 #include "combat/move_or_attack.h"
 #include "movement/auto_directions.h"
@@ -17,6 +16,7 @@
 #include "movement/wake_units.h"
 #include "reports/unit_names.h"
 #include "world/alerts.h"
+#include "world/attack_flags.h"
 #include "world/path_search.h"
 #include "world/sightings.h"
 #include "world/terrain_rules.h"

@@ -43,8 +43,8 @@ constexpr int32_t StandingOrderMask = kHeadingBits | OnSentry | Roaming | Roamin
 static_assert(StandingOrderMask == 0x034392EF);
 
 // A unit with none of these has no order for the movement tick to run.
-constexpr int32_t kTickOrderMask = kHeadingBits | OnSentry | Roaming | PathSet | Following |
-                                   Patrolling | RandomMoveOrder;
+constexpr int32_t kTickOrderMask =
+    kHeadingBits | OnSentry | Roaming | PathSet | Following | Patrolling | RandomMoveOrder;
 static_assert(kTickOrderMask == 0x0042906F);
 
 // A unit with any of these counts as under orders in the move queue.
@@ -59,7 +59,9 @@ static_assert(kAircraftOrderMemory == 0x02000080);
 constexpr int32_t kRoamOrRandomMask = Roaming | RandomMoveOrder;
 static_assert(kRoamOrRandomMask == 0x00400040);
 
-constexpr bool HasStatus(int32_t status, int32_t mask) { return (status & mask) != 0; }
+constexpr bool HasStatus(int32_t status, int32_t mask) {
+    return (status & mask) != 0;
+}
 
 // The heading step of a status word: +1 x east, -1 x west, +1 y north, -1 y south;
 // opposite bits cancel.

@@ -12,7 +12,8 @@ namespace {
 
 std::string Upper(std::string_view text) {
     std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper;
 }
 
@@ -27,7 +28,8 @@ const PlayerRecord& PlayerOrNobody(const Game& game, int player) {
 std::string OwnerPart(const Game& game, int16_t owner, int16_t mode, int16_t viewer) {
     if (owner == viewer) {
         if (mode == NameModeList) return {};
-        if (viewer != 1 && game.MapBuilderMode != 0) return PlayerOrNobody(game, owner).PlayerName + " ";
+        if (viewer != 1 && game.MapBuilderMode != 0)
+            return PlayerOrNobody(game, owner).PlayerName + " ";
         return "Your";
     }
     const std::string& name = PlayerOrNobody(game, owner).PlayerName;
@@ -116,9 +118,11 @@ std::optional<std::string> GetMessageLineAtCaret(std::string_view text, int32_t 
         s = length;
     }
     if (s > 0) --s;
-    while (s > 0 && at(s) != '\n') --s;
+    while (s > 0 && at(s) != '\n')
+        --s;
     int64_t e = s + 1;
-    while (e <= length && at(e) != '\n' && at(e) != '\r') ++e;
+    while (e <= length && at(e) != '\n' && at(e) != '\r')
+        ++e;
     e = std::min(e, length + 1);
     return std::string(text.substr(static_cast<size_t>(s), static_cast<size_t>(e - s - 1)));
 }

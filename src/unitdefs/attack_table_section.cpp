@@ -1,8 +1,8 @@
 // Attack tables inside a unit block: how the unit's type treats each target type.
 #include <array>
 
-#include "world/attack_flags.h"
 #include "unitdefs/compile_state.h"
+#include "world/attack_flags.h"
 
 namespace vellumar {
 

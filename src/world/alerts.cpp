@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "world/attack_flags.h"
 #include "audio/announce.h"
 #include "audio/cues.h"
 #include "combat/combat_events.h"
@@ -13,6 +12,7 @@
 #include "movement/wake_units.h"
 #include "reports/surroundings.h"
 #include "reports/unit_names.h"
+#include "world/attack_flags.h"
 #include "world/cell_occupants.h"
 #include "world/terrain_rules.h"
 #include "world/unit_naming.h"
@@ -21,7 +21,6 @@
 namespace vellumar {
 
 namespace {
-
 
 std::string Name(const Game& game, int16_t unit) {
     return UnitNameForPlayer(game, unit, -1, 0);

@@ -30,7 +30,9 @@ constexpr int32_t PackCell(int16_t x, int16_t y) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
                                 static_cast<uint16_t>(x));
 }
-constexpr int32_t PackCell(CellCoord c) { return PackCell(c.x, c.y); }
+constexpr int32_t PackCell(CellCoord c) {
+    return PackCell(c.x, c.y);
+}
 
 constexpr CellCoord UnpackCell(int32_t packed) {
     return {static_cast<int16_t>(packed & 0xFFFF),
@@ -48,6 +50,8 @@ void StepInDirection(int16_t direction, int16_t& x, int16_t& y, int16_t n);
 
 // The larger of the column and row differences: a diagonal step counts as one cell.
 int16_t CellDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-inline int16_t CellDistance(CellCoord a, CellCoord b) { return CellDistance(a.x, a.y, b.x, b.y); }
+inline int16_t CellDistance(CellCoord a, CellCoord b) {
+    return CellDistance(a.x, a.y, b.x, b.y);
+}
 
 } // namespace vellumar

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int16_t kHiddenOrder = 100; // a type of this Order never shows as a city's top
 
-int16_t Flag(bool value) { return value ? -1 : 0; }
+int16_t Flag(bool value) {
+    return value ? -1 : 0;
+}
 
 bool CellHidesFromSight(const Game& game, CellCoord cell) {
     const MapCell* mapCell = game.Map.Find(cell.x, cell.y);
@@ -30,7 +32,8 @@ bool ListHas(const std::vector<int16_t>& list, int32_t value) {
 }
 
 std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -126,7 +129,8 @@ void RefreshCellOccupant(Game& game, int16_t x, int16_t y, int16_t redraw) {
 
 void RebuildCellOccupants(Game& game) {
     for (int16_t y = 1; y <= game.Map.Height(); ++y)
-        for (int16_t x = 1; x <= game.Map.Width(); ++x) game.Map.At(x, y).TopUnit = 0;
+        for (int16_t x = 1; x <= game.Map.Width(); ++x)
+            game.Map.At(x, y).TopUnit = 0;
     auto& units = game.Units;
     for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
         if (units.UnitType[unit] <= 0) continue;
@@ -194,8 +198,7 @@ int16_t IsUnitCarried(const Game& game, int16_t unit, int16_t cityCounts) {
     return UnitCanHoldUnit(game, top, unit);
 }
 
-int16_t CellTopUnitCanHold(const Game& game, int16_t unit, int16_t x, int16_t y,
-                           int16_t noCity) {
+int16_t CellTopUnitCanHold(const Game& game, int16_t unit, int16_t x, int16_t y, int16_t noCity) {
     const int16_t top = CellOccupant(game, x, y);
     if (noCity != 0 && game.TypeOf(top).CityType != 0) return 0;
     return UnitCanHoldUnit(game, top, unit);
@@ -218,7 +221,8 @@ CarrierLoadResult ComputeCarrierLoad(Game& game, int16_t unit, int16_t cellMode)
     const auto& units = game.Units;
     const auto& type = game.TypeOf(unit);
     result.CarrierTotalSize = type.Size;
-    for (auto& counter : game.TypeCounters) counter.CarriedCount = 0;
+    for (auto& counter : game.TypeCounters)
+        counter.CarriedCount = 0;
 
     const auto othersOnCell = [&](auto&& visit) {
         for (int16_t other : units.SlotsAt(units.Position[unit]))

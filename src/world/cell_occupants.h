@@ -33,8 +33,7 @@ int16_t TypeAllowedForFaction(const Game& game, int16_t player, int16_t type);
 
 int16_t UnitCanHoldUnit(const Game& game, int16_t carrier, int16_t unit);
 int16_t IsUnitCarried(const Game& game, int16_t unit, int16_t cityCounts);
-int16_t CellTopUnitCanHold(const Game& game, int16_t unit, int16_t x, int16_t y,
-                           int16_t noCity);
+int16_t CellTopUnitCanHold(const Game& game, int16_t unit, int16_t x, int16_t y, int16_t noCity);
 int16_t UnitsShareCell(const Game& game, int16_t a, int16_t b);
 
 // With a destination unit: moves everything riding in the carrier, nested cargo included,

@@ -10,7 +10,8 @@ int16_t UnitDistance(const Game& game, int16_t a, int16_t b) {
 }
 
 void SetActionsPerTurn(Game& game) {
-    for (auto& counter : game.TypeCounters) counter.ActionsPerTurn = 0;
+    for (auto& counter : game.TypeCounters)
+        counter.ActionsPerTurn = 0;
     const int last = std::min<int>(game.Rules.UnitTypeCount, kMaxUnitTypes);
     for (int type = 1; type <= last; ++type) {
         const auto& def = game.Rules.UnitTypes[type];

@@ -4,19 +4,21 @@
 
 #include <cstdint>
 
-#include "gamestate/rule_set_index.h"
-#include "gamestate/general_game_data.h"
 #include "ai/computer_state.h"
+#include "app/game_options.h"
 #include "app/play_time.h"
-#include "combat/loss_counts.h"
-#include "combat/production_state.h"
+#include "audio/announce.h"
+#include "audio/cue_state.h"
 #include "combat/combat_state.h"
 #include "combat/end_of_period.h"
+#include "combat/loss_counts.h"
+#include "combat/production_state.h"
+#include "gamestate/general_game_data.h"
+#include "gamestate/rule_set_index.h"
 #include "input/saved_places.h"
-#include "app/game_options.h"
-#include "audio/cue_state.h"
-#include "audio/announce.h"
+#include "movement/move_queue.h"
 #include "movement/movement_state.h"
+#include "movement/tick_state.h"
 #include "world/cell.h"
 #include "world/map.h"
 #include "world/map_rules_state.h"
@@ -27,8 +29,6 @@
 #include "world/unit_table.h"
 #include "world/unit_type.h"
 #include "world/units_on_map_state.h"
-#include "movement/move_queue.h"
-#include "movement/tick_state.h"
 
 namespace vellumar {
 
@@ -62,19 +62,19 @@ struct Game {
     MapRulesState MapRules;
     SoundCueState Cues;
     AnnouncementState Announcements;
-    RuleSetIndex RuleIndex; // city types and display order of the rule set in force
-    MovementState Movement; // path pool, move queue and the state of a unit's step
+    RuleSetIndex RuleIndex;   // city types and display order of the rule set in force
+    MovementState Movement;   // path pool, move queue and the state of a unit's step
     GeneralGameData GameWide; // game-wide settings and the file state (format version, map mode)
     ComputerPlayerState Computer; // what the computer players keep between turns
     SavedPlaceTable Places;       // the digit keys' and the named places
     PlayTimeState PlayTime;       // seconds played per player
     LossCounts Losses;            // units removed from the game, own and others'
     CombatState Combat;           // the running combat action, the combat history
-    UnitsOnMapState UnitsOnMap; // names, alerts, entry refusal of the units on the map
-    MoveQueueState Queue;       // the local player's units in the order they get moves
-    TickState Tick;             // the movement tick: guard, notices, focus hand-over
-    ProductionState Production; // map changes by engineering works this period
-    PeriodState Period;         // the end of a period and the computer players' period
+    UnitsOnMapState UnitsOnMap;   // names, alerts, entry refusal of the units on the map
+    MoveQueueState Queue;         // the local player's units in the order they get moves
+    TickState Tick;               // the movement tick: guard, notices, focus hand-over
+    ProductionState Production;   // map changes by engineering works this period
+    PeriodState Period;           // the end of a period and the computer players' period
 
     int16_t BuiltMapGame = 0;     // -1: the game is played on a map made in the map builder
     int16_t MapBuilderMode = 0;   // -1: a map is open for editing in the map builder

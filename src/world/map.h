@@ -14,14 +14,14 @@ constexpr int16_t kMinMapSide = 15;
 constexpr int16_t kMaxMapSide = 99;
 
 struct MapCell {
-    int16_t TopUnit = 0;                              // the unit the cell shows; 0 none
-    int16_t Land = 0;                                 // -1 land, 0 water
-    std::array<int16_t, kPlayerSlots> Charted{};      // -1: the player knows the cell
-    std::array<int16_t, kPlayerSlots> AreaNumber{};   // player 0: the true map
-    int32_t MineFields = 0;                           // laid and detected bits per player
-    int16_t Terrain = 0;                              // below 1: plain land or water
-    int32_t PathMark = 0;                             // scratch of the path search
-    int16_t AreaNameIndex = 0;                        // 0: no name
+    int16_t TopUnit = 0;                            // the unit the cell shows; 0 none
+    int16_t Land = 0;                               // -1 land, 0 water
+    std::array<int16_t, kPlayerSlots> Charted{};    // -1: the player knows the cell
+    std::array<int16_t, kPlayerSlots> AreaNumber{}; // player 0: the true map
+    int32_t MineFields = 0;                         // laid and detected bits per player
+    int16_t Terrain = 0;                            // below 1: plain land or water
+    int32_t PathMark = 0;                           // scratch of the path search
+    int16_t AreaNameIndex = 0;                      // 0: no name
 };
 
 // Cells (0..W, 0..H), x varying fastest. Row 0 and column 0 exist so that the position

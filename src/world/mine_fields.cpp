@@ -4,7 +4,9 @@ namespace vellumar {
 
 namespace {
 
-bool IsMinePlayer(int player) { return player >= 1 && player <= kMaxPlayers; }
+bool IsMinePlayer(int player) {
+    return player >= 1 && player <= kMaxPlayers;
+}
 
 } // namespace
 

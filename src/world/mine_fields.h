@@ -9,8 +9,12 @@
 namespace vellumar {
 
 // Bit p-1: player p laid a mine field here; bit p+4: player p detected another's here.
-constexpr int32_t MineLaidBit(int player) { return int32_t{1} << (player - 1); }
-constexpr int32_t MineKnownBit(int player) { return int32_t{1} << (player + 4); }
+constexpr int32_t MineLaidBit(int player) {
+    return int32_t{1} << (player - 1);
+}
+constexpr int32_t MineKnownBit(int player) {
+    return int32_t{1} << (player + 4);
+}
 
 void MarkMineField(Game& game, int16_t player, int16_t x, int16_t y);
 // Flags: -1 true, 0 false. Only players 1..PlayerCount other than the given one count.

@@ -39,6 +39,8 @@ struct PlayerAreas {
 using PlayerTable = std::array<PlayerRecord, kPlayerSlots>;
 using PlayerAreaTable = std::array<PlayerAreas, kPlayerSlots>;
 
-inline bool IsPlayerIndex(int player) { return player >= 0 && player < kPlayerSlots; }
+inline bool IsPlayerIndex(int player) {
+    return player >= 0 && player < kPlayerSlots;
+}
 
 } // namespace vellumar

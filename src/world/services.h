@@ -26,8 +26,8 @@ class Services {
 
     // Plays the sound a sound name names; volume in hundredths of a decibel (-10000 silent),
     // frequency -1 unchanged. Returns the sound's id, 0 when nothing plays.
-    virtual SoundId PlaySound(std::string_view name, int volume, int frequency, int pan,
-                              int start, int flags) = 0;
+    virtual SoundId PlaySound(std::string_view name, int volume, int frequency, int pan, int start,
+                              int flags) = 0;
     virtual bool IsPlaying(SoundId id) = 0;
     // Stops a sample; pauses a stream.
     virtual void StopPlay(SoundId id) = 0;
@@ -91,9 +91,8 @@ class Services {
 
     // The game server: both do nothing while offline.
     virtual void QueueServerMessage(int16_t operation, std::string_view data, bool flush) = 0;
-    virtual void SendGameMessage(int16_t operation, int16_t gameOperation,
-                                 std::string_view target, std::string_view senderName,
-                                 std::string_view data) = 0;
+    virtual void SendGameMessage(int16_t operation, int16_t gameOperation, std::string_view target,
+                                 std::string_view senderName, std::string_view data) = 0;
 };
 
 } // namespace vellumar

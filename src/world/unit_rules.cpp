@@ -14,7 +14,9 @@ int16_t ActionsPerTurn(const Game& game, int16_t unit) {
     return game.TypeCounters[type].ActionsPerTurn;
 }
 
-int16_t NotBelowZero(int value) { return static_cast<int16_t>(std::max(value, 0)); }
+int16_t NotBelowZero(int value) {
+    return static_cast<int16_t>(std::max(value, 0));
+}
 
 } // namespace
 
@@ -22,7 +24,8 @@ int16_t UnitMovesLeft(const Game& game, int16_t unit) {
     if (!game.Units.IsValidSlot(unit)) return 0;
     const auto& units = game.Units;
     const int own = game.TypeOf(unit).Moves - units.MovesUsed[unit];
-    const int shared = ActionsPerTurn(game, unit) - units.MovesUsed[unit] - units.BombardsUsed[unit];
+    const int shared =
+        ActionsPerTurn(game, unit) - units.MovesUsed[unit] - units.BombardsUsed[unit];
     return NotBelowZero(std::min(own, shared));
 }
 
@@ -30,7 +33,8 @@ int16_t UnitBombardsLeft(const Game& game, int16_t unit) {
     if (!game.Units.IsValidSlot(unit)) return 0;
     const auto& units = game.Units;
     const int own = game.TypeOf(unit).MaxBombards - units.BombardsUsed[unit];
-    const int shared = ActionsPerTurn(game, unit) - units.BombardsUsed[unit] - units.MovesUsed[unit];
+    const int shared =
+        ActionsPerTurn(game, unit) - units.BombardsUsed[unit] - units.MovesUsed[unit];
     return NotBelowZero(std::min(own, shared));
 }
 

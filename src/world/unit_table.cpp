@@ -25,7 +25,8 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
     } catch (const std::length_error&) {
         return false;
     }
-    for (int16_t unit = UnitCount; unit > newCount; --unit) IndexRemove(unit, Position[unit]);
+    for (int16_t unit = UnitCount; unit > newCount; --unit)
+        IndexRemove(unit, Position[unit]);
     ForEachArray([&](auto& array) { array.resize(slots); });
     // New slots stand at (0, 0) and are numbered above every slot listed there.
     if (newCount > UnitCount) {
@@ -123,8 +124,7 @@ bool UnitTable::CellIndexConsistent() const {
     for (const auto& [packed, list] : cellIndex_) {
         if (!std::is_sorted(list.begin(), list.end())) return false;
         for (int16_t unit : list)
-            if (!IsValidSlot(unit) || unit == 0 || PackCell(Position[unit]) != packed)
-                return false;
+            if (!IsValidSlot(unit) || unit == 0 || PackCell(Position[unit]) != packed) return false;
         listed += list.size();
     }
     return listed == static_cast<size_t>(UnitCount);

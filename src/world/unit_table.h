@@ -12,8 +12,8 @@
 
 namespace vellumar {
 
-constexpr int kPlayerSlots = 6;           // players 0 (nobody) to 5
-constexpr int16_t kNoAttackTime = -50;    // LastAttackTime of a unit that never fought
+constexpr int kPlayerSlots = 6;        // players 0 (nobody) to 5
+constexpr int16_t kNoAttackTime = -50; // LastAttackTime of a unit that never fought
 
 // Every array runs 0..UnitCount; slot 0 never holds a unit. A UnitType of 0 marks a free
 // slot. All arrays always have the same length: only the operations below change it.

@@ -101,8 +101,8 @@ TEST(MessageLine, LineUnderTheCaret) {
     const struct {
         int32_t position;
         const char* line;
-    } cases[] = {{1, "first"}, {3, "first"}, {8, "second"}, {14, "second"}, {15, "third"},
-                 {20, "third"}, {21, ""}, {99, ""}, {0, "first"}};
+    } cases[] = {{1, "first"},  {3, "first"}, {8, "second"}, {14, "second"}, {15, "third"},
+                 {20, "third"}, {21, ""},     {99, ""},      {0, "first"}};
     for (const auto& c : cases)
         EXPECT_EQ(GetMessageLineAtCaret(text, c.position), std::string(c.line)) << c.position;
     EXPECT_EQ(GetMessageLineAtCaret("no break", 50), std::string("no break"));

@@ -10,8 +10,7 @@ namespace vellumar::test {
 
 namespace {
 
-UnitTypeDefinition BaseType(const char* name, const char* shortName, int16_t hits,
-                            int16_t moves) {
+UnitTypeDefinition BaseType(const char* name, const char* shortName, int16_t hits, int16_t moves) {
     UnitTypeDefinition def;
     def.ValidUnit = -1;
     def.Name = name;
@@ -116,10 +115,12 @@ void TestWorld::Load(const std::vector<std::string>& picture,
 
     const auto height = static_cast<int16_t>(picture.size());
     int16_t width = 0;
-    for (const auto& line : picture) width = std::max<int16_t>(width, line.size());
+    for (const auto& line : picture)
+        width = std::max<int16_t>(width, line.size());
     game.Map.Recreate(width, height);
     game.PlayerCount = 2;
-    for (int p = 1; p <= kMaxPlayers; ++p) game.Players[p].PlayerName = "Player " + std::to_string(p);
+    for (int p = 1; p <= kMaxPlayers; ++p)
+        game.Players[p].PlayerName = "Player " + std::to_string(p);
 
     // Cities first: they keep the low slots.
     struct Placement {

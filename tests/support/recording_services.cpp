@@ -38,7 +38,8 @@ void RecordingServices::AnswerPickList(std::string answer, std::string expectedT
 
 std::vector<std::string> RecordingServices::SpokenTexts() const {
     std::vector<std::string> texts;
-    for (const auto& s : spoken) texts.push_back(s.text);
+    for (const auto& s : spoken)
+        texts.push_back(s.text);
     return texts;
 }
 
@@ -75,8 +76,7 @@ bool RecordingServices::IsPlaying(SoundId id) {
     return std::find(stillPlaying.begin(), stillPlaying.end(), id) != stillPlaying.end();
 }
 
-bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text,
-                                   ScriptedAnswer& answer) {
+bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer) {
     if (script_.empty()) {
         ADD_FAILURE() << "Unexpected " << KindName(kind) << ": \"" << text << "\"";
         return false;
@@ -109,8 +109,7 @@ std::string RecordingServices::InputBox2(std::string_view prompt, std::string_vi
     return TakeAnswer(DialogKind::InputBox, prompt, answer) ? answer.text : std::string();
 }
 
-std::string RecordingServices::picklist(std::string_view pickListSpec, int16_t,
-                                        std::string_view) {
+std::string RecordingServices::picklist(std::string_view pickListSpec, int16_t, std::string_view) {
     asked.push_back({DialogKind::PickList, std::string(pickListSpec), {}});
     ScriptedAnswer answer;
     return TakeAnswer(DialogKind::PickList, pickListSpec, answer) ? answer.text : std::string();
@@ -142,7 +141,9 @@ void RecordingServices::LoadSoundIndex(std::string_view soundPack) {
     soundPacksOpened.emplace_back(soundPack);
 }
 
-void RecordingServices::OpenInEditor(std::string_view path) { editorOpened.emplace_back(path); }
+void RecordingServices::OpenInEditor(std::string_view path) {
+    editorOpened.emplace_back(path);
+}
 
 void RecordingServices::QueueServerMessage(int16_t operation, std::string_view data, bool flush) {
     server.push_back({operation, -1, {}, std::string(data), flush});

@@ -55,22 +55,22 @@ class RecordingServices : public Services {
     std::vector<AskedDialog> asked;
     std::vector<ServerMessage> server;
     std::vector<double> pauses;
-    std::vector<bool> pausesPumped;   // per pause: whether it let events run
-    std::vector<SoundId> stillPlaying; // IsPlaying says yes to these ids
+    std::vector<bool> pausesPumped;       // per pause: whether it let events run
+    std::vector<SoundId> stillPlaying;    // IsPlaying says yes to these ids
     std::vector<std::string> knownSounds; // ValidSoundFile says yes to these, in any case
     std::vector<std::string> soundPacksOpened;
     int soundPacksClosed = 0;
     int themeSilenced = 0;                  // SilenceThemeMusic calls
     std::vector<std::string> themeSwitches; // songs SwitchThemeMusic was asked for
-    std::vector<SoundId> stopped; // ids passed to StopPlay
+    std::vector<SoundId> stopped;           // ids passed to StopPlay
     std::vector<std::string> editorOpened;
     std::vector<CellCoord> redrawn; // cells redrawn on the visual map
     CellCoord caret;                // where the visual map's caret was put last
     std::string saveTimeText = "Monday, January 1, 2024 at 12:00PM"; // SaveTimeText's answer
-    int loadedGamesShown = 0;                                      // ShowLoadedGame calls
+    int loadedGamesShown = 0;                                        // ShowLoadedGame calls
     std::vector<std::string> menusOpened; // ReturnToMenu calls, by menu id
-    double clock = 0.0;                  // seconds of the fake monotonic clock
-    double midnightOffset = 12 * 3600.0; // the fake wall clock reads clock + this
+    double clock = 0.0;                   // seconds of the fake monotonic clock
+    double midnightOffset = 12 * 3600.0;  // the fake wall clock reads clock + this
 
     // Every spoken text, in order, without flags.
     std::vector<std::string> SpokenTexts() const;

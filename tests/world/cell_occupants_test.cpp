@@ -90,7 +90,8 @@ TEST(CellOccupants, RefreshRecordsAdjacentSightingsAndChartsForTheLocalPlayer) {
     auto& game = world.game;
     const int16_t own = world.UnitAt(2, 2), enemy = world.UnitAt(3, 2);
     for (int16_t y = 1; y <= 2; ++y)
-        for (int16_t x = 1; x <= 3; ++x) game.Map.At(x, y).Charted.fill(0);
+        for (int16_t x = 1; x <= 3; ++x)
+            game.Map.At(x, y).Charted.fill(0);
     game.TurnNumber = 4;
 
     RefreshCellOccupant(game, 2, 2, -1);
@@ -143,7 +144,8 @@ TEST(TypeLists, MembershipAndFactions) {
         {TypeAllowedForFaction(game, 3, test::kArmour), -1, "player without faction"},
         {TypeAllowedForFaction(game, 2, -1), -1, "negative type"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 TEST(Carrying, HoldingAndCarriedUnits) {
@@ -175,9 +177,9 @@ struct CarrierLoadTest : ::testing::Test {
     int16_t carrier = world.UnitAt(1, 2);
 
     int16_t Ride(int16_t type, int16_t inside) {
-        const int16_t unit = world.AddUnit(type, game.Units.Owner[inside],
-                                           game.Units.Position[inside].x,
-                                           game.Units.Position[inside].y);
+        const int16_t unit =
+            world.AddUnit(type, game.Units.Owner[inside], game.Units.Position[inside].x,
+                          game.Units.Position[inside].y);
         game.Units.Carrier[unit] = inside;
         return unit;
     }

@@ -71,7 +71,8 @@ TEST_F(MineFieldTest, BadCellsAndPlayersChangeNothing) {
         EXPECT_EQ(MineFieldKnownTo(game, b.player, b.x, b.y), 0);
     }
     for (int16_t y = 0; y <= 2; ++y)
-        for (int16_t x = 0; x <= 3; ++x) EXPECT_EQ(Word(x, y), 0);
+        for (int16_t x = 0; x <= 3; ++x)
+            EXPECT_EQ(Word(x, y), 0);
     EXPECT_EQ(CellHasOthersMineField(game, 1, 50, 50), 0);
 }
 

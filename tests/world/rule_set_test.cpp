@@ -15,8 +15,8 @@ TEST(BuildTable, FactionVariesFastestAndTypeSlowest) {
     ASSERT_TRUE(table.Set(0, 0, 0, 0, 1, 0.75f));
     ASSERT_TRUE(table.Set(2, 3, 2, 3, 3, 1.0f));
     EXPECT_EQ(table.Values()[1], 0.25f);
-    EXPECT_EQ(table.Values()[3], 0.5f);                 // stage step = faction count
-    EXPECT_EQ(table.Values()[3 * 4 * 3 * 4], 0.75f);    // type step = all the rest
+    EXPECT_EQ(table.Values()[3], 0.5f);              // stage step = faction count
+    EXPECT_EQ(table.Values()[3 * 4 * 3 * 4], 0.75f); // type step = all the rest
     EXPECT_EQ(table.Values().back(), 1.0f);
     EXPECT_EQ(table.At(2, 3, 2, 3, 3), 1.0f);
 }
@@ -29,7 +29,8 @@ TEST(BuildTable, OutOfRangeReadsZeroAndWritesNothing) {
         EXPECT_FALSE(table.Set(b[0], b[1], b[2], b[3], b[4], 9.0f));
         EXPECT_EQ(table.At(b[0], b[1], b[2], b[3], b[4]), 0.0f);
     }
-    for (float v : table.Values()) EXPECT_EQ(v, 0.0f);
+    for (float v : table.Values())
+        EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(BuildTable().At(0, 0, 0, 0, 0), 0.0f);
 }
 
@@ -70,7 +71,8 @@ TEST(MapGrid, NewMapIsChartedWaterWithRowAndColumnZero) {
             const MapCell& cell = map.At(x, y);
             EXPECT_EQ(cell.Land, 0);
             EXPECT_EQ(cell.TopUnit, 0);
-            for (int p = 0; p < kPlayerSlots; ++p) EXPECT_EQ(cell.Charted[p], -1);
+            for (int p = 0; p < kPlayerSlots; ++p)
+                EXPECT_EQ(cell.Charted[p], -1);
         }
     EXPECT_TRUE(map.InGrid(0, 0));
     EXPECT_FALSE(map.OnMap(0, 0));

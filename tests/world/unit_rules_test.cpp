@@ -30,9 +30,9 @@ TEST(UnitActions, MovesAndBombardsShareOneBudget) {
     const struct {
         int16_t moves, maxBombards, movesUsed, bombardsUsed, movesLeft, bombardsLeft;
     } cases[] = {
-        {3, 2, 0, 0, 3, 2}, {3, 2, 0, 1, 2, 1}, {3, 2, 2, 0, 1, 1}, {3, 2, 3, 0, 0, 0},
-        {3, 2, 5, 0, 0, 0}, // more used than allowed: never negative
-        {3, 5, 0, 0, 3, 5}, // budget 5: bombards are the larger
+        {3, 2, 0, 0, 3, 2}, {3, 2, 0, 1, 2, 1}, {3, 2, 2, 0, 1, 1},
+        {3, 2, 3, 0, 0, 0}, {3, 2, 5, 0, 0, 0}, // more used than allowed: never negative
+        {3, 5, 0, 0, 3, 5},                     // budget 5: bombards are the larger
         {3, 5, 3, 0, 0, 2}, {4, 4, 2, 1, 1, 1}, {0, 2, 0, 1, 0, 1},
     };
     for (const auto& c : cases) {
@@ -80,9 +80,8 @@ TEST(ClearUnitOrders, DropsOrdersAndTargetButKeepsMarks) {
     TestWorld world({"i"});
     const int16_t unit = world.UnitAt(1, 1);
     auto& units = world.game.Units;
-    const int32_t marks = AwakeHold | NewUnit | NamePending | FirstBuildPending |
-                          ProduceWithRadar | NoSightingWake | RadarFitted | TransportMarkA |
-                          TransportMarkB;
+    const int32_t marks = AwakeHold | NewUnit | NamePending | FirstBuildPending | ProduceWithRadar |
+                          NoSightingWake | RadarFitted | TransportMarkA | TransportMarkB;
     units.Status[unit] = marks | StandingOrderMask | BombardSelected;
     units.TargetUnit[unit] = 9;
     units.PathSlot[unit] = 4;
@@ -102,8 +101,8 @@ TEST(Players, EnemiesUnlessEitherSideDeclaresAlliance) {
     const struct {
         int16_t a, b, enemies;
     } cases[] = {
-        {2, 2, 0},  {1, 3, 0},  {3, 1, 0}, {1, 2, -1}, {0, 1, -1}, {1, 0, -1},
-        {4, 0, -1}, // no mask bit stands for nobody
+        {2, 2, 0},  {1, 3, 0},  {3, 1, 0},   {1, 2, -1},
+        {0, 1, -1}, {1, 0, -1}, {4, 0, -1},              // no mask bit stands for nobody
         {0, 0, 0},  {4, 5, 0},  {-1, 1, -1}, {9, 1, -1}, // outside the table: no alliance
     };
     for (const auto& c : cases)

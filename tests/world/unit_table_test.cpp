@@ -59,7 +59,8 @@ void FillSlot(UnitTable& table, int16_t unit) {
 TEST(UnitTable, GrowKeepsContentsAndAddsStartValues) {
     UnitTable table;
     ASSERT_TRUE(table.ResizeUnitArraysPreserve(10));
-    for (int16_t unit = 1; unit <= 10; ++unit) FillSlot(table, unit);
+    for (int16_t unit = 1; unit <= 10; ++unit)
+        FillSlot(table, unit);
 
     ASSERT_TRUE(table.ResizeUnitArraysPreserve(12));
     EXPECT_EQ(table.UnitCount, 12);
@@ -124,23 +125,36 @@ TEST(UnitTable, ClearUnitSlotResetsAllButAlertsSkippedAndPlayerZeroSightings) {
         EXPECT_EQ(table.LastSeenTime[2][p], 0);
     }
     const int16_t zeroed[] = {
-        table.UnitType[2],         table.Owner[2],        table.MovesUsed[2],
-        table.BombardsUsed[2],     table.CoordinatedAttackCount[2],
-        table.FuelUsed[2],         table.FollowedUnit[2], table.Carrier[2],
-        table.Hits[2],             table.BlockedStepCount[2],
-        table.TargetUnit[2],       table.SerialNumber[2], table.SectorCode[2],
-        table.SleepsThisTurn[2],   table.Mission[2],      table.RandomDirection[2],
-        table.OrderTime[2],        table.ProductionProgress[2],
-        table.RegionSize[2],       table.PathSlot[2],     table.SyncPending[2],
+        table.UnitType[2],
+        table.Owner[2],
+        table.MovesUsed[2],
+        table.BombardsUsed[2],
+        table.CoordinatedAttackCount[2],
+        table.FuelUsed[2],
+        table.FollowedUnit[2],
+        table.Carrier[2],
+        table.Hits[2],
+        table.BlockedStepCount[2],
+        table.TargetUnit[2],
+        table.SerialNumber[2],
+        table.SectorCode[2],
+        table.SleepsThisTurn[2],
+        table.Mission[2],
+        table.RandomDirection[2],
+        table.OrderTime[2],
+        table.ProductionProgress[2],
+        table.RegionSize[2],
+        table.PathSlot[2],
+        table.SyncPending[2],
     };
-    for (size_t i = 0; i < std::size(zeroed); ++i) EXPECT_EQ(zeroed[i], 0) << "field " << i;
+    for (size_t i = 0; i < std::size(zeroed); ++i)
+        EXPECT_EQ(zeroed[i], 0) << "field " << i;
     EXPECT_EQ(table.Status[2], 0);
     EXPECT_EQ(table.Production[2], 0);
     EXPECT_TRUE(table.UnitName[2].empty());
     EXPECT_TRUE(table.UnitNote[2].empty());
-    for (const auto* cell : {&table.Position[2], &table.PreviousPosition[2],
-                             &table.Destination[2], &table.PatrolEnd[2],
-                             &table.FlightPathTarget[2]})
+    for (const auto* cell : {&table.Position[2], &table.PreviousPosition[2], &table.Destination[2],
+                             &table.PatrolEnd[2], &table.FlightPathTarget[2]})
         EXPECT_EQ(*cell, CellCoord{});
 
     EXPECT_EQ(table.UnitType[3], 3) << "neighbouring slot untouched";
