@@ -128,6 +128,10 @@ void DesktopServices::SilenceThemeMusic() {
     if (ThemeSoundId != 0) sound_.SetVolume(ThemeSoundId, kSilentVolume);
 }
 
+void DesktopServices::RestoreThemeMusic() {
+    if (ThemeSoundId != 0) sound_.SetVolume(ThemeSoundId, ThemeVolume());
+}
+
 void DesktopServices::SwitchThemeMusic(std::string_view themeSong) {
     if (ThemeSoundId != 0) sound_.StopPlay(ThemeSoundId);
     ThemeSoundId = 0;

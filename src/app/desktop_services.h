@@ -63,6 +63,7 @@ class DesktopServices : public Services {
     void LoadSoundIndex(std::string_view soundPack) override;
     void CloseSoundpack() override;
     void SilenceThemeMusic() override;
+    void RestoreThemeMusic() override;
     void SwitchThemeMusic(std::string_view themeSong) override;
     void UpdateScreenCell(int16_t x, int16_t y, int16_t outline) override;
     void SetCursor(int16_t x, int16_t y) override;

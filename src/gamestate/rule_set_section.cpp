@@ -364,10 +364,8 @@ bool ReadTerrainBlock(PackedReader& in, int version, RuleSet& rules) {
     return in.Marker(kMarkerEnd);
 }
 
-// Plays the rule set's intro until it ends or a key is pressed, with the theme silenced.
-void PlayIntro(Game& game, const std::string& intro) {
-    if (intro.empty()) return;
-    game.services.SilenceThemeMusic();
+// Waits while the intro plays; a key stops it.
+void WaitForIntro(Game& game, const std::string& intro) {
     const SoundId id = game.services.PlaySound(intro, 0, -1, 0, 0, 0);
     if (id == 0) return;
     for (;;) {
@@ -377,6 +375,15 @@ void PlayIntro(Game& game, const std::string& intro) {
         }
         if (!game.services.IsPlaying(id)) return;
     }
+}
+
+// Plays the rule set's intro until it ends or a key is pressed, with the theme silenced
+// meanwhile and heard again afterwards.
+void PlayIntro(Game& game, const std::string& intro) {
+    if (intro.empty()) return;
+    game.services.SilenceThemeMusic();
+    WaitForIntro(game, intro);
+    game.services.RestoreThemeMusic();
 }
 
 } // namespace

@@ -30,6 +30,7 @@ class QuietServices : public Services {
     void LoadSoundIndex(std::string_view) override {}
     void CloseSoundpack() override {}
     void SilenceThemeMusic() override {}
+    void RestoreThemeMusic() override {}
     void SwitchThemeMusic(std::string_view) override {}
     void UpdateScreenCell(int16_t, int16_t, int16_t) override {}
     void SetCursor(int16_t, int16_t) override {}

@@ -61,6 +61,8 @@ class Services {
     // (the playing theme stops, and the new one starts at the theme's volume unless the
     // list loop plays or the music volume is 0).
     virtual void SilenceThemeMusic() = 0;
+    // Gives a silenced theme its volume back.
+    virtual void RestoreThemeMusic() = 0;
     virtual void SwitchThemeMusic(std::string_view themeSong) = 0;
 
     // The visual map: redraws one cell's symbol, and puts the caret on a cell.

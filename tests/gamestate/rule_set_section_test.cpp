@@ -295,6 +295,7 @@ TEST_F(IntroFixture, IntroPlaysToItsEndWithTheThemeSilenced) {
     EXPECT_EQ(services.sounds[0].name, "intro.wav");
     EXPECT_EQ(services.sounds[0].frequency, -1);
     EXPECT_EQ(services.themeSilenced, 1);
+    EXPECT_EQ(services.themeRestored, 1) << "the theme is heard again after the intro";
     EXPECT_EQ(services.pauses.size(), 4u); // three checks still playing, the fourth not
     EXPECT_TRUE(services.stopped.empty());
     // An empty theme keeps the one before, and nothing is switched.
@@ -309,6 +310,7 @@ TEST_F(IntroFixture, AKeyStopsTheIntroAndANewThemeIsSwitchedTo) {
     ASSERT_EQ(Read(Section("intro.wav", "new.mp3")), 0);
     EXPECT_EQ(services.pauses.size(), 2u);
     EXPECT_EQ(services.stopped.size(), 1u);
+    EXPECT_EQ(services.themeRestored, 1);
     EXPECT_EQ(services.themeSwitches, std::vector<std::string>{"new.mp3"});
 }
 

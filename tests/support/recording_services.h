@@ -61,6 +61,7 @@ class RecordingServices : public Services {
     std::vector<std::string> soundPacksOpened;
     int soundPacksClosed = 0;
     int themeSilenced = 0;                  // SilenceThemeMusic calls
+    int themeRestored = 0;                  // RestoreThemeMusic calls
     std::vector<std::string> themeSwitches; // songs SwitchThemeMusic was asked for
     std::vector<SoundId> stopped;           // ids passed to StopPlay
     std::vector<std::string> editorOpened;
@@ -98,6 +99,7 @@ class RecordingServices : public Services {
     void LoadSoundIndex(std::string_view soundPack) override;
     void CloseSoundpack() override { ++soundPacksClosed; }
     void SilenceThemeMusic() override { ++themeSilenced; }
+    void RestoreThemeMusic() override { ++themeRestored; }
     void SwitchThemeMusic(std::string_view song) override { themeSwitches.emplace_back(song); }
     void UpdateScreenCell(int16_t x, int16_t y, int16_t) override { redrawn.push_back({x, y}); }
     void SetCursor(int16_t x, int16_t y) override { caret = {x, y}; }
