@@ -73,7 +73,8 @@ void ComputerMoveAircraft(Game& game, int16_t unit) {
     const bool scanned = ScanRangedTargets(game, unit, [&](int16_t enemy, int16_t priority) {
         const CellCoord seen = units.LastSeenAt[enemy][owner];
         if (CellDistance(units.Position[unit], seen) > fuel - type.ReturnOnFuel) return;
-        AddCandidate(game, kEnemyKind, unit, seen, 0, static_cast<int16_t>(2 * (priority - 4)), &list);
+        AddCandidate(game, kEnemyKind, unit, seen, 0, static_cast<int16_t>(2 * (priority - 4)),
+                     &list);
         enemyFound = true;
     });
     if (!scanned) return;
@@ -81,7 +82,8 @@ void ComputerMoveAircraft(Game& game, int16_t unit) {
 
     const TargetCandidateList& c = game.Computer.Candidates;
     const auto order = CandidatesByKey(game, [&](int16_t i) {
-        return 10'000'000LL * c.CandidateKind[i] + 10'000LL * c.CandidateDistance[i] + c.CandidateLink[i];
+        return 10'000'000LL * c.CandidateKind[i] + 10'000LL * c.CandidateDistance[i] +
+               c.CandidateLink[i];
     });
     for (int16_t i : order) {
         const CellCoord cell{c.CandidateX[i], c.CandidateY[i]};

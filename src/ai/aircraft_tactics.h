@@ -1,4 +1,5 @@
-// Computer aircraft: attack within fuel range, repairs, excursions from a base, flights between own cities.
+// Computer aircraft: attack within fuel range, repairs, excursions from a base, flights between own
+// cities.
 #pragma once
 
 #include <cstdint>

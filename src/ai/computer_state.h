@@ -73,7 +73,7 @@ struct ComputerPlayerState {
     TargetCandidateList Candidates;
     AiWorkArrays Work;
     RepairPathCache RepairPaths;
-    int16_t ActedFlag = 0; // the driver's: the current unit has done something this step
+    int16_t ActedFlag = 0;            // the driver's: the current unit has done something this step
     int16_t TransportGoalHostile = 0; // -1: the landing goal just chosen is hostile
     CellCoord MoveFromCell;           // the driver's: the current unit's cell before its step
     int16_t DriverRunning = 0;        // -1 while MoveComputerUnits runs (its waits pump events)

@@ -47,14 +47,18 @@ void ComputerMoveGenericUnit(Game& game, int16_t unit) {
     }
     const TargetCandidateList& c = game.Computer.Candidates;
     const auto order = CandidatesByKey(game, [&](int16_t i) {
-        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] + c.CandidateLink[i];
+        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] +
+               c.CandidateLink[i];
     });
     for (int16_t i : order) {
         if (DecidedMark(game, unit) != 0) break;
         const CellCoord cell{c.CandidateX[i], c.CandidateY[i]};
-        if (c.CandidateKind[i] == kEnemyKind) TakeCandidate(game, unit, cell, kMissionMovingToMeetEnemy);
-        else if (c.CandidateKind[i] == kRepairKind) TakeCandidate(game, unit, cell, kMissionNeedRepairsAtPort);
-        else continue;
+        if (c.CandidateKind[i] == kEnemyKind)
+            TakeCandidate(game, unit, cell, kMissionMovingToMeetEnemy);
+        else if (c.CandidateKind[i] == kRepairKind)
+            TakeCandidate(game, unit, cell, kMissionNeedRepairsAtPort);
+        else
+            continue;
         DecidedMark(game, unit) = -1;
     }
     WriteTacticsLog(game, "Enemy targets");

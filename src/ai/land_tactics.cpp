@@ -21,7 +21,8 @@ constexpr double kChartedForCities = 0.9;
 int16_t LandAreaAround(const Game& game, int16_t player, CellCoord at) {
     for (int16_t x = at.x - 1; x <= at.x + 1; ++x)
         for (int16_t y = at.y - 1; y <= at.y + 1; ++y)
-            if (!IsOffMap(game, x, y) && game.Map.At(x, y).Land != 0) return AreaOfCell(game, player, x, y);
+            if (!IsOffMap(game, x, y) && game.Map.At(x, y).Land != 0)
+                return AreaOfCell(game, player, x, y);
     return 0;
 }
 
@@ -42,7 +43,8 @@ void PlanLandTactics(Game& game) {
             work.TransportLoadArea[s] = LandAreaAround(game, units.Owner[s], units.Destination[s]);
         int load = 0;
         for (int16_t m = units.CityCount + 1; m <= units.UnitCount; ++m)
-            if (UnitCanHoldUnit(game, s, m) != 0 && UnitsShareCell(game, s, m) != 0) load += game.TypeOf(m).Size;
+            if (UnitCanHoldUnit(game, s, m) != 0 && UnitsShareCell(game, s, m) != 0)
+                load += game.TypeOf(m).Size;
         work.TransportLoad[s] = static_cast<int16_t>(std::min(load, 32767));
     }
 }
@@ -69,7 +71,8 @@ void AddWeakCities(Game& game, int16_t unit, int16_t area) {
     const UnitTable& units = game.Units;
     const int16_t owner = units.Owner[unit];
     const UnitTypeDefinition& type = game.TypeOf(unit);
-    const double charted = OwnAreaSize(game, owner, area) / (OwnAreaTrueSize(game, owner, area) + 0.01);
+    const double charted =
+        OwnAreaSize(game, owner, area) / (OwnAreaTrueSize(game, owner, area) + 0.01);
     if (charted <= kChartedForCities || type.CanTakeCity == 0 || type.CanDefendCity == 0 ||
         game.Computer.EarlyStageFlag != 0)
         return;
@@ -79,7 +82,8 @@ void AddWeakCities(Game& game, int16_t unit, int16_t area) {
         if (value > 0) continue;
         const CellCoord from = units.Position[unit], to = units.Position[c];
         if (CanReachCell(game, units.UnitType[unit], from.x, from.y, to.x, to.y) == 0) continue;
-        AddCandidate(game, kCityKind, unit, to, 0, static_cast<int16_t>(value + 5), &game.Computer.Work.LandTargetCells);
+        AddCandidate(game, kCityKind, unit, to, 0, static_cast<int16_t>(value + 5),
+                     &game.Computer.Work.LandTargetCells);
     }
 }
 
@@ -92,10 +96,14 @@ void AddTransports(Game& game, int16_t unit, int16_t area) {
         if (t <= 0 || t > units.UnitCount) continue;
         const int16_t loadArea = Entry(work.TransportLoadArea, t);
         if (units.Mission[t] == kMissionLoadingUnits) {
-            if (Entry(work.TransportLoad, t) >= game.TypeOf(t).MaxContents || area != loadArea) continue;
-            AddCandidate(game, kTransportKind, unit, units.Position[t], 0, 0, &work.LandTargetCells);
-        } else if (units.Mission[t] == kMissionHeadingForLoadingArea && loadArea > 0 && loadArea == area) {
-            AddCandidate(game, kTransportKind, unit, units.Destination[t], 0, 0, &work.LandTargetCells);
+            if (Entry(work.TransportLoad, t) >= game.TypeOf(t).MaxContents || area != loadArea)
+                continue;
+            AddCandidate(game, kTransportKind, unit, units.Position[t], 0, 0,
+                         &work.LandTargetCells);
+        } else if (units.Mission[t] == kMissionHeadingForLoadingArea && loadArea > 0 &&
+                   loadArea == area) {
+            AddCandidate(game, kTransportKind, unit, units.Destination[t], 0, 0,
+                         &work.LandTargetCells);
         }
     }
 }
@@ -114,11 +122,14 @@ void ComputerMoveLandUnit(Game& game, int16_t unit) {
     if (RideCarrier(game, unit)) return;
     int16_t place = 0, weighted = 0;
     if (ComputerGoForRepairs(game, unit, place, weighted) != 0) return;
-    if (place > 0) AddTargetCandidate(game, kTransportKind, unit, units.Position[place].x, units.Position[place].y, weighted, 0);
+    if (place > 0)
+        AddTargetCandidate(game, kTransportKind, unit, units.Position[place].x,
+                           units.Position[place].y, weighted, 0);
 
     if (units.Mission[unit] == kMissionMovingToAttackCity) {
         const CellCoord goal = units.Destination[unit];
-        const int16_t top = game.Map.InGrid(goal.x, goal.y) ? game.Map.At(goal.x, goal.y).TopUnit : 0;
+        const int16_t top =
+            game.Map.InGrid(goal.x, goal.y) ? game.Map.At(goal.x, goal.y).TopUnit : 0;
         if (goal.x == 0 || (top > 0 && units.Owner[top] == owner)) {
             FreeUnitPath(game, unit);
             units.Destination[unit].x = 0;
@@ -137,7 +148,8 @@ void ComputerMoveLandUnit(Game& game, int16_t unit) {
 
     const TargetCandidateList& c = game.Computer.Candidates;
     const auto order = CandidatesByKey(game, [&](int16_t i) {
-        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] + c.CandidateLink[i];
+        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] +
+               c.CandidateLink[i];
     });
     bool taken = false;
     for (int16_t i : order) {

@@ -1,4 +1,5 @@
-// Computer land units: ride and leave transports, board loading ones, meet enemies, defend weak own cities, explore.
+// Computer land units: ride and leave transports, board loading ones, meet enemies, defend weak own
+// cities, explore.
 #pragma once
 
 #include <cstdint>

@@ -34,7 +34,8 @@ bool FirstWaterAround(const Game& game, CellCoord land, CellCoord& water) {
 bool OtherTransportHeadsFor(const Game& game, int16_t unit, int16_t player, int16_t area) {
     const UnitTable& units = game.Units;
     for (int16_t v = units.CityCount + 1; v <= units.UnitCount; ++v) {
-        if (v == unit || units.Owner[v] != player || units.Mission[v] != kMissionHeadingForDropOff) continue;
+        if (v == unit || units.Owner[v] != player || units.Mission[v] != kMissionHeadingForDropOff)
+            continue;
         if (game.TypeOf(v).ComputerAI != kTransportClass || units.Destination[v].x <= 0) continue;
         const CellCoord d = units.Destination[v];
         if (AreaOfCell(game, player, d.x, d.y) == area) return true;
@@ -58,11 +59,13 @@ int16_t AiClassifyRegion(const Game& game, int16_t player, int16_t area) {
     if (Entry(t.AreaFreeCities, area) > 0) wants = true;
     int cities = 0;
     for (int16_t type = 1; type <= game.Rules.UnitTypeCount; ++type)
-        if (game.Rules.Type(type).CityType != 0) cities += t.UnitsByTypeOwnerArea.At(area, player, type);
+        if (game.Rules.Type(type).CityType != 0)
+            cities += t.UnitsByTypeOwnerArea.At(area, player, type);
     if (cities > 0) holds = true;
     const int16_t size = OwnAreaSize(game, player, area), trueSize = Entry(t.AreaTrueSize, area);
     if (trueSize == 0 || (static_cast<double>(size) / trueSize < 0.6 && size < 600)) wants = true;
-    if (t.ProducingByTypeArea.At(area, 0, kInfantryType) > 0 && ownInfantry > 1 && !wants) return -1;
+    if (t.ProducingByTypeArea.At(area, 0, kInfantryType) > 0 && ownInfantry > 1 && !wants)
+        return -1;
     if (ownInfantry > 1 && size == trueSize && cities == 0 && !wants) return -1;
     if (holds == wants) return 0;
     return holds ? -1 : 1;
@@ -95,7 +98,8 @@ int16_t AiFindTargetCell(Game& game, int16_t unit, int32_t& cell) {
             if (d >= best || AiClassifyRegion(game, player, area) != 1) continue;
             CellCoord water;
             if (!FirstWaterAround(game, CellCoord{x, y}, water)) continue;
-            if (CanReachCell(game, units.UnitType[unit], from.x, from.y, water.x, water.y) == 0) continue;
+            if (CanReachCell(game, units.UnitType[unit], from.x, from.y, water.x, water.y) == 0)
+                continue;
             candidates.push_back({CellCoord{x, y}, water});
             best = d;
         }

@@ -28,8 +28,9 @@ void WriteTargetLog(Game& game, const std::vector<TargetCellEntry>& list) {
     if (game.UnitsOnMap.DebugSwitch == 0) return;
     WriteTacticsLog(game, "Enemy targets");
     for (const TargetCellEntry& e : list)
-        WriteTacticsLog(game, "target type " + std::to_string(e.Kind) + " at " + std::to_string(e.x) +
-                                    "," + std::to_string(e.y) + " count " + std::to_string(e.Count));
+        WriteTacticsLog(game, "target type " + std::to_string(e.Kind) + " at " +
+                                  std::to_string(e.x) + "," + std::to_string(e.y) + " count " +
+                                  std::to_string(e.Count));
 }
 
 } // namespace
@@ -58,7 +59,8 @@ void ComputerMoveShip(Game& game, int16_t unit) {
 
     const TargetCandidateList& c = game.Computer.Candidates;
     const auto order = CandidatesByKey(game, [&](int16_t i) {
-        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] + c.CandidateLink[i];
+        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] +
+               c.CandidateLink[i];
     });
     bool decided = false;
     for (int16_t i : order) {
@@ -69,7 +71,8 @@ void ComputerMoveShip(Game& game, int16_t unit) {
             break;
         }
         if (c.CandidateKind[i] != kEnemyKind || c.CandidateLink[i] < 1) continue;
-        const int16_t target = game.Map.InGrid(cell.x, cell.y) ? game.Map.At(cell.x, cell.y).TopUnit : 0;
+        const int16_t target =
+            game.Map.InGrid(cell.x, cell.y) ? game.Map.At(cell.x, cell.y).TopUnit : 0;
         if (BattleshipCityRule(game, unit, target)) {
             TakeCandidate(game, unit, cell, kMissionMovingToMeetEnemy);
             decided = true;

@@ -1,4 +1,5 @@
-// Computer ships: targets shared out by committed hits, repairs at port, exploring and random moves.
+// Computer ships: targets shared out by committed hits, repairs at port, exploring and random
+// moves.
 #pragma once
 
 #include <cstdint>

@@ -29,12 +29,15 @@ void AddCandidate(Game& game, int16_t kind, int16_t unit, CellCoord cell, int16_
 
 std::vector<int16_t> CandidatesByKey(const Game& game, const std::function<int64_t(int16_t)>& key) {
     const TargetCandidateList& c = game.Computer.Candidates;
-    const int16_t n = std::min<int16_t>(c.CandidateCount, static_cast<int16_t>(c.CandidateKind.size() - 1));
+    const int16_t n =
+        std::min<int16_t>(c.CandidateCount, static_cast<int16_t>(c.CandidateKind.size() - 1));
     std::vector<int16_t> order(std::max<int16_t>(n, 0));
     std::iota(order.begin(), order.end(), int16_t{1});
     std::vector<int64_t> keys(n + 1);
-    for (int16_t i = 1; i <= n; ++i) keys[i] = key(i);
-    std::stable_sort(order.begin(), order.end(), [&](int16_t a, int16_t b) { return keys[a] < keys[b]; });
+    for (int16_t i = 1; i <= n; ++i)
+        keys[i] = key(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int16_t a, int16_t b) { return keys[a] < keys[b]; });
     return order;
 }
 
@@ -61,12 +64,14 @@ int16_t AreaOfCell(const Game& game, int16_t player, int16_t x, int16_t y) {
     return game.Map.At(x, y).AreaNumber[player];
 }
 
-bool ScanRangedTargets(Game& game, int16_t unit, const std::function<void(int16_t, int16_t)>& onReport) {
+bool ScanRangedTargets(Game& game, int16_t unit,
+                       const std::function<void(int16_t, int16_t)>& onReport) {
     game.Computer.Work.BombardScanIndex = 0;
     int16_t target = 0, report = 0;
     while (ComputerBombardInRange(game, unit, target, report) != 0) {
         if (report < 0) return false;
-        if (report >= 1 && report <= 4 && target > 0 && game.Units.IsValidSlot(target)) onReport(target, report);
+        if (report >= 1 && report <= 4 && target > 0 && game.Units.IsValidSlot(target))
+            onReport(target, report);
     }
     return true;
 }

@@ -38,7 +38,8 @@ int16_t AreaOfCell(const Game& game, int16_t player, int16_t x, int16_t y);
 
 // Runs the ranged attack scan to its end, handing each report (1..4) with its enemy to the
 // callback. False when the unit has just bombarded (the call is decided).
-bool ScanRangedTargets(Game& game, int16_t unit, const std::function<void(int16_t, int16_t)>& onReport);
+bool ScanRangedTargets(Game& game, int16_t unit,
+                       const std::function<void(int16_t, int16_t)>& onReport);
 
 // The shared fallbacks of ships and generic units: Exploring in an area not fully charted
 // (CanRoam), else MovingRandomly (CanMoveRandomly). True when one was set.

@@ -37,7 +37,8 @@ void ChooseTransportGoal(Game& game, int16_t transport) {
     int16_t best = kUnreachable;
     game.Computer.TransportGoalHostile = 0;
     for (int16_t c = 1; c <= units.CityCount; ++c) {
-        if (PlayersAreEnemies(game, player, units.Owner[c]) == 0 || !SeesCity(game, player, c)) continue;
+        if (PlayersAreEnemies(game, player, units.Owner[c]) == 0 || !SeesCity(game, player, c))
+            continue;
         if (units.LastAttackTime[c] + kRecentAttackPeriods <= game.TurnNumber) continue;
         if (UnitDistance(game, transport, c) >= best) continue;
         const CellCoord to = units.Position[c];
@@ -52,10 +53,14 @@ void ChooseTransportGoal(Game& game, int16_t transport) {
         const int16_t u = ships.Units[i];
         if (u <= 0 || u > units.UnitCount) continue;
         const CellCoord bound = units.Destination[u];
-        const int16_t k = game.Map.InGrid(bound.x, bound.y) ? game.Map.At(bound.x, bound.y).TopUnit : 0;
-        if (k <= 0 || PlayersAreEnemies(game, player, units.Owner[k]) == 0 || game.TypeOf(k).CityType == 0) continue;
+        const int16_t k =
+            game.Map.InGrid(bound.x, bound.y) ? game.Map.At(bound.x, bound.y).TopUnit : 0;
+        if (k <= 0 || PlayersAreEnemies(game, player, units.Owner[k]) == 0 ||
+            game.TypeOf(k).CityType == 0)
+            continue;
         const CellCoord at = units.Position[u];
-        if (CanReachCell(game, units.UnitType[transport], from.x, from.y, at.x, at.y) == 0) continue;
+        if (CanReachCell(game, units.UnitType[transport], from.x, from.y, at.x, at.y) == 0)
+            continue;
         const int16_t d = UnitDistance(game, transport, u);
         if (d >= best || d >= kEscortRange) continue;
         const int16_t n = PathLength(game, transport, from.x, from.y, at.x, at.y);
@@ -88,7 +93,8 @@ bool FindDropOffApproach(Game& game, int16_t unit, CellCoord from, CellCoord& to
         for (int16_t y = nearest.y - 1; y <= nearest.y + 1; ++y) {
             if (IsOffMap(game, x, y) || game.Map.At(x, y).AreaNumber[player] == area) continue;
             to = CellCoord{x, y};
-            return FindPath(game, unit, 0, PackCell(from), PackCell(to), kPathSearchLimit, kPathNeighbours) != 0;
+            return FindPath(game, unit, 0, PackCell(from), PackCell(to), kPathSearchLimit,
+                            kPathNeighbours) != 0;
         }
     return false;
 }
@@ -103,7 +109,8 @@ void HeadForNearestOwnCity(Game& game, int16_t transport) {
         if (units.Owner[c] != player || units.RegionSize[c] <= quarter) continue;
         const CellCoord from = units.Position[transport], to = units.Position[c];
         if (CellDistance(from, to) >= best) continue;
-        if (FindPath(game, transport, 0, PackCell(from), PackCell(to), kPathSearchLimit, kPathNeighbours) == 0)
+        if (FindPath(game, transport, 0, PackCell(from), PackCell(to), kPathSearchLimit,
+                     kPathNeighbours) == 0)
             continue;
         TracePath(game, PackCell(to));
         const int16_t n = game.MapRules.PathResult.Count;

@@ -60,9 +60,11 @@ int16_t ChooseLoadingCity(TransportView& v) {
     int16_t chosen = 0;
     const int16_t areas = game.PlayerAreas[v.owner].AreaCount;
     for (int16_t r = 1; r <= areas; ++r) {
-        if (Entry(game.Computer.Areas[v.owner].AreaIsLand, r) == 0 || AiClassifyRegion(game, v.owner, r) >= 0)
+        if (Entry(game.Computer.Areas[v.owner].AreaIsLand, r) == 0 ||
+            AiClassifyRegion(game, v.owner, r) >= 0)
             continue;
-        const int16_t size = OwnAreaSize(game, v.owner, r), trueSize = OwnAreaTrueSize(game, v.owner, r);
+        const int16_t size = OwnAreaSize(game, v.owner, r),
+                      trueSize = OwnAreaTrueSize(game, v.owner, r);
         const double share = trueSize > 0 ? static_cast<double>(size) / trueSize : 1.0;
         if (share <= 0.8 && size <= 400) continue;
         int16_t best = 100, city = 0;
@@ -72,7 +74,9 @@ int16_t ChooseLoadingCity(TransportView& v) {
             const int16_t d = CellDistance(at, p);
             if (d >= best) continue;
             const auto producing = static_cast<int16_t>(units.Production[c]);
-            best = TypeCanContain(game, units.UnitType[v.t], producing) != 0 ? d : static_cast<int16_t>(d + 10);
+            best = TypeCanContain(game, units.UnitType[v.t], producing) != 0
+                       ? d
+                       : static_cast<int16_t>(d + 10);
             city = c;
         }
         const double score = size / (best + 10.0);
@@ -173,7 +177,8 @@ Next Unloading(TransportView& v) {
     const UnitTable& units = game.Units;
     bool cargo = false;
     for (int16_t u = units.CityCount + 1; u <= units.UnitCount; ++u) {
-        if (units.Owner[u] != v.owner || UnitsShareCell(game, v.t, u) == 0 || UnitCanHoldUnit(game, v.t, u) == 0)
+        if (units.Owner[u] != v.owner || UnitsShareCell(game, v.t, u) == 0 ||
+            UnitCanHoldUnit(game, v.t, u) == 0)
             continue;
         v.Mark(SeekShore);
         cargo = true;
@@ -187,8 +192,10 @@ Next Unloading(TransportView& v) {
     }
     if (v.LastedMoreThan(kUnloadingPeriods)) {
         v.ClearGoal();
-        if (!v.MoreThanHalf()) v.Set(kMissionHeadingForLoadingArea, "");
-        else ChooseTransportGoal(game, v.t);
+        if (!v.MoreThanHalf())
+            v.Set(kMissionHeadingForLoadingArea, "");
+        else
+            ChooseTransportGoal(game, v.t);
         return Next::NewPass;
     }
     return Next::Continue;
@@ -232,8 +239,8 @@ Next DecisionPass(TransportView& v) {
         {kMissionUnloadingUnits, Unloading},
     };
     for (const auto& [mission, step] : steps) {
-        const bool matches = v.Mission() == mission ||
-                             (mission == kMissionHeadingForDropOff && v.Mission() == kMissionLookingForNewLand);
+        const bool matches = v.Mission() == mission || (mission == kMissionHeadingForDropOff &&
+                                                        v.Mission() == kMissionLookingForNewLand);
         if (!matches) continue;
         const Next next = step(v);
         if (next != Next::Continue) return next;
@@ -251,7 +258,8 @@ void CloseDecision(TransportView& v) {
         if (ComputerGoForRepairs(game, v.t, place, weighted) != 0) return;
         FreeUnitPath(game, v.t);
     }
-    if (v.Mission() == kMissionNeedRepairsAtPort && units.Destination[v.t].x == 0) HeadForNearestOwnCity(game, v.t);
+    if (v.Mission() == kMissionNeedRepairsAtPort && units.Destination[v.t].x == 0)
+        HeadForNearestOwnCity(game, v.t);
     if (units.Hits[v.t] < fullHits) return;
     if (v.Mission() == kMissionNeedRepairsAtPort) {
         v.Set(kMissionNothing, "All repairs done");

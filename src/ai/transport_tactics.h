@@ -1,4 +1,5 @@
-// Computer transports: the carrying cycle of loading, sailing to a landing goal, unloading and coming back.
+// Computer transports: the carrying cycle of loading, sailing to a landing goal, unloading and
+// coming back.
 #pragma once
 
 #include <cstdint>

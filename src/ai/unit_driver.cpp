@@ -2,8 +2,8 @@
 // running its reflexes, its class tactic, the driver's own corrections and its mission move.
 #include <algorithm>
 
-#include "ai/aircraft_tactics.h"
 #include "ai/adjacent_attack.h"
+#include "ai/aircraft_tactics.h"
 #include "ai/computer_turns.h"
 #include "ai/generic_tactics.h"
 #include "ai/land_tactics.h"
@@ -44,13 +44,15 @@ void AssignCityCaptures(Game& game) {
     for (int16_t p = 1; p <= game.PlayerCount && p < kPlayerSlots; ++p) {
         if (!IsComputer(game, p)) continue;
         for (int16_t c = 1; c <= units.CityCount; ++c) {
-            if (units.UnitType[c] <= 0 || units.Owner[c] != 0 || units.LastSeenAt[c][p].x <= 0) continue;
+            if (units.UnitType[c] <= 0 || units.Owner[c] != 0 || units.LastSeenAt[c][p].x <= 0)
+                continue;
             int16_t best = kNoCapture, bestUnit = 0;
             const CellCoord city = units.Position[c];
             for (int16_t u = units.CityCount + 1; u <= units.UnitCount; ++u) {
                 if (units.Owner[u] != p || game.TypeOf(u).CanTakeCity == 0) continue;
                 const CellCoord at = units.Position[u];
-                if (CanReachCell(game, units.UnitType[u], at.x, at.y, city.x, city.y) == 0) continue;
+                if (CanReachCell(game, units.UnitType[u], at.x, at.y, city.x, city.y) == 0)
+                    continue;
                 const int16_t d = UnitDistance(game, c, u);
                 const int16_t held = work.CaptureDistance[u];
                 if (d < best && (held == 0 || held > d)) best = d, bestUnit = u;
@@ -112,20 +114,21 @@ bool SliceEnds(Game& game, int16_t u) {
     if (game.Rnd() > 0.5F && hasMore) return false;
     MovementState& movement = game.Movement;
     const auto& finished = game.Combat.TurnFinishedFlags;
-    if (game.Options.ContinuousTurns() && game.Computer.ActedFlag != 0 && game.Computer.ComputerFreeTurns < 2 &&
-        finished[1] == 0) {
+    if (game.Options.ContinuousTurns() && game.Computer.ActedFlag != 0 &&
+        game.Computer.ComputerFreeTurns < 2 && finished[1] == 0) {
         movement.ComputerWaitsForHuman = 1;
         return true;
     }
     const int16_t local = IsPlayerIndex(game.LocalPlayer) ? game.LocalPlayer : 1;
-    return game.Options.TurnMode == 1 && game.Announcements.RemoteGame == 0 && finished[local] == 0 &&
-           movement.ComputerWaitsForHuman == 1;
+    return game.Options.TurnMode == 1 && game.Announcements.RemoteGame == 0 &&
+           finished[local] == 0 && movement.ComputerWaitsForHuman == 1;
 }
 
 // Steps 20 and 21: the flight check and the mission move, again while the mission changes.
 StepEnd MissionStep(Game& game, int16_t u) {
     for (int tries = 0; tries < kCheckAgainLimit; ++tries) {
-        if (ComputerRunAway(game, u) == 0 && game.Units.Mission[u] == kMissionNothing && game.TypeOf(u).ByAir != 0)
+        if (ComputerRunAway(game, u) == 0 && game.Units.Mission[u] == kMissionNothing &&
+            game.TypeOf(u).ByAir != 0)
             game.Units.Mission[u] = kMissionDoingNothing;
         switch (ComputerMissionMove(game, u)) {
         case MissionMoveResult::CountMove:
@@ -220,10 +223,12 @@ void PlaySlice(Game& game) {
     }
     int16_t& attacked = game.Computer.AttackedComputerUnit;
     int16_t start = 0;
-    if (attacked > units.CityCount && attacked <= units.UnitCount && units.UnitType[attacked] > 0) start = attacked;
+    if (attacked > units.CityCount && attacked <= units.UnitCount && units.UnitType[attacked] > 0)
+        start = attacked;
     attacked = 0;
     const int16_t span = static_cast<int16_t>(units.UnitCount - units.CityCount);
-    if (start == 0) start = static_cast<int16_t>(static_cast<int>(game.Rnd() * span) + units.CityCount + 1);
+    if (start == 0)
+        start = static_cast<int16_t>(static_cast<int>(game.Rnd() * span) + units.CityCount + 1);
     start = std::clamp<int16_t>(start, static_cast<int16_t>(units.CityCount + 1), units.UnitCount);
     int16_t u = start;
     do {
@@ -231,7 +236,8 @@ void PlaySlice(Game& game) {
         if (type > 0 && IsComputer(game, units.Owner[u]) && game.Rules.Type(type).CityType == 0 &&
             VisitUnit(game, u))
             return;
-        u = u >= units.UnitCount ? static_cast<int16_t>(units.CityCount + 1) : static_cast<int16_t>(u + 1);
+        u = u >= units.UnitCount ? static_cast<int16_t>(units.CityCount + 1)
+                                 : static_cast<int16_t>(u + 1);
     } while (u != start && u <= units.UnitCount);
     EndPass(game);
 }
@@ -266,7 +272,8 @@ void PlanComputerTactics(Game& game) {
 }
 
 void MoveComputerUnits(Game& game) {
-    if (game.GameWide.HasComputerPlayers == 0 || game.LocalPlayer != 1 || game.GameWide.PlacementPhase != 0)
+    if (game.GameWide.HasComputerPlayers == 0 || game.LocalPlayer != 1 ||
+        game.GameWide.PlacementPhase != 0)
         return;
     int16_t& running = game.Computer.DriverRunning;
     if (running != 0) return;

@@ -4,9 +4,14 @@
 #include <cmath>
 #include <string_view>
 
+#include "ai/aircraft_tactics.h"
 #include "ai/city_production_counts.h"
 #include "ai/computer_turns.h"
+#include "ai/generic_tactics.h"
+#include "ai/land_tactics.h"
 #include "ai/regional_picture.h"
+#include "ai/ship_tactics.h"
+#include "ai/transport_tactics.h"
 #include "combat/begin_period.h"
 #include "combat/production.h"
 #include "movement/status_flags.h"
@@ -109,8 +114,15 @@ ComputerPeriodHandOvers DefaultComputerPeriodHandOvers() {
     ComputerPeriodHandOvers h;
     h.BuildPlayerAreaTable = [](Game& game, int16_t player) { BuildPlayerAreaTable(game, player); };
     h.CountCityProduction = [](Game& game) { CountCityProduction(game); };
-    // The class tactics are the computer player's; until they exist their planning calls
-    // are left empty and change nothing.
+    // Each class's planning call for the period: with unit 0 they reset and share out their
+    // targets before any unit moves.
+    h.ComputerMoveAircraft = [](Game& game, int16_t unit) { ComputerMoveAircraft(game, unit); };
+    h.ComputerMoveShip = [](Game& game, int16_t unit) { ComputerMoveShip(game, unit); };
+    h.ComputerMoveLandUnit = [](Game& game, int16_t unit) { ComputerMoveLandUnit(game, unit); };
+    h.ComputerMoveTransport = [](Game& game, int16_t unit) { ComputerMoveTransport(game, unit); };
+    h.ComputerMoveGenericUnit = [](Game& game, int16_t unit) {
+        ComputerMoveGenericUnit(game, unit);
+    };
     h.MoveComputerUnits = [](Game& game) { MoveComputerUnits(game); };
     return h;
 }
