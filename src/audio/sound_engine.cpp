@@ -396,6 +396,20 @@ SoundEngine::StreamSlot* SoundEngine::Mp3Slot(SoundId id) {
     return n >= 0 && n < SoundId(mp3Slots_.size()) ? &mp3Slots_[size_t(n)] : nullptr;
 }
 
+SoundId SoundEngine::TakeStreamSlot(std::vector<StreamSlot>& slots, SoundId firstId) {
+    const int16_t n = ChooseStreamSlot(
+        int16_t(slots.size()), [&slots](int16_t i) { return slots[i - 1].handle == 0; },
+        [&slots](int16_t i) { return slots[i - 1].priorityClass; },
+        [this, firstId](int16_t i) { return IsPlaying(firstId - 1 + i); });
+    if (n == 0) return 0;
+    const SoundId id = firstId - 1 + n;
+    if (slots[size_t(n - 1)].handle != 0) {
+        SoundId copy = id;
+        DeleteSound(copy);
+    }
+    return id;
+}
+
 SoundId SoundEngine::PlayOGGSound(const std::string& name, int32_t volume, int32_t frequency,
                                   int32_t pan, int32_t flags) {
     if (!context_) return 0; // no device: said once already
@@ -405,20 +419,12 @@ SoundId SoundEngine::PlayOGGSound(const std::string& name, int32_t volume, int32
     }
     const std::string path = SoundFile(name);
     if (path.empty()) return 0;
-    const int16_t n = ChooseStreamSlot(
-        int16_t(oggSlots_.size()), [this](int16_t i) { return oggSlots_[i - 1].handle == 0; },
-        [this](int16_t i) { return oggSlots_[i - 1].priorityClass; },
-        [this](int16_t i) { return IsPlaying(kFirstOggId - 1 + i); });
-    if (n == 0) {
+    const SoundId id = TakeStreamSlot(oggSlots_, kFirstOggId);
+    if (id == 0) {
         Message("insufficient OGG Handles available.", 16, "Error!");
         return 0;
     }
-    const SoundId id = kFirstOggId - 1 + n;
-    StreamSlot& slot = oggSlots_[size_t(n - 1)];
-    if (slot.handle != 0) {
-        SoundId copy = id;
-        DeleteSound(copy);
-    }
+    StreamSlot& slot = oggSlots_[size_t(id - kFirstOggId)];
     if (flags & kFlag3D) Message("Standard OGG Files can not be 3d. File: " + path, 16, "Error.");
     slot.handle = ogg_->PlayOggFromDisc(path, (flags & kFlagLoop) ? 1 : 0);
     slot.paused = false;
@@ -444,17 +450,9 @@ SoundId SoundEngine::PlayMP3Sound(const std::string& name, int32_t volume, int32
     // Only a plain name, looked up in the sound folders: a name never carries a path.
     const std::string path = SoundFile(name);
     if (path.empty()) return 0;
-    const int16_t n = ChooseStreamSlot(
-        int16_t(mp3Slots_.size()), [this](int16_t i) { return mp3Slots_[i - 1].handle == 0; },
-        [this](int16_t i) { return mp3Slots_[i - 1].priorityClass; },
-        [this](int16_t i) { return IsPlaying(kFirstMp3Id - 1 + i); });
-    if (n == 0) return 0;
-    const SoundId id = kFirstMp3Id - 1 + n;
-    StreamSlot& slot = mp3Slots_[size_t(n - 1)];
-    if (slot.handle != 0) {
-        SoundId copy = id;
-        DeleteSound(copy);
-    }
+    const SoundId id = TakeStreamSlot(mp3Slots_, kFirstMp3Id);
+    if (id == 0) return 0;
+    StreamSlot& slot = mp3Slots_[size_t(id - kFirstMp3Id)];
     if (flags & kFlag3D) Message("Standard MP3 Files can not be 3d. File: " + path, 16, "Error.");
     slot.handle = streams_->Open(path, (flags & kFlagLoop) != 0, (flags & kFlagPrepareOnly) != 0);
     slot.paused = (flags & kFlagPrepareOnly) != 0 && slot.handle != 0;

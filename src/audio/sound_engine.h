@@ -157,6 +157,9 @@ class SoundEngine {
                          int32_t flags);
     SoundId PlayMP3Sound(const std::string& name, int32_t volume, int32_t frequency, int32_t pan,
                          int32_t flags);
+    // Chooses a stream slot of the pool whose ids start at `firstId`, freeing what it held;
+    // its id, 0 when none can be had.
+    SoundId TakeStreamSlot(std::vector<StreamSlot>& slots, SoundId firstId);
     StreamSlot* OggSlot(SoundId id);
     StreamSlot* Mp3Slot(SoundId id);
     PcmVoice* Voice(SoundId id) { return id == kFirstPcmId ? &voice_ : nullptr; }
