@@ -46,10 +46,7 @@ void ComputerMoveGenericUnit(Game& game, int16_t unit) {
         return;
     }
     const TargetCandidateList& c = game.Computer.Candidates;
-    const auto order = CandidatesByKey(game, [&](int16_t i) {
-        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] +
-               c.CandidateLink[i];
-    });
+    const auto order = CandidatesByDistance(game);
     for (int16_t i : order) {
         if (DecidedMark(game, unit) != 0) break;
         const CellCoord cell{c.CandidateX[i], c.CandidateY[i]};

@@ -147,10 +147,7 @@ void ComputerMoveLandUnit(Game& game, int16_t unit) {
     AddTransports(game, unit, area);
 
     const TargetCandidateList& c = game.Computer.Candidates;
-    const auto order = CandidatesByKey(game, [&](int16_t i) {
-        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] +
-               c.CandidateLink[i];
-    });
+    const auto order = CandidatesByDistance(game);
     bool taken = false;
     for (int16_t i : order) {
         const CellCoord cell{c.CandidateX[i], c.CandidateY[i]};

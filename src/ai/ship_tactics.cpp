@@ -58,10 +58,7 @@ void ComputerMoveShip(Game& game, int16_t unit) {
     if (!scanned) return;
 
     const TargetCandidateList& c = game.Computer.Candidates;
-    const auto order = CandidatesByKey(game, [&](int16_t i) {
-        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] +
-               c.CandidateLink[i];
-    });
+    const auto order = CandidatesByDistance(game);
     bool decided = false;
     for (int16_t i : order) {
         const CellCoord cell{c.CandidateX[i], c.CandidateY[i]};

@@ -41,6 +41,14 @@ std::vector<int16_t> CandidatesByKey(const Game& game, const std::function<int64
     return order;
 }
 
+std::vector<int16_t> CandidatesByDistance(const Game& game) {
+    const TargetCandidateList& c = game.Computer.Candidates;
+    return CandidatesByKey(game, [&](int16_t i) {
+        return 100'000LL * (c.CandidateDistance[i] + 100) + 10'000LL * c.CandidateKind[i] +
+               c.CandidateLink[i];
+    });
+}
+
 void TakeCandidate(Game& game, int16_t unit, CellCoord cell, int16_t mission) {
     if (game.Units.Destination[unit] != cell) {
         FreeUnitPath(game, unit);

@@ -25,6 +25,9 @@ void AddCandidate(Game& game, int16_t kind, int16_t unit, CellCoord cell, int16_
 // the order in which they were added.
 std::vector<int16_t> CandidatesByKey(const Game& game, const std::function<int64_t(int16_t)>& key);
 
+// The candidates nearest first; at equal distance by kind, then by their cell entry.
+std::vector<int16_t> CandidatesByDistance(const Game& game);
+
 // Points the unit at the cell (its stored path dropped when the cell is new) and sets the
 // mission with an empty trace text.
 void TakeCandidate(Game& game, int16_t unit, CellCoord cell, int16_t mission);
