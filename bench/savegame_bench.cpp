@@ -1,8 +1,13 @@
-// Saving and loading a full game: a 99 x 99 map and 9000 units with names, orders and
-// sightings, two computer players.
+// Saving and loading a full game: a 99 x 99 map and 9000 units (2,000 too for the
+// comparisons) with names, orders and sightings, two computer players. Packing and loading
+// are set against plain writes and reads of the same bytes, measured in one run as CPU time;
+// the atomic write (temporary file, fsync, rename) is measured on its own.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,7 +26,7 @@ constexpr int kUnits = 9000;
 
 // Land with a lake every eleventh cell each way; cities on a grid, then units spread over
 // the land, several to a cell, owned in turn by players 1 to 3.
-void FillFullGame(test::TestWorld& world) {
+void FillFullGame(test::TestWorld& world, int totalUnits = kUnits) {
     Game& game = world.game;
     game.PlayerCount = 3;
     game.Players[2].IsComputer = game.Players[3].IsComputer = -1;
@@ -33,7 +38,7 @@ void FillFullGame(test::TestWorld& world) {
         for (int16_t y = 3; y <= kSide && cities < 300; y += 6, ++cities)
             world.AddUnit(test::kCity, static_cast<int16_t>(cities % 4), x, y);
     game.Units.CityCount = game.Units.UnitCount;
-    for (int i = 0; game.Units.UnitCount < kUnits; ++i) {
+    for (int i = 0; game.Units.UnitCount < totalUnits; ++i) {
         const auto x = static_cast<int16_t>(1 + (i * 7) % kSide);
         const auto y = static_cast<int16_t>(1 + (i * 13 / 3) % kSide);
         if (!game.Map.OnMap(x, y) || game.Map.At(x, y).Land == 0) continue;
@@ -106,6 +111,111 @@ void BM_ReportGameLoaded(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReportGameLoaded)->Unit(benchmark::kMillisecond);
+
+namespace plain_io {
+
+double ThreadCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The bytes of a saved game as SaveGameFile writes them.
+std::string SavedBytes(const Game& game) {
+    return PackInteger(kSavedGameMagic, 2) + PackInteger(kCurrentFileVersion, 1) +
+           PackGameSections(game, "now", true) + PackInteger(game.GameWide.MapFileMode, 1);
+}
+
+void PlainWrite(const std::filesystem::path& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+std::string PlainRead(const std::filesystem::path& path, size_t size) {
+    std::string bytes(size, '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return {};
+    bytes.resize(std::fread(bytes.data(), 1, size, file));
+    std::fclose(file);
+    return bytes;
+}
+
+void Report(benchmark::State& state, const char* name, double ours, double plain) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters[std::string(name) + "_cpu_us"] = ours / n;
+    state.counters["plain_cpu_us"] = plain / n;
+    state.counters["ratio"] = ours / plain;
+}
+
+// Packing the whole game against fwrite of the packed bytes (no fsync).
+void BM_PackAgainstPlainWrite(benchmark::State& state) {
+    test::TestWorld world(Picture());
+    FillFullGame(world, static_cast<int>(state.range(0)));
+    const GameFileFolders folders = Folders();
+    const auto path = folders.DataFolder / "plain.bin";
+    double pack = 0, write = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuMicroseconds();
+        const std::string bytes = SavedBytes(world.game);
+        const double t1 = ThreadCpuMicroseconds();
+        PlainWrite(path, bytes);
+        const double t2 = ThreadCpuMicroseconds();
+        pack += t1 - t0;
+        write += t2 - t1;
+    }
+    Report(state, "pack", pack, write);
+    std::filesystem::remove_all(folders.DataFolder);
+}
+BENCHMARK(BM_PackAgainstPlainWrite)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+// Reading every section into a game (staging, putting in force, the load report) against
+// fread of the same bytes.
+void BM_LoadAgainstPlainRead(benchmark::State& state) {
+    test::TestWorld world(Picture());
+    FillFullGame(world, static_cast<int>(state.range(0)));
+    const GameFileFolders folders = Folders();
+    const auto path = folders.DataFolder / "plain.bin";
+    const std::string data = SavedBytes(world.game);
+    PlainWrite(path, data);
+    double load = 0, read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<test::TestWorld>(std::vector<std::string>{"..."});
+        state.ResumeTiming();
+        const double t0 = ThreadCpuMicroseconds();
+        if (LoadGameData(target->game, folders, data, 0) != 0) state.SkipWithError("load failed");
+        const double t1 = ThreadCpuMicroseconds();
+        benchmark::DoNotOptimize(PlainRead(path, data.size()));
+        const double t2 = ThreadCpuMicroseconds();
+        load += t1 - t0;
+        read += t2 - t1;
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+    Report(state, "load", load, read);
+    std::filesystem::remove_all(folders.DataFolder);
+}
+BENCHMARK(BM_LoadAgainstPlainRead)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+// The atomic write alone: temporary file, write, fsync, rename.
+void BM_AtomicWriteOfSavedBytes(benchmark::State& state) {
+    test::TestWorld world(Picture());
+    FillFullGame(world, static_cast<int>(state.range(0)));
+    const GameFileFolders folders = Folders();
+    const std::string bytes = SavedBytes(world.game);
+    std::string error;
+    for (auto _ : state)
+        if (!WriteFileAtomically(folders.DataFolder / "atomic.sf", bytes, error))
+            state.SkipWithError("write failed");
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::filesystem::remove_all(folders.DataFolder);
+}
+BENCHMARK(BM_AtomicWriteOfSavedBytes)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+} // namespace plain_io
 
 } // namespace
 } // namespace vellumar

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# scripts/fuzz.sh [SECONDS]: builds every fuzz target with clang and runs each for SECONDS
-# (default 60) over its seed corpus. Non-zero when a target finds a crash, a hang or a
-# bad read. New inputs it finds go to build-fuzz/corpus/, not into the repository.
+# scripts/fuzz.sh [SECONDS]: builds every fuzz target with clang, the core library
+# instrumented for coverage and under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs each target for SECONDS (default 60) over its seed corpus. Non-zero when a target
+# finds a crash, a hang or a bad read. New inputs it finds go to build-fuzz/corpus/, not
+# into the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/setup.sh
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DVELLUMAR_CORE_ONLY=ON -DVELLUMAR_TESTS=OFF \
-    -DVELLUMAR_FUZZ=ON -DVELLUMAR_SANITIZE=OFF
+    -DVELLUMAR_FUZZ=ON -DVELLUMAR_SANITIZE=ON
 for program in build-fuzz/fuzz/fuzz_*; do
     [ -x "$program" ] || continue
     name=${program##*/fuzz_}

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DVELLUMAR_TESTS=OFF
-exec build/src/vellumar "$@"
+# Its own folder: the test command builds with tests in build/.
+scripts/build.sh build-play -DVELLUMAR_TESTS=OFF
+exec build-play/src/vellumar "$@"

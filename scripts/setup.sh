@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     libopenal-dev libsndfile1-dev
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng-data
+    libasio-dev libssl-dev libsqlite3-dev libsodium-dev
 )
 
 missing=()

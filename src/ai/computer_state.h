@@ -38,6 +38,8 @@ struct TargetCellEntry {
 struct AiWorkArrays {
     int16_t BombardScanIndex = 0;            // 0: no ranged scan under way
     std::vector<int16_t> BombardTargetFlags; // units 0..UnitCount
+    std::vector<int16_t> BombardTargets;     // the units whose flags are not 0, ascending
+    std::vector<int16_t> BombardAttackRow;   // the scanning type's flags by target type
     // The driver's free-city capture assignment, units 0..UnitCount + 10.
     std::vector<int16_t> CaptureDistance;
     std::vector<int16_t> CaptureCity;
@@ -75,7 +77,6 @@ struct ComputerPlayerState {
     RepairPathCache RepairPaths;
     int16_t ActedFlag = 0;            // the driver's: the current unit has done something this step
     int16_t TransportGoalHostile = 0; // -1: the landing goal just chosen is hostile
-    CellCoord MoveFromCell;           // the driver's: the current unit's cell before its step
     int16_t DriverRunning = 0;        // -1 while MoveComputerUnits runs (its waits pump events)
 };
 

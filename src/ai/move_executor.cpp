@@ -71,7 +71,7 @@ void ExecuteComputerMove(Game& game, int16_t u, int16_t x, int16_t y) {
     const CellCoord target{x, y};
     DebugLine(game, name + " moving from " + Cell(old) + " to " + Cell(target) + ".");
     if (game.Announcements.RemoteGame != 0 && game.Movement.HandOvers.LockMoveCells &&
-        game.Movement.HandOvers.LockMoveCells(game, kLockSeconds, target, PackCell(old)) != 0)
+        game.Movement.HandOvers.LockMoveCells(game, kLockSeconds, old, PackCell(target)) != 0)
         return;
     units.SetPosition(u, target);
     if (game.Announcements.RemoteGame != 0 && game.Movement.HandOvers.SendUnitState)

@@ -1,5 +1,9 @@
 #include "ai/ranged_attack.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "ai/attack_flags.h"
 #include "ai/threat_map.h"
 #include "combat/move_or_attack.h"
@@ -13,23 +17,84 @@ namespace {
 
 constexpr int16_t kNoPriority = 5;
 
+// Whether each owner 0..kPlayerSlots - 1 is an enemy of the player, asked once a scan.
+class EnemyTable {
+  public:
+    EnemyTable(const Game& game, int16_t player) : game_(game), player_(player) {
+        for (int16_t owner = 0; owner < kPlayerSlots; ++owner)
+            enemy_[owner] = PlayersAreEnemies(game, player, owner) != 0;
+    }
+    bool operator()(int16_t owner) const {
+        if (owner >= 0 && owner < kPlayerSlots) return enemy_[owner];
+        return PlayersAreEnemies(game_, player_, owner) != 0;
+    }
+
+  private:
+    const Game& game_;
+    int16_t player_;
+    std::array<bool, kPlayerSlots> enemy_{};
+};
+
+// What the scanning type may do against each target type (its AttackTable row); empty
+// when it has no flag against any type, so that no unit can become a target.
+void AttackRow(const Game& game, int16_t type, std::vector<int16_t>& row) {
+    const AttackTable& attacks = game.Rules.Attacks;
+    row.assign(static_cast<size_t>(attacks.HighestType()) + 1, 0);
+    bool any = false;
+    for (int16_t target = 1; target <= attacks.HighestType(); ++target) {
+        row[target] = attacks.At(type, target);
+        any = any || row[target] != 0;
+    }
+    if (!any) row.clear();
+}
+
+// The flags of the last scan are 0 again, sized for the table: only the heads that
+// got flags (the targets) are cleared, not the whole table.
+void ClearTargetFlags(AiWorkArrays& work, int16_t unitCount) {
+    auto& flags = work.BombardTargetFlags;
+    const size_t size = static_cast<size_t>(unitCount) + 1;
+    if (flags.size() != size) {
+        flags.assign(size, 0);
+    } else {
+        for (const int16_t head : work.BombardTargets)
+            flags[head] = 0;
+    }
+    work.BombardTargets.clear();
+}
+
+// Step 2 of the scan: the flags of every enemy head the player has seen, and the list of
+// the heads whose flags are not 0 in unit order, so that the scan visits only those. One
+// pass over the table; a unit of a type the scanning type has no flag against adds
+// nothing to any head, so the pass looks no further at it.
 void BuildTargetFlags(Game& game, int16_t unit) {
     const UnitTable& units = game.Units;
     const int16_t player = units.Owner[unit], type = units.UnitType[unit];
-    auto& flags = game.Computer.Work.BombardTargetFlags;
-    flags.assign(units.UnitCount + 1, 0);
+    AiWorkArrays& work = game.Computer.Work;
+    ClearTargetFlags(work, units.UnitCount);
+    std::vector<int16_t>& row = work.BombardAttackRow;
+    AttackRow(game, type, row);
+    if (row.empty()) return;
+    auto& flags = work.BombardTargetFlags;
+    auto& targets = work.BombardTargets;
+    const EnemyTable enemy(game, player);
+    const auto seenX = [&](int16_t u) { return units.LastSeenAt[u][player].x; };
+    const auto rowSize = static_cast<int16_t>(row.size());
     for (int16_t i = 1; i <= units.UnitCount; ++i) {
-        if (units.UnitType[i] <= 0 || units.Owner[i] <= 0) continue;
-        if (!PlayersAreEnemies(game, player, units.Owner[i])) continue;
+        const int16_t targetType = units.UnitType[i];
+        if (targetType <= 0 || targetType >= rowSize || row[targetType] == 0) continue;
+        const int16_t owner = units.Owner[i];
+        if (owner <= 0 || !enemy(owner)) continue;
         const CellCoord at = units.Position[i];
         const MapCell* cell = game.Map.Find(at.x, at.y);
         int16_t head = cell && units.IsUnit(cell->TopUnit) ? cell->TopUnit : i;
-        if (units.LastSeenAt[head][player].x == 0) head = i;
-        if (units.LastSeenAt[head][player].x <= 0) continue;
-        if (game.TypeOf(head).ContainerHit == 1 || head == i)
-            flags[head] =
-                static_cast<int16_t>(flags[head] | game.Rules.Attacks.At(type, units.UnitType[i]));
+        if (seenX(head) == 0) head = i;
+        if (seenX(head) <= 0) continue;
+        if (head != i && game.TypeOf(head).ContainerHit != 1) continue;
+        const int16_t before = flags[head];
+        flags[head] = static_cast<int16_t>(before | row[targetType]);
+        if (before == 0) targets.push_back(head);
     }
+    std::sort(targets.begin(), targets.end());
 }
 
 bool RecentlySuppressedCity(const Game& game, int16_t unit) {
@@ -49,7 +114,11 @@ int16_t ComputerBombardInRange(Game& game, int16_t unit, int16_t& target, int16_
     ++work.BombardScanIndex;
     if (work.BombardScanIndex == 1) BuildTargetFlags(game, unit);
     const int16_t last = static_cast<int16_t>(work.BombardTargetFlags.size()) - 1;
-    for (int16_t i = work.BombardScanIndex; i <= units.UnitCount && i <= last; ++i) {
+    const auto& targets = work.BombardTargets;
+    for (auto next = std::lower_bound(targets.begin(), targets.end(), work.BombardScanIndex);
+         next != targets.end(); ++next) {
+        const int16_t i = *next;
+        if (i > units.UnitCount || i > last) break;
         const int16_t F = work.BombardTargetFlags[i];
         if (F == 0 || units.UnitType[i] == 0 || !PlayersAreEnemies(game, player, units.Owner[i]))
             continue;

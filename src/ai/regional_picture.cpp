@@ -1,6 +1,5 @@
 #include "ai/regional_picture.h"
 
-#include "world/cell_occupants.h"
 #include "world/regions.h"
 
 namespace vellumar {
@@ -45,8 +44,9 @@ int16_t ValueOfCity(const Game& game, const ComputerAreaTable& t, int16_t player
             otherSeen = true;
     }
     int value = freeSeen && !otherSeen ? 100 : 0;
-    for (int16_t i = u.CityCount + 1; i <= u.UnitCount; ++i) {
-        if (u.Owner[i] != u.Owner[c] || !UnitsShareCell(game, c, i)) continue;
+    // The defenders: the city's own units on its cell, found through the per-cell index.
+    for (const int16_t i : u.SlotsAt(u.Position[c])) {
+        if (i <= u.CityCount || u.Owner[i] != u.Owner[c]) continue;
         const UnitTypeDefinition& type = game.TypeOf(i);
         if (u.UnitType[i] != 0 && type.CanDefendCity != 0) value += 2 * type.Hits - 1;
     }

@@ -93,7 +93,7 @@ bool FindDropOffApproach(Game& game, int16_t unit, CellCoord from, CellCoord& to
         for (int16_t y = nearest.y - 1; y <= nearest.y + 1; ++y) {
             if (IsOffMap(game, x, y) || game.Map.At(x, y).AreaNumber[player] == area) continue;
             to = CellCoord{x, y};
-            return FindPath(game, unit, 0, PackCell(from), PackCell(to), kPathSearchLimit,
+            return FindPath(game, unit, -1, PackCell(from), PackCell(to), kPathSearchLimit,
                             kPathNeighbours) != 0;
         }
     return false;
@@ -109,7 +109,7 @@ void HeadForNearestOwnCity(Game& game, int16_t transport) {
         if (units.Owner[c] != player || units.RegionSize[c] <= quarter) continue;
         const CellCoord from = units.Position[transport], to = units.Position[c];
         if (CellDistance(from, to) >= best) continue;
-        if (FindPath(game, transport, 0, PackCell(from), PackCell(to), kPathSearchLimit,
+        if (FindPath(game, transport, -1, PackCell(from), PackCell(to), kPathSearchLimit,
                      kPathNeighbours) == 0)
             continue;
         TracePath(game, PackCell(to));

@@ -150,12 +150,12 @@ StepEnd UnitStep(Game& game, int16_t u) {
     if (UnitMovesLeft(game, u) <= 0 && UnitBombardsLeft(game, u) <= 0) return StepEnd::NextUnit;
     UpdateSightings(game, u, 0);
     units.PreviousPosition[u] = units.Position[u];
-    game.Computer.MoveFromCell = units.Position[u];
+    game.Movement.MoveOrigin = units.Position[u];
     if (ComputerReturnToRefuel(game, u) != 0) return MissionStep(game, u);
     const int16_t bombards = units.BombardsUsed[u];
     if (ComputerAttackAdjacent(game, u) != 0) {
         if (units.UnitType[u] <= 0) return StepEnd::NextUnit;
-        if (units.Position[u] != game.Computer.MoveFromCell)
+        if (units.Position[u] != game.Movement.MoveOrigin)
             ExecuteComputerMove(game, u, units.Position[u].x, units.Position[u].y);
         if (units.Mission[u] == kMissionRunningAway) return MissionStep(game, u);
     }

@@ -1,5 +1,6 @@
 #include "app/desktop_services.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -7,6 +8,7 @@
 #include <chrono>
 
 #include "app/open_in_editor.h"
+#include "audio/speech_keys.h"
 
 namespace vellumar {
 
@@ -14,6 +16,27 @@ namespace {
 
 constexpr int kWaitStepMilliseconds = 50;
 constexpr int kSilentVolume = -10000;
+
+// The list sound played through the program's sound engine.
+class EngineListSound : public dialogs::ListSoundOutput {
+  public:
+    explicit EngineListSound(audio::SoundEngine& engine) : engine_(engine) {}
+    SoundId PlaySound(std::string_view name, int volume, int frequency, int pan, int start,
+                      int flags) override {
+        return engine_.PlaySound(name, volume, frequency, pan, start, flags);
+    }
+    void StopPlay(SoundId id) override { engine_.StopPlay(id); }
+    void SetVolume(SoundId id, int volume) override { engine_.SetVolume(id, volume); }
+
+  private:
+    audio::SoundEngine& engine_;
+};
+
+// A running screen reader registers on the accessibility bus; it then reads the dialogs'
+// widgets itself and our own voicing of them would be heard twice.
+bool ScreenReaderRunning() {
+    return QAccessible::isActive();
+}
 
 } // namespace
 
@@ -33,15 +56,28 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
               },
           .Speak = [this](std::string_view text) { Say(text, 0); },
           .StopSpeakingAll = [this] { speech_.StopSpeakingAll(); },
-          .Silenced = [this] { return options_.SoundOn == 0; },
+          .Silenced =
+              [this] {
+                  return options_.SoundOn == 0 || (quietFlag_ != nullptr && *quietFlag_ == -1);
+              },
           .Random = {},
       }),
       pcm_(sound_), engines_(pcm_), speech_(*this, engines_, options) {
     sound_.Folders = std::move(folders);
     dialogs::DialogHooks hooks;
     hooks.say = [this](std::string_view text, int16_t flags) { Say(text, flags); };
-    // The window voices its own controls whenever speech is on, whichever engine speaks.
-    hooks.speaksOwnControls = [this] { return options_.SpeechSystem != kNoSpeech; };
+    // The window voices its own controls while speech is on and no screen reader runs.
+    hooks.speaksOwnControls = [this] {
+        return options_.SpeechSystem != kNoSpeech && !ScreenReaderRunning();
+    };
+    hooks.startListSound = [this] { StartListLoop(); };
+    hooks.stopListSound = [this] { StopListLoop(); };
+    hooks.sayCharacter = [](int keyCode, int shift) {
+        return SayCharacter(static_cast<int16_t>(keyCode), static_cast<int16_t>(shift));
+    };
+    hooks.quit = [this] {
+        if (OnQuit) OnQuit();
+    };
     hooks.isNetworkGame = [] { return false; };
     hooks.stopSpeech = [this] { speech_.StopSpeech(); };
     hooks.spellWord = [this](std::string_view text) { speech_.SpellWord(text); };
@@ -51,6 +87,25 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
 
 DesktopServices::~DesktopServices() {
     if (auto* application = QCoreApplication::instance()) application->removeEventFilter(&keys_);
+}
+
+void DesktopServices::AttachQuietFlag(const int16_t* quietFlag) {
+    quietFlag_ = quietFlag;
+    speech_.AttachQuietFlag(quietFlag);
+}
+
+void DesktopServices::StartListLoop() {
+    listSound_.ThemeId = themeSoundId_;
+    listSound_.ThemeVolume = ThemeVolume();
+    listSound_.ListSoundOn = options_.ListSoundOn != 0;
+    if (ListLoopSoundName) listSound_.ListLoopSound = ListLoopSoundName();
+    EngineListSound output(sound_);
+    dialogs::StartListSound(listSound_, output);
+}
+
+void DesktopServices::StopListLoop() {
+    EngineListSound output(sound_);
+    dialogs::StopListSound(listSound_, output);
 }
 
 void DesktopServices::Say(std::string_view text, int16_t flags) {
@@ -125,31 +180,51 @@ int DesktopServices::ThemeVolume() const {
 }
 
 void DesktopServices::SilenceThemeMusic() {
-    if (ThemeSoundId != 0) sound_.SetVolume(ThemeSoundId, kSilentVolume);
+    if (themeSoundId_ != 0) sound_.SetVolume(themeSoundId_, kSilentVolume);
 }
 
 void DesktopServices::RestoreThemeMusic() {
-    if (ThemeSoundId != 0) sound_.SetVolume(ThemeSoundId, ThemeVolume());
+    if (themeSoundId_ != 0) sound_.SetVolume(themeSoundId_, ThemeVolume());
 }
 
 void DesktopServices::SwitchThemeMusic(std::string_view themeSong) {
-    if (ThemeSoundId != 0) sound_.StopPlay(ThemeSoundId);
-    ThemeSoundId = 0;
+    if (themeSoundId_ != 0) sound_.StopPlay(themeSoundId_);
+    themeSoundId_ = 0;
     if (options_.MusicVolume == 0 || themeSong.empty()) return;
-    ThemeSoundId = sound_.PlaySound(themeSong, ThemeVolume(), -1, 0, 0, 0);
+    themeSoundId_ = sound_.PlaySound(themeSong, ThemeVolume(), -1, 0, 0, 0);
+}
+
+// A loaded game starts with an empty message box; the window does the rest.
+void DesktopServices::ShowLoadedGame() {
+    speech_.Log.Clear();
+    if (OnGameLoaded) OnGameLoaded();
 }
 
 // The visual map comes with the keyboard layer; until then there is nothing to redraw.
-void DesktopServices::UpdateScreenCell(int16_t, int16_t, int16_t) {}
-void DesktopServices::SetCursor(int16_t, int16_t) {}
+void DesktopServices::UpdateScreenCell(int16_t x, int16_t y, int16_t outline) {
+    if (OnUpdateScreenCell) OnUpdateScreenCell(x, y, outline);
+}
+void DesktopServices::SetCursor(int16_t x, int16_t y) {
+    if (OnSetCursor) OnSetCursor(x, y);
+}
 
 void DesktopServices::OpenInEditor(std::string_view path) {
     vellumar::OpenInEditor(std::string(path));
 }
 
-// Offline: the game server is reached only by the networking layer, which is not connected.
-void DesktopServices::QueueServerMessage(int16_t, std::string_view, bool) {}
-void DesktopServices::SendGameMessage(int16_t, int16_t, std::string_view, std::string_view,
-                                      std::string_view) {}
+void DesktopServices::ReturnToMenu(std::string_view menuId) {
+    if (OnReturnToMenu) OnReturnToMenu(menuId);
+}
+
+// The game server is reached through the connection the program wires in; without one
+// (offline) nothing is sent.
+void DesktopServices::QueueServerMessage(int16_t operation, std::string_view data, bool flush) {
+    if (OnQueueServerMessage) OnQueueServerMessage(operation, data, flush);
+}
+void DesktopServices::SendGameMessage(int16_t operation, int16_t gameOperation,
+                                      std::string_view target, std::string_view senderName,
+                                      std::string_view data) {
+    if (OnSendGameMessage) OnSendGameMessage(operation, gameOperation, target, senderName, data);
+}
 
 } // namespace vellumar

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "audio/sound_engine.h"
 #include "audio/speech.h"
 #include "audio/speech_engines.h"
+#include "dialogs/list_sound.h"
 #include "dialogs/spoken_dialogs.h"
 #include "world/services.h"
 
@@ -40,8 +42,34 @@ class DesktopServices : public Services {
     audio::SoundEngine& Sound() { return sound_; }
     SpeechOutput& Speech() { return speech_; }
     dialogs::SpokenDialogs& Dialogs() { return *dialogs_; }
-    // The theme music playing now, 0 for none.
-    SoundId ThemeSoundId = 0;
+    // The window's part of showing a loaded game: the visual map redrawn and focused, the
+    // location history emptied. Set by the window that has them.
+    std::function<void()> OnGameLoaded;
+    // The main window's visual map: a cell redrawn, the caret put on a cell.
+    std::function<void(int16_t x, int16_t y, int16_t outline)> OnUpdateScreenCell;
+    std::function<void(int16_t x, int16_t y)> OnSetCursor;
+    // The game-server connection, once the program has one: the game's server messages.
+    std::function<void(int16_t operation, std::string_view data, bool flush)> OnQueueServerMessage;
+    std::function<void(int16_t operation, int16_t gameOperation, std::string_view target,
+                       std::string_view senderName, std::string_view data)>
+        OnSendGameMessage;
+    // Alt+F4 in a dialog: the quitting question.
+    std::function<void()> OnQuit;
+    // The end of a game: the single-player or multi-player menu opened again.
+    std::function<void(std::string_view menuId)> OnReturnToMenu;
+    // The rule set's list-loop sound; unset: "listloop.wav".
+    std::function<std::string()> ListLoopSoundName;
+
+    // Ties speech and sounds to a game's quiet flag: while it is -1 both are silent.
+    void AttachQuietFlag(const int16_t* quietFlag);
+    // The theme start-up faded in becomes the theme the game's music calls act on.
+    void AdoptTheme(SoundId id) { themeSoundId_ = id; }
+    void SetVolume(SoundId id, int volume) { sound_.SetVolume(id, volume); }
+    unsigned long KeyPresses() const { return keys_.Presses(); }
+    bool ListSoundPlaying() const { return listSound_.ListLoopId != 0; }
+    // The list loop, as the select list and the dialogs start and stop it.
+    void StartListLoop();
+    void StopListLoop();
 
     void Say(std::string_view text, int16_t flags) override;
     SoundId PlaySound(std::string_view name, int volume, int frequency, int pan, int start,
@@ -65,9 +93,12 @@ class DesktopServices : public Services {
     void SilenceThemeMusic() override;
     void RestoreThemeMusic() override;
     void SwitchThemeMusic(std::string_view themeSong) override;
+    SoundId ThemeSoundId() override { return themeSoundId_; }
     void UpdateScreenCell(int16_t x, int16_t y, int16_t outline) override;
     void SetCursor(int16_t x, int16_t y) override;
     void OpenInEditor(std::string_view path) override;
+    void ReturnToMenu(std::string_view menuId) override;
+    void ShowLoadedGame() override;
     void QueueServerMessage(int16_t operation, std::string_view data, bool flush) override;
     void SendGameMessage(int16_t operation, int16_t gameOperation, std::string_view target,
                          std::string_view senderName, std::string_view data) override;
@@ -77,6 +108,9 @@ class DesktopServices : public Services {
     int ThemeVolume() const;
 
     GameOptions& options_;
+    const int16_t* quietFlag_ = nullptr;
+    dialogs::ListSoundState listSound_;
+    SoundId themeSoundId_ = 0; // the theme music playing now, 0 for none
     KeyPressWatch keys_;
     audio::SoundEngine sound_;
     audio::EnginePcmOutput pcm_;

@@ -1,10 +1,132 @@
 #include "app/main_window.h"
 
-namespace vellumar {
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+#include "app/program.h"
+#include "dialogs/dialog_text.h"
+#include "input/key_dispatcher.h"
+#include "input/key_names.h"
+#include "input/qt_keys.h"
+#include "input/visual_map.h"
+
+namespace vellumar {
+namespace {
+
+constexpr int kMessageBoxHeight = 67; // about 1000 twips
+constexpr int16_t kUpKey = 38, kDownKey = 40, kF3 = 114, kF4 = 115, kEscapeKey = 27;
+
+bool IsKeyEvent(const QEvent* event) {
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Program& program, QWidget* parent)
+    : QMainWindow(parent), program_(program), messageBox_(new QPlainTextEdit(this)),
+      map_(new VisualMap(this)) {
     setWindowTitle(QStringLiteral("Vellumar"));
+    setAccessibleName(QStringLiteral("Vellumar"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFocusPolicy(Qt::StrongFocus);
+
+    messageBox_->setReadOnly(true);
+    messageBox_->setAccessibleName(QStringLiteral("Messages"));
+    messageBox_->setPlainText(QStringLiteral(" "));
+    messageBox_->setFixedHeight(kMessageBoxHeight);
+    messageBox_->setEnabled(false); // takes no keyboard focus until the player asks
+    log_ = std::make_unique<MessageLogBox>(*messageBox_);
+    messageBox_->installEventFilter(this);
+    map_->installEventFilter(this);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(messageBox_);
+    layout->addWidget(map_, 1);
+    setCentralWidget(central);
     resize(800, 600);
+}
+
+void MainWindow::SetGame(Game* game) {
+    game_ = game;
+    map_->SetGame(game);
+}
+
+void MainWindow::DropFront(std::string_view dropped) {
+    log_->DropFront(dropped);
+}
+
+void MainWindow::Append(std::string_view line) {
+    log_->Append(line);
+}
+
+void MainWindow::ShowMap() {
+    map_->setEnabled(true);
+    map_->RedisplayScreen();
+    map_->setFocus();
+}
+
+void MainWindow::FocusMessageBox() {
+    messageBox_->setEnabled(true);
+    messageBox_->setFocus();
+}
+
+void MainWindow::KeyDown(const QKeyEvent& event) {
+    if (game_ == nullptr) return;
+    const Keystroke key = KeystrokeOf(event);
+    DispatchKey(program_, *game_, key.keyCode, key.modifiers);
+    map_->MoveTextMapCaret(); // the caret follows the cursor whatever the command did
+}
+
+void MainWindow::KeyUp(const QKeyEvent& event) {
+    if (game_ == nullptr || event.isAutoRepeat()) return;
+    const Keystroke key = KeystrokeOf(event);
+    FormKeyUp(program_, *game_, key.keyCode, key.modifiers);
+}
+
+bool MainWindow::MessageBoxKeyDown(const QKeyEvent& event) {
+    if (game_ == nullptr) return false;
+    const Keystroke key = KeystrokeOf(event);
+    if (key.keyCode == kF4 && key.modifiers == kAltBit && program_.Keyboard.Hooks.Quit)
+        program_.Keyboard.Hooks.Quit();
+    if (key.keyCode == kUpKey || key.keyCode == kDownKey) {
+        // Spoken before the box moves its caret: the line the caret is leaving.
+        const QString line = messageBox_->textCursor().block().text();
+        game_->services.Say(dialogs::FromWidgetText(line), 0);
+        return false;
+    }
+    if (key.keyCode == kF3 || key.keyCode == kEscapeKey) {
+        if (game_->Options.SpeechSystem == 3 && program_.Keyboard.Hooks.StopSpeech)
+            program_.Keyboard.Hooks.StopSpeech();
+        messageBox_->setEnabled(false);
+        if (map_->isEnabled()) map_->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    KeyDown(*event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+    KeyUp(*event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!IsKeyEvent(event)) return QMainWindow::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (watched == map_) {
+        // The map box never acts on a key: the window's handlers get it.
+        event->type() == QEvent::KeyPress ? KeyDown(key) : KeyUp(key);
+        return true;
+    }
+    if (watched == messageBox_ && event->type() == QEvent::KeyPress) return MessageBoxKeyDown(key);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace vellumar

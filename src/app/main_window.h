@@ -1,14 +1,60 @@
-// The program's main window: it owns the keyboard while a game is played.
+// The program's main window: the message box across the top, where every spoken text is
+// also written while a display mode is on, and the visual map below it. It owns the
+// keyboard while a game is played: key presses go to the key dispatcher, key releases to
+// its release handling.
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
+#include <string_view>
+
+#include "app/message_log.h"
+#include "audio/speech_log.h"
+#include "world/game.h"
+
+class QPlainTextEdit;
 
 namespace vellumar {
 
-class MainWindow : public QMainWindow {
+struct Program;
+class VisualMap;
+
+class MainWindow : public QMainWindow, public MessageLogView {
     Q_OBJECT
   public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Program& program, QWidget* parent = nullptr);
+
+    // The game the keys act on and the map shows.
+    void SetGame(Game* game);
+
+    QPlainTextEdit& MessageBox() { return *messageBox_; }
+    VisualMap& Map() { return *map_; }
+
+    // The message log's view: the box follows the log.
+    void DropFront(std::string_view dropped) override;
+    void Append(std::string_view line) override;
+
+    // The map box shows and takes the keyboard, as a new or loaded game does.
+    void ShowMap();
+    // Lets the player read the message box with the arrow keys.
+    void FocusMessageBox();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void KeyDown(const QKeyEvent& event);
+    void KeyUp(const QKeyEvent& event);
+    // Keys while the message box has the focus; true when the box must not see the key.
+    bool MessageBoxKeyDown(const QKeyEvent& event);
+
+    Program& program_;
+    Game* game_ = nullptr;
+    QPlainTextEdit* messageBox_;
+    VisualMap* map_;
+    std::unique_ptr<MessageLogBox> log_; // keeps the box in step with the message log
 };
 
 } // namespace vellumar

@@ -20,7 +20,6 @@ struct SoundCueState {
 
     // Values the cues read that belong to other subsystems; kept here until those land.
     int16_t LastAnnouncedUnit = 0; // the unit the movement tick announced in full last
-    SoundId ThemeSoundId = 0;      // the theme music, kept current by the application
 };
 
 } // namespace vellumar

@@ -164,7 +164,7 @@ void PlaySoundFileAndWait(Game& game, std::string_view soundName, int volume, in
 
 namespace {
 void PlayGameEndSound(Game& game, SoundRole role) {
-    const SoundId theme = game.Cues.ThemeSoundId;
+    const SoundId theme = game.services.ThemeSoundId();
     if (theme != 0 && game.services.IsPlaying(theme)) game.services.StopPlay(theme);
     Play(game, RoleSound(game, role), 0);
 }

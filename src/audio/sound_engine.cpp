@@ -143,8 +143,8 @@ void SoundEngine::DSInit() {
     pack_.path.clear(); // no pack open until it is opened anew
     std::vector<std::string> unrecognised;
     settings_ = LoadSoundSettings(Folders.DataFolder, Folders.ProgramFolder, unrecognised);
-    for (const std::string& line : unrecognised)
-        Message(UnrecognisedSoundsIniMessage(line), 1, "Error");
+    for (const std::string& message : UnrecognisedSoundsIniMessages(unrecognised))
+        Message(message, 1, "Error");
 
     for (size_t n = 0; n < oggSlots_.size(); ++n) {
         SoundId id = kFirstOggId + SoundId(n);
@@ -671,8 +671,8 @@ void SoundEngine::LoadSoundIndex() {
         Message("Sound pack File " + SoundPack + " not found", 0, "Warning");
         return;
     }
-    if (ReadSoundPackIndex(path, pack_) != PackIndexResult::Ok)
-        Message("Sound pack " + SoundPack + " is empty or not found.", 0, "Missing Soundpack ");
+    if (const PackIndexResult read = ReadSoundPackIndex(path, pack_); read != PackIndexResult::Ok)
+        Message(PackIndexMessage(read, SoundPack), 0, "Missing Soundpack ");
 }
 
 void SoundEngine::CloseSoundpack() {

@@ -91,28 +91,48 @@ PackIndexResult ReadSoundPackIndex(const std::string& path, SoundPackIndex& inde
     if (!in) return PackIndexResult::Unreadable;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < kPackCountOffset + 4) return PackIndexResult::Unreadable;
+    if (size < 0) return PackIndexResult::Unreadable;
+    if (size < kPackCountOffset + 4) return PackIndexResult::NotAPack;
     std::vector<uint8_t> head(kPackCountOffset + 4);
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size())))
         return PackIndexResult::Unreadable;
-    index.path = path;
-    int32_t count = GetInt32(head.data() + kPackCountOffset);
-    // The count comes from the file: never more entries than the index area in front of it
-    // holds, whatever the count says. Entries pointing past the end fail when read.
-    count = std::clamp(count, 0, kPackMaxEntries);
+    // The count and every entry must be as the creator writes them: a count the index area
+    // holds, files from the data offset on inside the pack, a name to find them by. Any
+    // other file is not a pack, however its bytes happen to read.
+    const int32_t count = GetInt32(head.data() + kPackCountOffset);
+    if (count < 0 || count > kPackMaxEntries) return PackIndexResult::NotAPack;
     if (count == 0) return PackIndexResult::Empty;
-    index.entries.resize(static_cast<size_t>(count));
+    std::vector<SoundPackEntry> entries(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* p = head.data() + static_cast<size_t>(i) * kPackEntrySize;
-        SoundPackEntry& entry = index.entries[static_cast<size_t>(i)];
+        SoundPackEntry& entry = entries[static_cast<size_t>(i)];
         entry.dataPosition = GetInt32(p);
         entry.dataLength = GetInt32(p + 4);
         const char* field = reinterpret_cast<const char*>(p + 8);
         const size_t length = strnlen(field, kPackNameLength);
         entry.name = UpperCase(DecipherPackName(std::string_view(field, length)));
+        const bool inside = entry.dataPosition >= kPackDataOffset + 1 && entry.dataLength >= 0 &&
+                            entry.dataPosition - 1 + std::streamoff{entry.dataLength} <= size;
+        if (!inside || length == 0) return PackIndexResult::NotAPack;
     }
+    index.path = path;
+    index.entries = std::move(entries);
     return PackIndexResult::Ok;
+}
+
+std::string PackIndexMessage(PackIndexResult result, std::string_view packName) {
+    const std::string name(packName);
+    switch (result) {
+    case PackIndexResult::Ok:
+        return {};
+    case PackIndexResult::NotAPack:
+        return name + " is not a sound pack.";
+    case PackIndexResult::Empty:
+    case PackIndexResult::Unreadable:
+        break;
+    }
+    return "Sound pack " + name + " is empty or not found.";
 }
 
 bool ReadPackEntryFile(const SoundPackIndex& index, const SoundPackEntry& entry,

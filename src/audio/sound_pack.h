@@ -38,11 +38,15 @@ std::string EncipherPackName(std::string_view upperName);
 std::string DecipherPackName(std::string_view stored);
 uint8_t TransformSampleByte(uint8_t byte); // its own inverse
 
-enum class PackIndexResult { Ok, Empty, Unreadable };
+enum class PackIndexResult { Ok, Empty, Unreadable, NotAPack };
 
-// Reads the index of the pack at `path`. The entry count is bounded by the index area and
-// by the file's size; a file too short to hold the count is unreadable.
+// Reads the index of the pack at `path`. NotAPack when the file is not laid out as a pack:
+// too short to hold the count, a count the index area cannot hold, or an entry whose file
+// lies outside the pack's data or that has no name. The index is left empty unless Ok.
 PackIndexResult ReadSoundPackIndex(const std::string& path, SoundPackIndex& index);
+
+// What the player is told when a pack could not be opened; empty for Ok.
+std::string PackIndexMessage(PackIndexResult result, std::string_view packName);
 
 // The stored bytes of an entry with the sample transform undone: the WAV file as it was
 // written into the pack. False when the entry lies outside the pack file.

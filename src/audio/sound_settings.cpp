@@ -141,8 +141,20 @@ SoundSettings LoadSoundSettings(const std::string& dataFolder, const std::string
 }
 
 std::string UnrecognisedSoundsIniMessage(std::string_view normalisedLine) {
+    constexpr size_t kQuotedLength = 80;
     return "Error in sounds.ini file - unrecognized parameter in line " +
-           std::string(normalisedLine);
+           std::string(normalisedLine.substr(0, kQuotedLength));
+}
+
+std::vector<std::string> UnrecognisedSoundsIniMessages(const std::vector<std::string>& lines) {
+    std::vector<std::string> messages;
+    for (size_t i = 0; i < lines.size() && i < kToldSoundsIniLines; ++i)
+        messages.push_back(UnrecognisedSoundsIniMessage(lines[i]));
+    if (lines.size() > kToldSoundsIniLines)
+        messages.push_back("Error in sounds.ini file - " +
+                           std::to_string(lines.size() - kToldSoundsIniLines) +
+                           " more lines with unrecognized parameters");
+    return messages;
 }
 
 } // namespace vellumar::audio

@@ -34,7 +34,15 @@ void ReadSoundsIni(std::string_view text, SoundSettings& settings,
 SoundSettings LoadSoundSettings(const std::string& dataFolder, const std::string& programFolder,
                                 std::vector<std::string>& unrecognised);
 
-// The message for a line with an unrecognised key.
+// The message for a line with an unrecognised key (at most its first 80 characters).
 std::string UnrecognisedSoundsIniMessage(std::string_view normalisedLine);
+
+// The lines told one by one; the rest are told in one message with their count.
+constexpr size_t kToldSoundsIniLines = 3;
+
+// The messages for the unrecognised lines: one for each of the first kToldSoundsIniLines,
+// then one that counts the rest, so a file of junk asks for a handful of answers, not
+// thousands.
+std::vector<std::string> UnrecognisedSoundsIniMessages(const std::vector<std::string>& lines);
 
 } // namespace vellumar::audio

@@ -42,7 +42,7 @@ constexpr int16_t kFocusUnitItemKind = 26;
 void RecordCombatEvent(Game& game, int16_t first, int16_t second, CellCoord cell,
                        std::string_view text, int16_t send, int16_t x, int16_t y);
 
-// The history emptied (a new period or game).
+// The history emptied, with its review position (a game loaded).
 void ClearCombatEvents(Game& game);
 
 } // namespace vellumar

@@ -45,7 +45,8 @@ bool IsSafeFileName(std::string_view name) {
 }
 
 // Clears what belonged to the period that ends: cell locks, the retaliation delay, the
-// combat history, the keyboard's per-period values; refreshes the network players' marks.
+// time-up flag, the last cued unit, the keyboard's per-period values; refreshes the network
+// players' marks. The combat history stays: its review keys reach back across periods.
 void ResetPeriodValues(Game& game) {
     PeriodState& period = game.Period;
     game.Tick.CellLockKeys.assign(1, 0);
@@ -54,13 +55,13 @@ void ResetPeriodValues(Game& game) {
     game.Combat.GameKeysActive = -1;
     game.Combat.BombardingUnit = 0;
     game.Combat.GameInProgress = -1;
-    ClearCombatEvents(game);
     if (IsNetworkGame(game)) CallIfSet(period.HandOvers.RefreshConnectionMarks, game);
 
-    period.PeriodTimeUp = 0;
+    game.Movement.ForcedPeriodEnd = 0;
     const int16_t selected = game.SelectedUnit;
     if (!game.Units.IsValidSlot(selected) || game.Units.Owner[selected] != game.LocalPlayer)
         game.SelectedUnit = 0;
+    game.Tick.LastFocusUnit = 0;
     game.Units.SleepsThisTurn.assign(game.Units.SleepsThisTurn.size(), 0);
     CallIfSet(period.HandOvers.ResetKeyboardState, game);
     game.Combat.GameKeysActive = -1;
@@ -255,6 +256,11 @@ EndOfPeriodHandOvers DefaultEndOfPeriodHandOvers() {
         return game.services.InputBox2(kSaveNamePrompt, kSaveNamePrompt, failedPath, "");
     };
     return h;
+}
+
+void EndTurn(Game& game) {
+    const AutosaveFolders folders = game.Period.Folders;
+    EndTurn(game, folders);
 }
 
 void EndTurn(Game& game, const AutosaveFolders& folders) {

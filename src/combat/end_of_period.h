@@ -70,8 +70,8 @@ struct PeriodState {
     int16_t EndTurnRunning = 0; // -1 while EndTurn runs: its waits must not start another
     int16_t GameStarting = 0;   // -1: a network game has just begun (no autosave yet)
     std::array<int16_t, kPlayerSlots> PlayerFinishedMarks{}; // host: a player's changes came
-    int16_t PeriodTimeUp = 0;       // -1: the turn clock found the period's time up
-    int16_t TimeUpSelectedUnit = 0; // the selected unit at that moment
+    // The period's time-up flag is the movement code's ForcedPeriodEnd.
+    int16_t TimeUpSelectedUnit = 0; // the selected unit when the time ran out
     CellCoord TimeUpCursor;         // and the cursor
     int32_t TurnSecondsElapsed = 0;
     // The looping end-of-period sound (0 before it first plays) and its volume, which the
@@ -79,6 +79,7 @@ struct PeriodState {
     SoundId EndOfPeriodSoundId = 0;
     int16_t EndOfPeriodVolume = 0;
     ComputerPeriodState Computer;
+    AutosaveFolders Folders; // where this game's autosave writes; set by the program
     EndOfPeriodHandOvers HandOvers = DefaultEndOfPeriodHandOvers();
 };
 
@@ -89,5 +90,7 @@ struct PeriodState {
 // production, the computer players' period, the local sightings, the end-of-period sound,
 // and notes of enemy units next to the local player's. Tests no draw and no win.
 void EndTurn(Game& game, const AutosaveFolders& folders);
+// The same with the game's own autosave folders (PeriodState::Folders).
+void EndTurn(Game& game);
 
 } // namespace vellumar

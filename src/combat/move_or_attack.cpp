@@ -176,9 +176,9 @@ int16_t MoveOrAttack(Game& game, int16_t player, int16_t unit, int16_t x, int16_
     }
     if (topOwner == game.LocalPlayer) BringDefendersForward(game, x, y);
     if (bombardFlag == 0 && TerrainEntryRoll(game, unit, x, y) == 0) {
-        // The step of the unit in focus is finished without reaching the cell; another
-        // player's unit must not finish the focus unit's step.
-        if (unit == game.SelectedUnit) CompleteUnitMove(game, 0);
+        // The step is finished without reaching the cell and counts, whoever moved.
+        game.Movement.MoveOrigin = units.Position[unit];
+        CompleteMoveOf(game, unit, 0);
         if (local) Say(game, kMovingSlowly);
         return kMoveOrAttackRefused;
     }

@@ -3,6 +3,13 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/dialog_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_window.h
+    ${CMAKE_CURRENT_LIST_DIR}/file_chooser_desk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gen_dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gen_dialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/select_list_desk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/select_list_desk.h
+    ${CMAKE_CURRENT_LIST_DIR}/select_list_widget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/select_list_widget.h
     ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs.h
 )

@@ -17,11 +17,15 @@ struct Game;
 bool SaveCompiledRuleSet(const std::filesystem::path& path, const RuleSet& rules,
                          std::string& error);
 
+// A rule-set file is small; a larger file is something else.
+constexpr std::uintmax_t kMaxRuleSetFileBytes = std::uintmax_t{4} << 20;
+
 // Loads a compiled rule set and puts it in force (tables, general settings, city types,
 // display order, actions per turn, its sound pack, intro and theme). The file's last name
 // is matched ignoring case. 0 when loaded; -1 when the file is missing, hidden, empty, of a
-// newer version (after the upgrade message) or damaged; the rule set in force is then
-// untouched.
+// newer version (after the upgrade message), or not a compiled rule set: not laid out as
+// one, damaged, followed by other bytes or holding a value no compile gives (after a
+// message saying so); the rule set in force is then untouched.
 int32_t LoadUnitDefinitionString(Game& game, const std::filesystem::path& path);
 
 // Writes bytes as the whole file, crash-safe as above.

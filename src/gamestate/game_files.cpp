@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 
 #include "gamestate/compiled_rule_set.h"
 #include "gamestate/computer_side_section.h"
@@ -77,18 +76,31 @@ void ApplyLoadResets(Game& game, int16_t flags) {
     game.MapRules.RegionsLabelled = 0;
 }
 
-// Reads the sections after the version byte into the stage; false at the first failure.
+// Whether the read has not run past the end: missing bytes read as 0, so a section that
+// needed them has failed however it ended.
+bool WithinData(std::string_view data, int32_t position) {
+    return position >= 1 && static_cast<size_t>(position) <= data.size() + 1;
+}
+
+// Reads the sections after the version byte into the stage; false at the first failure,
+// a section that ran past the end of the data included.
 bool ReadSections(LoadStage& stage, std::string_view data, int32_t& position,
                   bool computerSideAlways) {
     Game& staged = stage.Staged();
-    if (stage.ReadRuleSet(data, position) != 0) return false;
-    if (UnpackGeneralGameData(staged, data, position) != 0) return false;
-    if (UnpackMapString(staged, data, position) != 0) return false;
-    if (UnpackMoveString(staged, data, position) != 0) return false;
-    if (UnpackTerrainTypes(staged, data, position) != 0) return false;
-    if (UnpackUserGameData(staged, data, position) != 0) return false;
+    using Reader = int16_t (*)(Game&, std::string_view, int32_t&);
+    static constexpr Reader kSectionReaders[] = {UnpackGeneralGameData, UnpackMapString,
+                                                 UnpackMoveString, UnpackTerrainTypes,
+                                                 UnpackUserGameData};
+    if (stage.ReadRuleSet(data, position) != 0 || !WithinData(data, position)) return false;
+    for (const Reader read : kSectionReaders)
+        if (read(staged, data, position) != 0 || !WithinData(data, position)) return false;
     if (!computerSideAlways && staged.GameWide.HasComputerPlayers == 0) return true;
-    return UnpackComputerGameData(staged, data, position) == 0;
+    return UnpackComputerGameData(staged, data, position) == 0 && WithinData(data, position);
+}
+
+// The message for a file too large to be a saved game.
+void ReportTooLarge(Game& game, const std::string& path) {
+    game.services.MsgBox2(path + " is too large to be a saved game or map", kMsgBoxOk, "Error", -1);
 }
 
 bool SafeFileName(std::string_view name) {
@@ -100,13 +112,31 @@ bool SafeFileName(std::string_view name) {
 
 } // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& data) {
+FileReadResult ReadFileCapped(const std::filesystem::path& path, std::string& data,
+                              std::uintmax_t maxBytes) {
+    data.clear();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
+    if (!std::filesystem::is_regular_file(path, error)) return FileReadResult::Unreadable;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return FileReadResult::Unreadable;
+    if (size > maxBytes) return FileReadResult::TooLarge;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (!in) return FileReadResult::Unreadable;
+    data.resize(static_cast<size_t>(size));
+    in.read(data.data(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+        data.clear();
+        return FileReadResult::Unreadable;
+    }
+    return FileReadResult::Read;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& data) {
+    return ReadFileCapped(path, data) == FileReadResult::Read;
+}
+
+bool ReadToTheEnd(std::string_view data, int32_t position) {
+    return static_cast<int64_t>(position) == static_cast<int64_t>(data.size()) + 1;
 }
 
 PackedString PackGameSections(const Game& game, std::string_view savedAt, bool withComputerSide) {
@@ -133,7 +163,9 @@ int16_t SaveGameFile(Game& game, const GameFileFolders& folders, std::string& pa
         PutInDataFolder(path, folders);
         if (!EndsWith(Upper(path), ".SF")) path += ".sf";
     } else {
-        if (Upper(path).find(".SF") != std::string::npos) {
+        // The file's own name decides: a folder whose name holds ".sf" is no saved game.
+        if (Upper(std::filesystem::path(path).filename().string()).find(".SF") !=
+            std::string::npos) {
             game.services.MsgBox2("Error - Attempting to save compiled map as a game map using " +
                                       path,
                                   kMsgBoxOk, "Error", -1);
@@ -167,7 +199,12 @@ int16_t LoadGameFile(Game& game, const GameFileFolders& folders, std::string& pa
     }
     PutInDataFolder(path, folders);
     std::string data;
-    if (!ReadWholeFile(path, data)) {
+    const FileReadResult read = ReadFileCapped(path, data);
+    if (read == FileReadResult::TooLarge) {
+        ReportTooLarge(game, path);
+        return kLoadFailed;
+    }
+    if (read != FileReadResult::Read) {
         game.services.MsgBox2("File not found :" + path, kMsgBoxOk, "Error", -1);
         return kLoadFailed;
     }
@@ -193,6 +230,7 @@ int16_t LoadGameData(Game& game, const GameFileFolders& folders, std::string_vie
     wide.LoadedFileVersion = static_cast<int16_t>(UnpackUnsigned(data, position, 1));
     if (!ReadSections(stage, data, position, true)) return kLoadFailed;
     const bool isMap = UnpackUnsigned(data, position, 1) != 0;
+    if (!ReadToTheEnd(data, position)) return kLoadFailed; // cut short, or bytes after it
     if (isMap && wide.MapFileMode == 0) {
         game.services.MsgBox2("This file is a map, not a game.  Extract aborted.", kMsgBoxOk,
                               "Bad Extract", -1);
@@ -239,7 +277,7 @@ int16_t LoadTurnFile(Game& game, std::string& path) {
     int32_t position = 1;
     stage.Staged().GameWide.LoadedFileVersion =
         static_cast<int16_t>(UnpackUnsigned(data, position, 1));
-    if (!ReadSections(stage, data, position, false)) return 1;
+    if (!ReadSections(stage, data, position, false) || !ReadToTheEnd(data, position)) return 1;
     stage.Commit();
     ReportGameLoaded(game);
     SetMoveLock(game, -1);

@@ -83,7 +83,23 @@ void ReportGameLoaded(Game& game);
 // The spoken playing time: "You have been playing this game for H hours and M minutes".
 std::string PlayingTimeText(int32_t seconds);
 
-// Reads a file whole; false when it is missing or cannot be read.
+// The largest file the readers take: well above the largest game the rules allow (a 99 by
+// 99 map and 32,767 units with every detail filled come to a few megabytes). A larger
+// file is not one of ours, and reading it would only cost time and memory.
+constexpr std::uintmax_t kMaxGameFileBytes = std::uintmax_t{64} << 20;
+
+enum class FileReadResult { Read, Unreadable, TooLarge };
+
+// Reads a file whole, in one go; nothing is read from a file above `maxBytes`.
+FileReadResult ReadFileCapped(const std::filesystem::path& path, std::string& data,
+                              std::uintmax_t maxBytes = kMaxGameFileBytes);
+
+// Reads a file whole (at most kMaxGameFileBytes); false when it is missing, cannot be
+// read or is larger.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& data);
+
+// Whether a read that began at position 1 ended exactly at the data's end: a field read
+// past the end (a short file) or bytes after the last section fail the load.
+bool ReadToTheEnd(std::string_view data, int32_t position);
 
 } // namespace vellumar

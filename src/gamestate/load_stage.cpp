@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gamestate/rule_set_section.h"
+#include "unitdefs/value_ranges.h"
 
 namespace vellumar {
 
@@ -30,6 +31,7 @@ int16_t LoadStage::ReadRuleSet(std::string_view data, int32_t& position) {
     RuleSet rules;
     RuleSetIndex index;
     if (UnpackUnitTypeTable(staged_, data, position, rules, index) != 0) return -1;
+    if (!ValueOutOfRange(rules).empty()) return -1; // no compile could have made it
     SetRuleSet(std::move(rules), std::move(index), version, false);
     return 0;
 }

@@ -24,7 +24,7 @@ class LoadStage {
     Game& Staged() { return staged_; }
 
     // Reads the rule-set section into the stage. 0 on success, -1 on failure (a too new
-    // version is refused with its message).
+    // version is refused with its message; a value no compile gives fails the read).
     int16_t ReadRuleSet(std::string_view data, int32_t& position);
     // Takes a rule set read elsewhere (the older layout's default rule set); with
     // `fromOwnFile` it brings no sound pack along, as a rule-set file does not.

@@ -4,6 +4,7 @@
 
 #include "gamestate/cell_layers.h"
 #include "world/game.h"
+#include "world/map.h"
 
 namespace vellumar {
 
@@ -59,8 +60,14 @@ PackedString PackMapString(const Game& game) {
     return out.Data();
 }
 
+bool MapSizeInRange(int width, int height) {
+    return width >= 1 && width <= kMaxMapSide && height >= 1 && height <= kMaxMapSide;
+}
+
 int16_t UnpackMapString(Game& game, std::string_view data, int32_t& position) {
     MapGrid& map = game.Map;
+    // A size the game never makes fails the load here, not at every later autosave.
+    if (!MapSizeInRange(map.Width(), map.Height())) return 1;
     map.Recreate(map.Width(), map.Height());
     for (int y = 0; y <= map.Height(); ++y)
         for (int x = 0; x <= map.Width(); ++x)

@@ -24,9 +24,14 @@ LandChunks LandChunksFor(int width, int fileVersion);
 // The land bits of the map in force, or a SectionErrorMarker naming `MUMapString`.
 PackedString PackMapString(const Game& game);
 
+// Whether a map of W by H cells is one the game plays and the map section stores: each side
+// from 1 to kMaxMapSide (the map builder makes 15 or more; a smaller map still plays).
+bool MapSizeInRange(int width, int height);
+
 // Re-creates the map at the size the game-wide section set (every field of every cell 0,
-// nothing charted) and reads the land bits. 0 on success, 1 on a wrong end marker or data
-// that ends early. Reads LoadedFileVersion for the chunk width of older data.
+// nothing charted) and reads the land bits. 0 on success, 1 on a size outside
+// MapSizeInRange, a wrong end marker or data that ends early. Reads LoadedFileVersion for
+// the chunk width of older data.
 int16_t UnpackMapString(Game& game, std::string_view data, int32_t& position);
 
 // The mine-field list (column by column, ended by two zero bytes), the terrain layer and

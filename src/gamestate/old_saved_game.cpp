@@ -4,6 +4,7 @@
 
 #include "audio/announce.h"
 #include "audio/sound_files.h"
+#include "combat/end_of_period.h"
 #include "gamestate/load_stage.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/rule_set_section.h"
@@ -353,9 +354,12 @@ int16_t LoadOldSavedGameFile(Game& game, const GameFileFolders& folders, std::st
         game.SelectedUnit = 0;
         game.MapBuilderActive = -1;
         game.MapBuilderMode = -1;
+        game.Combat.GameKeysActive = -1;
         return 0;
     }
     RebuildCellOccupants(game);
+    if (const auto& build = game.Period.Computer.HandOvers.BuildPlayerAreaTable)
+        build(game, game.LocalPlayer);
     LabelMapRegions(game);
     AnnounceMessage(game, "Game loaded.", -1);
     AnnounceMessage(game, "Last played on " + game.GameWide.LastPlayedText, -1);
@@ -368,6 +372,8 @@ int16_t LoadOldSavedGameFile(Game& game, const GameFileFolders& folders, std::st
         if (MapCell* mapCell = game.Map.Find(cell.x, cell.y))
             mapCell->TopUnit = TopUnitAt(game, cell.x, cell.y);
     }
+    // A game of this layout goes on in a new period: the player hears it begin.
+    EndTurn(game);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "gamestate/packed_string.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -8,7 +9,7 @@ namespace vellumar {
 
 namespace {
 
-constexpr int64_t kMaxField16 = 32767;
+constexpr int64_t kMaxField16 = kMaxPackedField16;
 constexpr uint8_t kLongLength = 254;
 
 int32_t SaturatingAdvance(int32_t position, int64_t count) {
@@ -22,26 +23,38 @@ bool ValidWidth(int width) {
     return width >= 1 && width <= 4;
 }
 
-// Reads `width` bytes as an unsigned number; `complete` tells whether all were there.
+// Reads `width` bytes as an unsigned number straight from the text; `complete` tells
+// whether all were there, and missing bytes count as 0.
 uint32_t ReadUnsignedBytes(std::string_view text, int32_t& position, int width, bool& complete,
                            uint8_t& first) {
-    const std::string bytes = ReadChars(text, position, width);
-    complete = static_cast<int>(bytes.size()) == width;
-    first = bytes.empty() ? 0 : static_cast<uint8_t>(bytes[0]);
+    const int32_t start = position;
+    position = SaturatingAdvance(position, width);
+    size_t available = 0;
+    if (start >= 1 && static_cast<size_t>(start - 1) < text.size())
+        available =
+            std::min(text.size() - static_cast<size_t>(start - 1), static_cast<size_t>(width));
+    complete = static_cast<int>(available) == width;
+    const char* bytes = available > 0 ? text.data() + (start - 1) : nullptr;
+    first = available > 0 ? static_cast<uint8_t>(bytes[0]) : 0;
     uint32_t sum = 0;
     for (int i = 0; i < width; ++i) {
         const uint32_t byte =
-            i < static_cast<int>(bytes.size()) ? static_cast<uint8_t>(bytes[i]) : 0;
+            static_cast<size_t>(i) < available ? static_cast<uint8_t>(bytes[i]) : 0;
         sum = (sum << 8) | byte;
     }
     return sum;
 }
 
-std::string Mask(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
+void MaskInPlace(std::string& text) {
+    for (char& c : text)
         c = static_cast<char>(static_cast<uint8_t>(c) ^ kPackedCharMask);
-    return out;
+}
+
+void AppendMasked(PackedString& out, std::string_view text) {
+    const size_t at = out.size();
+    out.append(text);
+    for (size_t i = at; i < out.size(); ++i)
+        out[i] = static_cast<char>(static_cast<uint8_t>(out[i]) ^ kPackedCharMask);
 }
 
 } // namespace
@@ -56,9 +69,9 @@ std::string ReadChars(std::string_view text, int32_t& position, int64_t count) {
     return std::string(text.substr(offset, static_cast<size_t>(std::min(count, available))));
 }
 
-PackedString PackIntegerField(int64_t value, int width) {
+void AppendIntegerField(PackedString& out, int64_t value, int width) {
     assert(ValidWidth(width));
-    if (!ValidWidth(width)) return {};
+    if (!ValidWidth(width)) return;
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         value = 0;
     const bool negative = value < 0;
@@ -71,12 +84,18 @@ PackedString PackIntegerField(int64_t value, int width) {
     } else if (bits < 64) {
         magnitude &= (uint64_t{1} << bits) - 1;
     }
-    PackedString out(static_cast<size_t>(width), '\0');
+    char bytes[4];
     for (int i = width - 1; i >= 0; --i) {
-        out[static_cast<size_t>(i)] = static_cast<char>(magnitude & 0xFF);
+        bytes[i] = static_cast<char>(magnitude & 0xFF);
         magnitude >>= 8;
     }
-    if (negative) out[0] = static_cast<char>(static_cast<uint8_t>(out[0]) | 0x80);
+    if (negative) bytes[0] = static_cast<char>(static_cast<uint8_t>(bytes[0]) | 0x80);
+    out.append(bytes, static_cast<size_t>(width));
+}
+
+PackedString PackIntegerField(int64_t value, int width) {
+    PackedString out;
+    AppendIntegerField(out, value, width);
     return out;
 }
 
@@ -107,18 +126,26 @@ std::optional<int32_t> UnpackSigned(std::string_view text, int32_t& position, in
     return -static_cast<int32_t>(sum);
 }
 
-PackedString PackString(std::string_view text, bool plain, bool twoByteLength) {
+void AppendString(PackedString& out, std::string_view text, bool plain, bool twoByteLength) {
     if (text.size() > static_cast<size_t>(kMaxField16)) text = text.substr(0, kMaxField16);
     const auto count = static_cast<int64_t>(text.size());
-    PackedString out;
     if (twoByteLength) {
-        out = PackIntegerField(count, 2);
+        AppendIntegerField(out, count, 2);
     } else if (count < kLongLength) {
-        out = PackIntegerField(count, 1);
+        AppendIntegerField(out, count, 1);
     } else {
-        out = PackIntegerField(kLongLength, 1) + PackIntegerField(count, 4);
+        AppendIntegerField(out, kLongLength, 1);
+        AppendIntegerField(out, count, 4);
     }
-    out += plain ? std::string(text) : Mask(text);
+    if (plain)
+        out.append(text);
+    else
+        AppendMasked(out, text);
+}
+
+PackedString PackString(std::string_view text, bool plain, bool twoByteLength) {
+    PackedString out;
+    AppendString(out, text, plain, twoByteLength);
     return out;
 }
 
@@ -135,7 +162,8 @@ std::optional<std::string> UnpackString(std::string_view text, int32_t& position
     std::string chars = ReadChars(text, position, length);
     if (plain) return chars;
     if (static_cast<int64_t>(chars.size()) < length) return std::nullopt;
-    return Mask(chars);
+    MaskInPlace(chars);
+    return chars;
 }
 
 std::optional<PackedString> PackRunLength(const std::vector<int16_t>& values, int width) {
@@ -144,11 +172,12 @@ std::optional<PackedString> PackRunLength(const std::vector<int16_t>& values, in
     int16_t current = 0;
     const auto emit = [&] {
         if (count < kLongLength) {
-            out += PackIntegerField(count, 1);
+            AppendIntegerField(out, count, 1);
         } else {
-            out += PackIntegerField(kLongLength, 1) + PackIntegerField(count, 2);
+            AppendIntegerField(out, kLongLength, 1);
+            AppendIntegerField(out, count, 2);
         }
-        out += PackIntegerField(current, width);
+        AppendIntegerField(out, current, width);
     };
     for (size_t i = 1; i < values.size(); ++i) {
         if (count > 0 && values[i] != current) {
@@ -196,58 +225,23 @@ bool HoldsSectionError(std::string_view data) {
     return data.find("\\\\Error") != std::string_view::npos;
 }
 
-int64_t PackedReader::Remaining() const {
-    if (position_ < 1) return 0;
-    const auto offset = static_cast<int64_t>(position_) - 1;
-    return std::max<int64_t>(0, static_cast<int64_t>(data_.size()) - offset);
-}
-
-bool PackedReader::Have(int width) {
-    if (!failed_ && position_ >= 1 && Remaining() >= width) return true;
-    failed_ = true;
-    return false;
-}
-
-int32_t PackedReader::Unsigned(int width) {
-    if (!Have(width)) return 0;
-    return UnpackUnsigned(data_, position_, width);
-}
-
-int32_t PackedReader::Signed(int width) {
-    if (!Have(width)) return 0;
-    const auto value = UnpackSigned(data_, position_, width);
-    if (!value) failed_ = true;
-    return value.value_or(0);
-}
-
-int16_t PackedReader::Field16(int32_t value) {
-    if (value > kMaxField16 || value < -kMaxField16) {
-        failed_ = true;
-        return 0;
-    }
-    return static_cast<int16_t>(value);
-}
-
 std::string PackedReader::Text() {
-    if (!Have(1)) return {};
-    int32_t probe = position_;
-    int64_t length = UnpackUnsigned(data_, probe, 1);
-    int prefix = 1;
-    if (length == kLongLength) {
-        if (Remaining() < 5) {
-            failed_ = true;
-            return {};
-        }
-        length = static_cast<uint32_t>(UnpackUnsigned(data_, probe, 4));
-        prefix = 5;
-    }
-    if (length > kMaxField16 || Remaining() - prefix < length) {
+    const int32_t start = position_;
+    int64_t length = Unsigned(1);
+    if (length == kLongLength) length = static_cast<uint32_t>(Unsigned(4));
+    if (failed_ || length > kMaxField16 || Remaining() < length ||
+        length > std::numeric_limits<int32_t>::max() - position_) {
+        // A field that cannot be read leaves the position where it started.
         failed_ = true;
+        position_ = start;
         return {};
     }
-    auto text = UnpackString(data_, position_, false, false);
-    if (!text) failed_ = true;
-    return text.value_or(std::string());
+    const char* chars = data_.data() + (position_ - 1);
+    std::string text(static_cast<size_t>(length), '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(static_cast<uint8_t>(chars[i]) ^ kPackedCharMask);
+    position_ += static_cast<int32_t>(length);
+    return text;
 }
 
 void PackedReader::RunLength(std::vector<int16_t>& values, int width) {
@@ -255,9 +249,24 @@ void PackedReader::RunLength(std::vector<int16_t>& values, int width) {
         failed_ = true;
         return;
     }
-    if (!UnpackRunLength(values, data_, position_, width)) failed_ = true;
-    // Counts read past the end come back as 0 and stretch the last run: the data is short.
-    if (static_cast<int64_t>(position_) - 1 > static_cast<int64_t>(data_.size())) failed_ = true;
+    // As UnpackRunLength, a run at a time; a field that runs past the end of the buffer
+    // fails the read where that reader would have read zeros and stretched the last run.
+    size_t next = 1;
+    while (next < values.size()) {
+        int64_t count = Unsigned(1);
+        if (count == kLongLength) count = Unsigned(2);
+        const int64_t value = static_cast<uint32_t>(Unsigned(width));
+        if (failed_ || count > kMaxField16 || value > kMaxField16) {
+            failed_ = true;
+            return;
+        }
+        // A count of 0 gives every later element this run's value.
+        const size_t left = values.size() - next;
+        const size_t run = count == 0 ? left : std::min(left, static_cast<size_t>(count));
+        std::fill_n(values.begin() + static_cast<std::ptrdiff_t>(next), run,
+                    static_cast<int16_t>(value));
+        next += run;
+    }
 }
 
 bool PackedReader::Marker(int32_t expected) {

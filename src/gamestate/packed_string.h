@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ constexpr uint8_t kPackedCharMask = 0xA7;
 // The current format version of game data.
 constexpr int16_t kCurrentFileVersion = 46;
 
+// The largest magnitude a 16-bit field holds.
+constexpr int32_t kMaxPackedField16 = 32767;
+
 // Section end markers.
 constexpr int32_t kSectionEnd22222 = 22222;
 constexpr int32_t kSectionEnd21212 = 21212;
@@ -36,6 +40,9 @@ std::string ReadChars(std::string_view text, int32_t& position, int64_t count);
 // magnitude does not fit below the sign bit is clamped to the largest magnitude that does.
 // A value outside the signed 32-bit range packs as 0.
 PackedString PackIntegerField(int64_t value, int width);
+// The same field appended to `out`: what the section writers use, so that a section grows
+// in one buffer.
+void AppendIntegerField(PackedString& out, int64_t value, int width);
 template <std::integral T> PackedString PackInteger(T value, int width) {
     return PackIntegerField(static_cast<int64_t>(value), width);
 }
@@ -53,6 +60,7 @@ std::optional<int32_t> UnpackSigned(std::string_view text, int32_t& position, in
 // The string field: length prefix (one byte below 254, else 254 and a 4-byte length; or a
 // 2-byte length with `twoByteLength`), then the bytes, masked unless `plain`.
 PackedString PackString(std::string_view text, bool plain, bool twoByteLength);
+void AppendString(PackedString& out, std::string_view text, bool plain, bool twoByteLength);
 // Reads a string field written with the same options. A plain text that ends early comes
 // back short; a masked one gives nullopt. The position moves past the field either way.
 std::optional<std::string> UnpackString(std::string_view text, int32_t& position, bool plain,
@@ -77,13 +85,13 @@ bool HoldsSectionError(std::string_view data);
 // Builds a section field by field.
 class PackedWriter {
   public:
-    void I1(int64_t value) { out_ += PackInteger(value, 1); }
-    void I2(int64_t value) { out_ += PackInteger(value, 2); }
-    void I4(int64_t value) { out_ += PackInteger(value, 4); }
+    void I1(int64_t value) { AppendIntegerField(out_, value, 1); }
+    void I2(int64_t value) { AppendIntegerField(out_, value, 2); }
+    void I4(int64_t value) { AppendIntegerField(out_, value, 4); }
     // A flag: any non-zero value is written as true (-1, the byte 0x81).
     void Flag(int64_t value) { I1(value != 0 ? -1 : 0); }
     // A masked text with the one-byte length.
-    void Text(std::string_view text) { out_ += PackString(text, false, false); }
+    void Text(std::string_view text) { AppendString(out_, text, false, false); }
     void Raw(std::string_view bytes) { out_ += bytes; }
     const PackedString& Data() const { return out_; }
     PackedString& Data() { return out_; }
@@ -99,8 +107,19 @@ class PackedReader {
   public:
     PackedReader(std::string_view data, int32_t position) : data_(data), position_(position) {}
 
-    int32_t Unsigned(int width);
-    int32_t Signed(int width);
+    // Inline: a saved game is read a field at a time, hundreds of thousands of them, so
+    // each read is a bounds check and the bytes taken straight from the buffer.
+    int32_t Unsigned(int width) {
+        if (!Have(width)) return 0;
+        return static_cast<int32_t>(TakeBytes(width));
+    }
+    int32_t Signed(int width) {
+        if (!Have(width)) return 0;
+        const uint32_t sum = TakeBytes(width);
+        const uint32_t sign = uint32_t{0x80} << (8 * (width - 1));
+        if ((sum & sign) == 0) return static_cast<int32_t>(sum);
+        return -static_cast<int32_t>(sum & ~sign);
+    }
     // 16-bit fields: a value above 32,767 (or below -32,767) fails the read.
     int16_t U1() { return Field16(Unsigned(1)); }
     int16_t S1() { return Field16(Signed(1)); }
@@ -119,11 +138,37 @@ class PackedReader {
 
     bool Failed() const { return failed_; }
     int32_t Position() const { return position_; }
-    int64_t Remaining() const;
+    int64_t Remaining() const {
+        if (position_ < 1) return 0;
+        const int64_t left = static_cast<int64_t>(data_.size()) - (int64_t{position_} - 1);
+        return left > 0 ? left : 0;
+    }
 
   private:
-    int16_t Field16(int32_t value);
-    bool Have(int width);
+    int16_t Field16(int32_t value) {
+        if (value > kMaxPackedField16 || value < -kMaxPackedField16) {
+            failed_ = true;
+            return 0;
+        }
+        return static_cast<int16_t>(value);
+    }
+    // Whether `width` (1..4) more bytes are there to read; fails the reader when not.
+    bool Have(int64_t width) {
+        if (!failed_ && width >= 1 && width <= 4 && Remaining() >= width &&
+            position_ <= std::numeric_limits<int32_t>::max() - width)
+            return true;
+        failed_ = true;
+        return false;
+    }
+    // The next `width` bytes as a big-endian number; the caller checked them with Have.
+    uint32_t TakeBytes(int width) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data()) + (position_ - 1);
+        uint32_t sum = 0;
+        for (int i = 0; i < width; ++i)
+            sum = (sum << 8) | bytes[i];
+        position_ += width;
+        return sum;
+    }
 
     std::string_view data_;
     int32_t position_;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "audio/announce.h"
+#include "combat/combat_events.h"
 #include "gamestate/game_files.h"
 #include "movement/path_pool.h"
 #include "world/cell_occupants.h"
@@ -37,6 +38,15 @@ void ShowUnitsOnTheirCells(Game& game) {
     }
 }
 
+// The player's areas numbered for the loaded map, and the computer player's picture of
+// them rebuilt. The picture numbers the areas as its first step, so they are numbered
+// here only when no picture is built: numbering twice in a row gives the same areas.
+void NumberAreasAndBuildTable(Game& game, int16_t player) {
+    if (const auto& build = game.Period.Computer.HandOvers.BuildPlayerAreaTable)
+        return build(game, player);
+    NumberMapAreas(game, player);
+}
+
 void AnnounceLoadedGame(Game& game) {
     AnnounceMessage(game, "Game loaded.", -1);
     AnnounceMessage(game, "Last played on " + game.GameWide.LastPlayedText, -1);
@@ -57,12 +67,16 @@ void ReportGameLoaded(Game& game) {
     if (game.Places.SavedPlaces.size() <= static_cast<size_t>(game.Places.SavedPlaceCount))
         game.Places.SavedPlaces.resize(game.Places.SavedPlaceCount + 1);
     NumberMapAreas(game, 0);
-    NumberMapAreas(game, game.LocalPlayer);
+    NumberAreasAndBuildTable(game, game.LocalPlayer);
     if (game.LocalPlayer == 1) {
-        for (int16_t p = 2; p <= game.PlayerCount; ++p)
-            if (game.Players[p].IsComputer != 0) NumberMapAreas(game, p);
+        for (int16_t p = 2; p <= game.PlayerCount && p <= kMaxPlayers; ++p) {
+            if (game.Players[p].IsComputer == 0) continue;
+            NumberAreasAndBuildTable(game, p);
+        }
     }
+    if (const auto& count = game.Period.Computer.HandOvers.CountCityProduction) count(game);
     EmptyPathPool(game);
+    ClearCombatEvents(game); // contacts of the game before mean nothing in this one
     ClearStrayProduction(game);
     game.SelectedUnit = 0;
     BuildMapSectors(game);
@@ -73,8 +87,11 @@ void ReportGameLoaded(Game& game) {
     if (game.TurnNumber > 0) AnnounceLoadedGame(game);
 
     game.Queue.MoveQueueCount = 0;
+    game.Combat.GameKeysActive = -1;
     game.MapBuilderActive = 0;
     game.MapBuilderMode = 0;
+    game.SelectedUnit = 0;
+    game.Tick.LastFocusUnit = 0;
     game.Cues.LastAnnouncedUnit = 0;
     game.Computer.AttackedComputerUnit = 0;
     if (game.Computer.ComputerFreeTurns == 0) game.Computer.ComputerFreeTurns = 1;

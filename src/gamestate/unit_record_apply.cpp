@@ -78,9 +78,12 @@ void NoticeArrivalNextToOwnUnit(Game& game, int16_t unit) {
     const std::string text = "Note that " + UnitNameForPlayer(game, unit) +
                              FormatAtCoordinates(cell, cell.x, cell.y) + " is adjacent to " +
                              UnitNameForPlayer(game, own) + ".";
-    AnnounceMessage(game, text, -1);
-    const CellCoord ownCell = game.Units.Position[own];
-    RecordCombatEvent(game, own, unit, cell, text, 0, ownCell.x, ownCell.y);
+    // A peer resends a unit's state often; the same notice twice in a row is heard once.
+    if (text != game.Combat.History.Events[0].Text) {
+        AnnounceMessage(game, text, -1);
+        const CellCoord ownCell = game.Units.Position[own];
+        RecordCombatEvent(game, own, unit, cell, text, 0, ownCell.x, ownCell.y);
+    }
     PlayEnemyNearCue(game);
 }
 

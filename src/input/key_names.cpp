@@ -86,6 +86,9 @@ int16_t KeyCodeOfWord(std::string_view word) {
     for (const auto& k : kNamedKeys)
         if (word == k.word) return k.code;
     if (SortsBetween(word, "F1", "F9") || SortsBetween(word, "F10", "F12")) {
+        // "F" and at most two digits: a longer run of digits names no key (and would
+        // overflow the sum below).
+        if (word.size() > 3) return -1;
         int value = 0;
         for (size_t i = 1; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]));
              ++i)

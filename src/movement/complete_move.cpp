@@ -179,9 +179,15 @@ bool NextToKnownLand(const Game& game, int x, int y, int player) {
 } // namespace
 
 void CompleteUnitMove(Game& game, int16_t announce) {
+    CompleteMoveOf(game, game.SelectedUnit, announce);
+}
+
+void CompleteMoveOf(Game& game, int16_t u, int16_t announce) {
     auto& units = game.Units;
-    const int16_t u = game.SelectedUnit;
     if (!units.IsUnit(u)) return FinishStep(game);
+    // The cursor follows only the unit in focus; the local player hears only of his own.
+    const bool inFocus = u == game.SelectedUnit;
+    const bool own = units.Owner[u] == game.LocalPlayer;
     if (!LockStepCells(game, u)) return FinishStep(game);
     if (ReachedOwnersGoal(game, u)) return ShowGoalReached(game, u);
 
@@ -189,7 +195,7 @@ void CompleteUnitMove(Game& game, int16_t announce) {
     LinkToCarrier(game, u);
     if (announce != 0) ScanAfterMove(game, u, announce);
     LoadCarrierFromCell(game, u, origin.x, origin.y);
-    ReportNewTerrainSpotted(game, u);
+    if (inFocus || own) ReportNewTerrainSpotted(game, u);
     Refresh(game, origin);
     Refresh(game, units.Position[u]);
     units.PreviousPosition[u] = origin;
@@ -216,11 +222,13 @@ void CompleteUnitMove(Game& game, int16_t announce) {
     CountMoveAndFuel(game, u);
     game.Movement.HandOvers.AcquireFlightPathOnArrival(game, u);
 
-    const CellCoord cell = units.Position[u];
-    game.MapCursor = cell;
-    game.services.SetCursor(cell.x, cell.y);
-    game.Movement.HandOvers.AnchorUnitList(game, cell);
-    if (UnitBombardsLeft(game, u) <= 0 && UnitMovesLeft(game, u) <= 0) game.SelectedUnit = 0;
+    if (inFocus) {
+        const CellCoord cell = units.Position[u];
+        game.MapCursor = cell;
+        game.services.SetCursor(cell.x, cell.y);
+        game.Movement.HandOvers.AnchorUnitList(game, cell);
+        if (UnitBombardsLeft(game, u) <= 0 && UnitMovesLeft(game, u) <= 0) game.SelectedUnit = 0;
+    }
     FinishStep(game);
 }
 

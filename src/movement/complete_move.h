@@ -17,6 +17,10 @@ namespace vellumar {
 // A step that did not change cell still counts a move and uses fuel.
 void CompleteUnitMove(Game& game, int16_t announce);
 
+// The same completion for any unit, whoever owns it; the cursor, the unit list's anchor and
+// the selection change only when it is the SelectedUnit.
+void CompleteMoveOf(Game& game, int16_t unit, int16_t announce);
+
 // A unit on water next to land of a land mass the local player does not know: its orders
 // are cleared, it is woken, and the player hears of the new land. At most one notice.
 void ReportNewTerrainSpotted(Game& game, int16_t unit);

@@ -83,32 +83,128 @@ int Distance(CellCoord a, CellCoord b) {
     return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
-// The category the first other unit (in unit order) gives, 0 when none does. The tests
-// for each unit run in the queue's order: beside it, it can bombard, it can be bombarded,
-// within a period's moves.
-int16_t CategoryByOthers(const Game& game, int16_t unit, const std::vector<OtherUnit>& others,
-                         const PairTable& pairs) {
-    const CellCoord cell = game.Units.Position[unit];
-    const int range = game.TypeOf(unit).MaxRange;
-    const bool hasBombards = UnitBombardsLeft(game, unit) > 0;
-    const int moves = UnitMovesLeft(game, unit);
-    for (const OtherUnit& j : others) {
-        static const PairFlags kNone{};
-        const PairFlags& pair = j.type >= 0 && static_cast<size_t>(j.type) < pairs.size()
-                                    ? pairs[static_cast<size_t>(j.type)]
-                                    : kNone;
-        if (!pair.noMelee && Distance(cell, j.position) <= 1) return kNextToOther;
-        const int d = Distance(j.seenAt, cell);
-        if (pair.weMayBombard && d <= range && hasBombards) return kCanBombard;
-        if (pair.theyMayBombard && d <= j.maxRange && j.bombardsLeft != 0) return kCanBeBombarded;
-        if (d <= j.movesLeft || d <= moves) return kWithinReach;
-    }
+// What the tests read of the queued unit.
+struct Candidate {
+    CellCoord cell;
+    int range;
+    bool hasBombards;
+    int moves;
+};
+
+// The category the other unit gives the candidate, 0 when it gives none. The tests run in
+// the queue's order: beside it, it can bombard, it can be bombarded, within a period's moves.
+int16_t CategoryFrom(const OtherUnit& j, const Candidate& c, const PairTable& pairs) {
+    static const PairFlags kNone{};
+    const PairFlags& pair = j.type >= 0 && static_cast<size_t>(j.type) < pairs.size()
+                                ? pairs[static_cast<size_t>(j.type)]
+                                : kNone;
+    if (!pair.noMelee && Distance(c.cell, j.position) <= 1) return kNextToOther;
+    const int d = Distance(j.seenAt, c.cell);
+    if (pair.weMayBombard && d <= c.range && c.hasBombards) return kCanBombard;
+    if (pair.theyMayBombard && d <= j.maxRange && j.bombardsLeft != 0) return kCanBeBombarded;
+    if (d <= j.movesLeft || d <= c.moves) return kWithinReach;
     return 0;
 }
 
-int16_t QueueCategory(const Game& game, int16_t unit, const std::vector<OtherUnit>& others,
+// The other units filed by where they stand and by where the local player saw them, so that
+// a candidate meets only those that can give it a category: one standing beside it, or one
+// seen within the larger of the candidate's reach and its own. Whatever lies outside the
+// grid is always met.
+class OtherUnitIndex {
+  public:
+    OtherUnitIndex(const Game& game, const std::vector<OtherUnit>& others)
+        : others_(others), width_(game.Map.Width()), height_(game.Map.Height()) {
+        columns_ = width_ / kBlock + 1;
+        rows_ = height_ / kBlock + 1;
+        blocks_.resize(static_cast<size_t>(columns_) * rows_);
+        standing_.resize(static_cast<size_t>(width_ + 1) * (height_ + 1));
+        for (int k = 0; k < static_cast<int>(others.size()); ++k) {
+            const OtherUnit& j = others[k];
+            if (InGrid(j.position))
+                standing_[CellIndex(j.position)].push_back(k);
+            else
+                outside_.push_back(k);
+            if (!InGrid(j.seenAt)) {
+                outside_.push_back(k);
+                continue;
+            }
+            Block& block = blocks_[BlockIndex(j.seenAt)];
+            block.members.push_back(k);
+            block.reach = std::max(block.reach, Reach(j));
+        }
+        std::sort(outside_.begin(), outside_.end());
+        outside_.erase(std::unique(outside_.begin(), outside_.end()), outside_.end());
+    }
+
+    // The category of the first other unit (in unit order) that gives one, 0 when none does.
+    int16_t Category(const Candidate& c, const PairTable& pairs) const {
+        int best = static_cast<int>(others_.size());
+        const auto firstIn = [&](const std::vector<int>& members) {
+            for (const int k : members) {
+                if (k >= best) return;
+                if (CategoryFrom(others_[k], c, pairs) != 0) {
+                    best = k;
+                    return;
+                }
+            }
+        };
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const CellCoord at{static_cast<int16_t>(c.cell.x + dx),
+                                   static_cast<int16_t>(c.cell.y + dy)};
+                if (InGrid(at)) firstIn(standing_[CellIndex(at)]);
+            }
+        const int own = std::max(c.moves, c.hasBombards ? c.range : c.moves);
+        for (int bx = 0; bx < columns_; ++bx)
+            for (int by = 0; by < rows_; ++by) {
+                const Block& block = blocks_[static_cast<size_t>(by) * columns_ + bx];
+                if (block.members.empty()) continue;
+                const int gapX = Gap(c.cell.x, bx * kBlock, bx * kBlock + kBlock - 1);
+                const int gapY = Gap(c.cell.y, by * kBlock, by * kBlock + kBlock - 1);
+                if (std::max(gapX, gapY) <= std::max(own, block.reach)) firstIn(block.members);
+            }
+        firstIn(outside_);
+        if (best == static_cast<int>(others_.size())) return 0;
+        return CategoryFrom(others_[best], c, pairs);
+    }
+
+  private:
+    static constexpr int kBlock = 8;
+    struct Block {
+        std::vector<int> members; // ascending
+        int reach = std::numeric_limits<int>::min();
+    };
+
+    // The farthest the other unit can give a category from where it was seen.
+    static int Reach(const OtherUnit& j) {
+        return std::max<int>(j.movesLeft, j.bombardsLeft != 0 ? j.maxRange : j.movesLeft);
+    }
+    static int Gap(int value, int low, int high) {
+        return value < low ? low - value : value > high ? value - high : 0;
+    }
+    bool InGrid(CellCoord c) const {
+        return c.x >= 0 && c.y >= 0 && c.x <= width_ && c.y <= height_;
+    }
+    size_t CellIndex(CellCoord c) const { return static_cast<size_t>(c.y) * (width_ + 1) + c.x; }
+    size_t BlockIndex(CellCoord c) const {
+        return static_cast<size_t>(c.y / kBlock) * columns_ + c.x / kBlock;
+    }
+
+    const std::vector<OtherUnit>& others_;
+    int width_;
+    int height_;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<Block> blocks_;
+    std::vector<std::vector<int>> standing_;
+    std::vector<int> outside_; // ascending
+};
+
+int16_t QueueCategory(const Game& game, int16_t unit, const OtherUnitIndex& others,
                       const PairTable& pairs) {
-    if (const int16_t category = CategoryByOthers(game, unit, others, pairs)) return category;
+    const Candidate candidate{game.Units.Position[unit], game.TypeOf(unit).MaxRange,
+                              UnitBombardsLeft(game, unit) > 0, UnitMovesLeft(game, unit)};
+    if (const int16_t category = others.Category(candidate, pairs)) return category;
     if (game.TypeOf(unit).ByAir) return kAircraft;
     if (HasStatus(game.Units.Status[unit], kQueueOrderMask)) return kNextToOther;
     return kIdle;
@@ -132,7 +228,8 @@ void BuildMoveQueue(Game& game) {
     MoveQueueState& queue = game.Queue;
     queue.MoveQueueCount = 0;
     const auto& units = game.Units;
-    const std::vector<OtherUnit> others = GatherOtherUnits(game);
+    const std::vector<OtherUnit> gathered = GatherOtherUnits(game);
+    const OtherUnitIndex others(game, gathered);
 
     std::vector<PairTable> pairsByType(static_cast<size_t>(kMaxUnitTypes) + 1);
     std::vector<std::pair<int32_t, int16_t>> keyed; // key, unit; in ascending unit order

@@ -20,7 +20,8 @@ struct MoveQueueState {
 // urgency (next to another player's unit or under orders first, then bombard chances,
 // units within a period's reach, aircraft, idle units last); within a category a longer
 // BuildTime and then a lower SectorCode first; equal keys keep ascending unit order. With
-// no such unit only MoveQueueCount (0) changes. Costs candidates x other players' units.
+// no such unit only MoveQueueCount (0) changes. Each candidate meets only the other units
+// beside it or seen within reach of it or of them.
 void BuildMoveQueue(Game& game);
 
 // The sort key of one candidate: the category digit, 99 - BuildTime and SectorCode + 100

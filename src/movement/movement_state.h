@@ -47,9 +47,9 @@ struct MovementHandOvers {
         ShowGameResult;
     // The mine fields of other players in the unit's cell; may destroy the unit.
     std::function<void(Game&, int16_t unit)> TriggerMineField;
-    // In a network game, locks the two cells of a step: 0 granted or not needed, -1
-    // refused, 1 timed out. Offline: 0.
-    std::function<int16_t(Game&, int16_t seconds, CellCoord cell, int32_t packedOrigin)>
+    // In a network game, locks the two cells of a step, given as the source cell and the
+    // packed target cell: 0 granted or not needed, -1 refused, 1 timed out. Offline: 0.
+    std::function<int16_t(Game&, int16_t seconds, CellCoord source, int32_t packedTarget)>
         LockMoveCells;
     // Sends the unit's state to the whole network game; nothing offline.
     std::function<void(Game&, int16_t unit)> SendUnitState;

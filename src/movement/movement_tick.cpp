@@ -353,7 +353,7 @@ void EndOfLocalMoves(Game& game) {
     }
     if (!NetworkGame(game) && game.Options.TurnMode == 0) game.Combat.GameKeysActive = 0;
     if (IsPlayerIndex(game.LocalPlayer)) game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
-    game.Tick.ComputerMoveInterval = 0;
+    game.Period.Computer.ComputerSliceSeconds = 0;
     if (NetworkGame(game)) NetworkEndOfMoves(game);
 }
 

@@ -39,7 +39,6 @@ struct TickState {
 
     int16_t LastFocusUnit = 0;            // the unit whose focus cues played last
     int16_t StickyMode = 0;               // -1: the select list stays open after a command
-    int16_t ComputerMoveInterval = 0;     // seconds between computer moves in real time
     int16_t PeriodEnding = 0;             // -1 while the change of period is under way
     std::vector<int32_t> CellLockKeys{0}; // keys (x * 100 + y) of the cells locked now
 

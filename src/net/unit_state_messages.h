@@ -1,7 +1,6 @@
-// Unit states sent to the other players of a network game.
-//
-// STAND-IN until the network layer is built: the message is handed to the Services queue
-// (which does nothing while offline), addressed to the game by its name.
+// Unit states sent to the other players of a network game: handed to the Services, which
+// pass them to the game-server connection (nothing is sent while offline), addressed to
+// the whole game by its name.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,8 @@
 
 namespace vellumar {
 
-constexpr int16_t kServerGameMessage = 2;   // server operation of a message to a game
+constexpr int16_t kServerSendToGame = 1;    // server operation: to every player of the game
+constexpr int16_t kServerGameMessage = 2;   // server operation: to one player's account
 constexpr int16_t kSSGameMessaging = 16;    // game operation: a batch of items
 constexpr int16_t kUnitStateItemKind = 2;   // item: one UnitStateRecord
 constexpr int16_t kUnitCreatedItemKind = 9; // item: type, owner, x, y, unit number
@@ -25,7 +25,7 @@ inline PackedString UnitStateItem(const Game& game, int16_t unit) {
 // Sends one unit's UnitStateItem to the whole game at once.
 inline void SendUnitState(Game& game, int16_t unit) {
     if (!game.Units.IsUnit(unit)) return;
-    game.services.SendGameMessage(kServerGameMessage, kSSGameMessaging,
+    game.services.SendGameMessage(kServerSendToGame, kSSGameMessaging,
                                   game.UnitsOnMap.NetworkGameName, "", UnitStateItem(game, unit));
 }
 

@@ -4,22 +4,12 @@
 #include <cctype>
 
 #include "movement/status_flags.h"
+#include "reports/report_text.h"
 #include "world/cell_occupants.h"
 
 namespace vellumar {
 
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    return Upper(text).find(Upper(part)) != std::string::npos;
-}
 
 const PlayerRecord& PlayerOrNobody(const Game& game, int player) {
     return game.Players[IsPlayerIndex(player) ? player : 0];
@@ -40,7 +30,7 @@ std::string OwnerPart(const Game& game, int16_t owner, int16_t mode, int16_t vie
 std::string NamePart(const Game& game, int16_t unit, const UnitTypeDefinition& type,
                      int16_t type_number, int16_t keepInstallationName) {
     const std::string& name = game.Units.UnitName[unit];
-    const bool named = ContainsIgnoringCase(name, type.Name);
+    const bool named = ContainsNoCase(name, type.Name);
     if (type.CityType != 0) {
         if (!named && keepInstallationName == 0) return type.Name + " " + name;
         return name;

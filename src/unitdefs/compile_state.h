@@ -8,10 +8,19 @@
 
 #include "unitdefs/tag_lexer.h"
 #include "unitdefs/value_parsers.h"
+#include "unitdefs/value_ranges.h"
 #include "world/game.h"
 #include "world/rule_set.h"
 
 namespace vellumar {
+
+// A message quotes at most this many characters of the line it is about: a line can be
+// megabytes long, and the message is spoken and shown.
+constexpr size_t kQuotedLineLength = 80;
+
+// The unit numbers a rule set may use: a compiled set with the table's last type could
+// not be read back, so <UNIT=100> is refused at its tag.
+constexpr int kMaxCompiledUnitTypes = kMaxUnitTypes - 1;
 
 struct CompileState {
     CompileState(Game& game, RuleSet& rules) : game(game), rules(rules) {}
@@ -51,9 +60,13 @@ struct CompileState {
 
     // The parsers, with their refusals noted for the value-error path.
     int16_t ParseRangedNumber(std::string_view text, int min, int max);
+    int16_t ParseRangedNumber(std::string_view text, ValueRange range) {
+        return ParseRangedNumber(text, range.min, range.max);
+    }
     int16_t ParseYesNo(std::string_view text);
     int16_t FindUnit(std::string_view text) const { return FindUnitByNumberOrName(rules, text); }
-    bool Fail(std::string text); // sets (replaces) the error text; returns false
+    bool Fail(std::string text);    // sets (replaces) the error text; returns false
+    std::string QuotedLine() const; // the start of rawLine, for messages
 
     // A sound file named by the text: a name that could leave the sound folders is an
     // error; a name the sound folders and the open pack lack is listed as missing.

@@ -1,10 +1,9 @@
 // The compile as a whole: reading the file, the two passes over its lines, the top-level
 // and unit-block tags, descriptions, the value-error path and the error report.
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdint>
 
 #include "gamestate/compiled_rule_set.h"
+#include "gamestate/game_files.h"
 #include "unitdefs/compile_state.h"
 #include "unitdefs/unit_definitions.h"
 
@@ -14,6 +13,8 @@ namespace {
 
 constexpr std::string_view kEditQuestion = "Would you like to edit the XML text file?";
 constexpr std::string_view kCrLf = "\r\n";
+// A rule-set text is tens of kilobytes; one far larger is not worth reading.
+constexpr std::uintmax_t kMaxUnitDefinitionTextBytes = std::uintmax_t{16} << 20;
 
 // Empties the rule set as a compile starts. The settings a rule set does not name keep
 // the values of the rules in force (the sound pack, mine damage, symbols, build times).
@@ -46,7 +47,7 @@ void HandlePass1Tag(CompileState& state) {
     const Tag& tag = state.tag;
     auto& rules = state.rules;
     if (IsTag(tag, "UNIT")) {
-        const auto number = ParseRangedNumber(tag.P1(), 1, kMaxUnitTypes);
+        const auto number = ParseRangedNumber(tag.P1(), 1, kMaxCompiledUnitTypes);
         if (number.errorKind != 0) {
             state.CurrentUnit = 0;
             return;
@@ -75,7 +76,8 @@ void OpenUnit(CompileState& state) {
     const auto number = ParseRangedNumber(state.tag.P1(), 1, state.rules.UnitTypeCount);
     state.CurrentUnit = number.value;
     if (number.errorKind != 0 || number.value < 1 || number.value > state.rules.UnitTypeCount)
-        state.Fail("invalid unit value - must be 1 through 100");
+        state.Fail("invalid unit value - must be 1 through " +
+                   std::to_string(kMaxCompiledUnitTypes));
 }
 
 void CloseUnit(CompileState& state) {
@@ -132,7 +134,7 @@ void DispatchPass2Tag(CompileState& state) {
         HandleBuildTableTag(state);
     } else if (HandleTopLevelTag(state)) {
         // done
-    } else if (state.CurrentUnit < 1 || state.CurrentUnit >= kMaxUnitTypes) {
+    } else if (state.CurrentUnit < 1 || state.CurrentUnit > kMaxCompiledUnitTypes) {
         state.Fail("No unit defined.");
     } else if (IsAttackTableTag(tag.Name())) {
         HandleAttackTableTag(state);
@@ -155,7 +157,7 @@ void ApplyValueErrors(CompileState& state) {
 
 void ReportError(CompileState& state, const std::string& path) {
     auto& services = state.game.services;
-    services.MsgBox2(state.errorText + " in " + state.rawLine + " on line " +
+    services.MsgBox2(state.errorText + " in " + state.QuotedLine() + " on line " +
                          std::to_string(state.lineNumber),
                      kMsgBoxOk, "Error", -1);
     if (services.MsgBox2(kEditQuestion, kMsgBoxYesNo, "", -1) == kAnswerYes)
@@ -179,14 +181,15 @@ bool ProcessLine(CompileState& state, std::string_view raw) {
     }
 
     bool lineHadTag = false;
-    while (!TrimSpaces(line).empty()) {
+    size_t position = 0;
+    while (line.find_first_not_of(' ', position) != std::string::npos) {
         state.errorText.clear();
         state.ParseErrorDetail.clear();
         state.ParseErrorKind = 0;
         state.paramIndex = 0;
-        const std::string rest = line;
+        const size_t restStart = position;
         bool found = false;
-        state.errorText = TokenizeTag(line, state.tag, found);
+        state.errorText = TokenizeTag(line, position, state.tag, found);
         if (!state.errorText.empty()) return false;
         if (state.tag.surplusParameters > 0 && state.pass == 1) { // told once, not per pass
             state.game.services.MsgBox2("Error in parse routine: the tag " + state.tag.Name() +
@@ -197,8 +200,11 @@ bool ProcessLine(CompileState& state, std::string_view raw) {
         }
         if (!found) {
             // Text in a description: the whole line, or what follows its last tag.
-            if (state.pass == 2 && state.InDescription)
-                state.DescriptionText += (lineHadTag ? rest : state.rawLine) + std::string(kCrLf);
+            if (state.pass == 2 && state.InDescription) {
+                state.DescriptionText +=
+                    lineHadTag ? std::string_view(line).substr(restStart) : state.rawLine;
+                state.DescriptionText += kCrLf;
+            }
             return true;
         }
         lineHadTag = true;
@@ -234,6 +240,10 @@ int16_t CompileState::ParseYesNo(std::string_view text) {
     return value;
 }
 
+std::string CompileState::QuotedLine() const {
+    return rawLine.substr(0, kQuotedLineLength);
+}
+
 bool CompileState::Fail(std::string text) {
     errorText = std::move(text);
     return false;
@@ -257,7 +267,7 @@ void CompileState::CheckSoundFile(const std::string& name) {
     }
     if (name.empty()) return; // no sound
     if (game.services.ValidSoundFile(name, 0) != 0) return;
-    MissingSoundList += "Sound file " + name + " not found in line " + rawLine +
+    MissingSoundList += "Sound file " + name + " not found in line " + QuotedLine() +
                         " in line number " + std::to_string(lineNumber) + std::string(kCrLf);
 }
 
@@ -312,10 +322,11 @@ int16_t CompileUnitDefinitionText(Game& game, std::string_view text, const std::
 
 int16_t CompileUnitDefinitions(Game& game, const std::string& path, std::string& outputPath,
                                int16_t checkLevel, const RuleSetWriter& writer) {
-    std::ifstream file(path, std::ios::binary);
     std::string text;
-    if (file) text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    file.close();
+    if (ReadFileCapped(path, text, kMaxUnitDefinitionTextBytes) == FileReadResult::TooLarge) {
+        game.services.MsgBox2("XML text file is too large. File:" + path, kMsgBoxOk, "", -1);
+        return -1;
+    }
     return CompileUnitDefinitionText(game, text, path, outputPath, checkLevel, writer);
 }
 

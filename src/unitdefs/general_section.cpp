@@ -86,10 +86,10 @@ void HandleMineDamage(CompileState& state) {
             state.mineDamageEntry = kMineWater;
         } else if (SameText(word, "MaxHITS")) {
             general.MineDamageMaxHits[state.mineDamageEntry] =
-                state.ParseRangedNumber(tag.Param(++i), 0, 100);
+                state.ParseRangedNumber(tag.Param(++i), ranges::kPercent);
         } else if (SameText(word, "HitProbability")) {
             general.MineDamageHitProbability[state.mineDamageEntry] =
-                state.ParseRangedNumber(tag.Param(++i), 0, 100);
+                state.ParseRangedNumber(tag.Param(++i), ranges::kPercent);
         } else {
             state.Fail("Illegal value " + word);
             return;
@@ -128,7 +128,7 @@ void HandleBuildTimes(CompileState& state) {
             state.Fail("Illegal parameter " + word);
             return;
         }
-        *time = state.ParseRangedNumber(tag.Param(i + 1), 0, 100);
+        *time = state.ParseRangedNumber(tag.Param(i + 1), ranges::kWorksTime);
     }
 }
 

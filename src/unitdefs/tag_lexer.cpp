@@ -54,15 +54,15 @@ std::string UndoubleQuotes(std::string_view text) {
     return out;
 }
 
-std::string TokenizeTag(std::string& line, Tag& tag, bool& foundTag) {
+std::string TokenizeTag(std::string_view line, size_t& position, Tag& tag, bool& foundTag) {
     for (auto& part : tag.parts)
         part.clear();
     tag.count = 0;
     tag.surplusParameters = 0;
     foundTag = false;
-    const size_t open = line.find('<');
-    if (open == std::string::npos) {
-        line.clear();
+    const size_t open = line.find('<', position);
+    if (open == std::string_view::npos) {
+        position = line.size();
         return {};
     }
 
@@ -81,13 +81,13 @@ std::string TokenizeTag(std::string& line, Tag& tag, bool& foundTag) {
             separators.push_back(i);
         }
     }
-    if (close == std::string::npos) {
+    if (close == std::string_view::npos) {
         const bool quotedCloser = quoted && line.back() == '>' && line.size() > open + 1;
         return quotedCloser ? "Unbalanced quotes" : "Unbalance angle brackets";
     }
 
-    const std::string body = line.substr(open + 1, close - open - 1);
-    line.erase(0, close + 1);
+    const std::string_view body = line.substr(open + 1, close - open - 1);
+    position = close + 1;
     foundTag = true;
 
     size_t start = 0;
@@ -95,7 +95,7 @@ std::string TokenizeTag(std::string& line, Tag& tag, bool& foundTag) {
     separators.push_back(close); // the end of the body closes the last part
     for (const size_t sep : separators) {
         const size_t end = sep - open - 1;
-        std::string_view part = TrimSpaces(std::string_view(body).substr(start, end - start));
+        std::string_view part = TrimSpaces(body.substr(start, end - start));
         start = end + 1;
         if (!part.empty() && part.front() == '"') {
             if (part.size() < 2 || part.back() != '"') return "Unbalanced quotations";

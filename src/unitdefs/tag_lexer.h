@@ -35,10 +35,11 @@ std::string_view TrimSpaces(std::string_view text);
 // Replaces every doubled double quote by a single one.
 std::string UndoubleQuotes(std::string_view text);
 
-// Takes the first tag of `line` into `tag` and leaves in `line` the text after its ">".
-// Returns the empty text (also when the line holds no tag: then the line becomes empty and
-// the tag's name is empty) or one of the error texts "Unbalanced quotes", "Unbalance angle
+// Takes the first tag of `line` at or after `position` into `tag` and moves `position`
+// past its ">", so a line is lexed in one pass however many tags it holds. Returns the
+// empty text (also when the rest holds no tag: then `position` goes to the end and the
+// tag's name is empty) or one of the error texts "Unbalanced quotes", "Unbalance angle
 // brackets" and "Unbalanced quotations".
-std::string TokenizeTag(std::string& line, Tag& tag, bool& foundTag);
+std::string TokenizeTag(std::string_view line, size_t& position, Tag& tag, bool& foundTag);
 
 } // namespace vellumar

@@ -46,9 +46,9 @@ bool ReadTerrainKeywords(CompileState& state, TerrainType& terrain) {
         } else if (int16_t* flag = FlagOf(terrain, word)) {
             *flag = -1;
         } else if (int16_t* percent = PercentOf(terrain, word)) {
-            *percent = state.ParseRangedNumber(tag.Param(++i), 0, 100);
+            *percent = state.ParseRangedNumber(tag.Param(++i), ranges::kPercent);
         } else if (SameText(word, "BuildTime")) {
-            terrain.BuildTime = state.ParseRangedNumber(tag.Param(++i), 0, 127);
+            terrain.BuildTime = state.ParseRangedNumber(tag.Param(++i), ranges::kTerrainBuildTime);
         } else {
             return state.Fail("Illegal parameter " + word);
         }

@@ -79,13 +79,13 @@ void HandleAttack(CompileState& state, Def& def) {
         int max = 0;
         int min = 0;
         if (SameText(word, "HITS"))
-            field = &def.Hits, min = 1, max = 127;
+            field = &def.Hits, min = ranges::kHits.min, max = ranges::kHits.max;
         else if (SameText(word, "AttackBonus"))
-            field = &def.AttackBonus, max = 255;
+            field = &def.AttackBonus, max = ranges::kBonus.max;
         else if (SameText(word, "DefenseBonus"))
-            field = &def.DefenseBonus, max = 255;
+            field = &def.DefenseBonus, max = ranges::kBonus.max;
         else if (SameText(word, "COORDINATEDAttackCost"))
-            field = &def.CoordinatedAttackCost, max = 100;
+            field = &def.CoordinatedAttackCost, max = ranges::kPercent.max;
         if (field == nullptr) {
             state.paramIndex = i;
             state.Fail("Illegal parameter " + word);
@@ -105,13 +105,16 @@ void HandleBombard(CompileState& state, Def& def) {
             state.paramIndex = i + 1;
             i += 2;
         } else if (SameText(word, "DAMAGE")) {
-            def.DamageMin = state.ParseRangedNumber(tag.Param(i + 1), 0, 127);
-            def.DamageMax = state.ParseRangedNumber(tag.Param(i + 2), def.DamageMin, 127);
+            def.DamageMin = state.ParseRangedNumber(tag.Param(i + 1), ranges::kDamage);
+            def.DamageMax =
+                state.ParseRangedNumber(tag.Param(i + 2), def.DamageMin, ranges::kDamage.max);
             state.paramIndex = i + 2;
             i += 3;
         } else if (SameText(word, "DistanceProbability")) {
-            def.DistanceProbabilityNear = state.ParseRangedNumber(tag.Param(i + 1), 0, 100);
-            def.DistanceProbabilityFar = state.ParseRangedNumber(tag.Param(i + 2), 0, 100);
+            def.DistanceProbabilityNear =
+                state.ParseRangedNumber(tag.Param(i + 1), ranges::kPercent);
+            def.DistanceProbabilityFar =
+                state.ParseRangedNumber(tag.Param(i + 2), ranges::kPercent);
             state.paramIndex = i + 2;
             i += 3;
             if (def.DistanceProbabilityNear < def.DistanceProbabilityFar) {
@@ -120,11 +123,11 @@ void HandleBombard(CompileState& state, Def& def) {
                 return;
             }
         } else if (SameText(word, "MaxRange")) {
-            def.MaxRange = state.ParseRangedNumber(tag.Param(i + 1), 1, 100);
+            def.MaxRange = state.ParseRangedNumber(tag.Param(i + 1), ranges::kMaxRange);
             state.paramIndex = i + 1;
             i += 2;
         } else if (SameText(word, "MaxBombards")) {
-            def.MaxBombards = state.ParseRangedNumber(tag.Param(i + 1), 0, 100);
+            def.MaxBombards = state.ParseRangedNumber(tag.Param(i + 1), ranges::kPercent);
             state.paramIndex = i + 1;
             i += 2;
         } else {
@@ -142,9 +145,9 @@ void HandleRadar(CompileState& state, Def& def) {
         const std::string& value = tag.Param(i + 1);
         state.paramIndex = i + 1;
         if (SameText(word, "Range")) {
-            def.RadarRange = state.ParseRangedNumber(value, 0, 100);
+            def.RadarRange = state.ParseRangedNumber(value, ranges::kPercent);
         } else if (SameText(word, "BuildTime")) {
-            def.RadarBuildTime = state.ParseRangedNumber(value, 0, 127);
+            def.RadarBuildTime = state.ParseRangedNumber(value, ranges::kRadarBuildTime);
         } else if (SameText(word, "HasRadar")) {
             int16_t found = -1;
             for (size_t w = 0; w < kRadarWords.size(); ++w)
@@ -274,8 +277,8 @@ void HandleReturnOnDamage(CompileState& state, Def& def) {
 constexpr UnitTag YesNo(std::string_view name, int16_t Def::*field) {
     return {name, Kind::YesNo, field, nullptr, 0, 0, nullptr};
 }
-constexpr UnitTag Number(std::string_view name, int16_t Def::*field, int min, int max) {
-    return {name, Kind::Number, field, nullptr, min, max, nullptr};
+constexpr UnitTag Number(std::string_view name, int16_t Def::*field, ValueRange range) {
+    return {name, Kind::Number, field, nullptr, range.min, range.max, nullptr};
 }
 constexpr UnitTag Text(std::string_view name, std::string Def::*field) {
     return {name, Kind::Text, nullptr, field, 0, 0, nullptr};
@@ -299,12 +302,12 @@ const std::array<UnitTag, 47> kUnitTags = {{
     Text("EnemySymbol", &Def::EnemySymbol),
     Special("ListKeyStroke", HandleListKeyStroke),
     Special("Attack", HandleAttack),
-    Number("BuildTime", &Def::BuildTime, 0, 500),
-    Number("FirstBuild", &Def::FirstBuild, 0, 500),
-    Number("Moves", &Def::Moves, 0, 100),
-    Number("PercentChanceOfMove", &Def::PercentChanceOfMove, 0, 100),
-    Number("size", &Def::Size, 0, 100),
-    Number("ComputerAI", &Def::ComputerAI, 0, 100),
+    Number("BuildTime", &Def::BuildTime, ranges::kBuildTime),
+    Number("FirstBuild", &Def::FirstBuild, ranges::kBuildTime),
+    Number("Moves", &Def::Moves, ranges::kUnitNumber),
+    Number("PercentChanceOfMove", &Def::PercentChanceOfMove, ranges::kPercent),
+    Number("size", &Def::Size, ranges::kUnitNumber),
+    Number("ComputerAI", &Def::ComputerAI, ranges::kUnitNumber),
     Sound("DeathSound", &Def::DeathSound),
     Sound("DeathSoundOverride", &Def::DeathSoundOverride),
     Sound("EnemyDeathSound", &Def::DeathSoundOverride),
@@ -315,7 +318,7 @@ const std::array<UnitTag, 47> kUnitTags = {{
     Sound("DamageSound", &Def::DamageSound),
     Special("Bombard", HandleBombard),
     Sound("NoFuelSound", &Def::NoFuelSound),
-    Number("Order", &Def::Order, 0, 100),
+    Number("Order", &Def::Order, ranges::kUnitNumber),
     Special("ContainList", HandleContainList),
     Special("BuildList", HandleBuildList),
     Special("RepairList", HandleRepairList),
@@ -323,7 +326,7 @@ const std::array<UnitTag, 47> kUnitTags = {{
     YesNo("NoAllegiance", &Def::NoAllegiance),
     YesNo("MustStayNearLand", &Def::MustStayNearLand),
     Special("ContainerHit", HandleContainerHit),
-    Number("MaxContents", &Def::MaxContents, 0, 32767),
+    Number("MaxContents", &Def::MaxContents, ranges::kMaxContents),
     Special("ReturnOnFuel", HandleReturnOnFuel),
     Special("Attributes", HandleAttributes),
     Special("ReturnOnDamage", HandleReturnOnDamage),
@@ -334,7 +337,7 @@ const std::array<UnitTag, 47> kUnitTags = {{
     YesNo("ByAir", &Def::ByAir),
     YesNo("AffectedByCitySentry", &Def::AffectedByCitySentry),
     YesNo("UsesFuel", &Def::UsesFuel),
-    Number("MaxFuel", &Def::MaxFuel, 0, 100),
+    Number("MaxFuel", &Def::MaxFuel, ranges::kUnitNumber),
 }};
 
 } // namespace

@@ -106,13 +106,20 @@ void RefreshCellOccupant(Game& game, int16_t x, int16_t y, int16_t redraw) {
     }
     auto& units = game.Units;
     const int16_t owner = units.Owner[top];
-    for (int16_t other = 1; other <= units.UnitCount; ++other) {
-        if (units.UnitType[other] <= 0 || units.Owner[other] == owner) continue;
-        if (CellHidesFromSight(game, units.Position[other])) continue;
-        if (UnitDistance(game, other, top) != 1) continue;
-        if (units.Owner[other] != 0) RecordSighting(game, units.Owner[other], top);
-        if (owner >= 1) RecordSighting(game, owner, other);
-    }
+    // The units one cell away stand on the eight cells round this one (row and column 0
+    // included, as the table would find them). Each sighting writes what only the two
+    // units' own cells decide, so the order they are met in makes no difference.
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            const CellCoord around{static_cast<int16_t>(x + dx), static_cast<int16_t>(y + dy)};
+            if (CellHidesFromSight(game, around)) continue;
+            for (const int16_t other : units.SlotsAt(around)) {
+                if (units.UnitType[other] <= 0 || units.Owner[other] == owner) continue;
+                if (units.Owner[other] != 0) RecordSighting(game, units.Owner[other], top);
+                if (owner >= 1) RecordSighting(game, owner, other);
+            }
+        }
     const bool chartsHere =
         IsPlayerIndex(owner) && (game.Players[owner].IsComputer != 0 || owner == game.LocalPlayer);
     if (chartsHere) {
@@ -252,9 +259,10 @@ CarrierLoadResult ComputeCarrierLoad(Game& game, int16_t unit, int16_t cellMode)
         load += static_cast<long>(game.Rules.UnitTypes[t].Size) * game.TypeCounters[t].CarriedCount;
     const int16_t clampedLoad = ClampToInt16(load);
     if (type.ContainerHit == 4 && type.Hits != 0) {
-        // Damage shrinks the room in proportion to the hits left.
+        // Damage shrinks the room in proportion to the hits left; the room left is rounded
+        // once, after the load is taken off (5 / 10 x 9 - 1 = 3.5 gives 4, not 4 - 1 = 3).
         const double room = static_cast<double>(units.Hits[unit]) / type.Hits * type.MaxContents;
-        result.CarrierRoomLeft = ClampToInt16(std::lrint(room) - clampedLoad);
+        result.CarrierRoomLeft = ClampToInt16(std::lrint(room - clampedLoad));
     } else {
         result.CarrierRoomLeft = ClampToInt16(static_cast<long>(type.MaxContents) - clampedLoad);
     }

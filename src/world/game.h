@@ -15,10 +15,12 @@
 #include "combat/production_state.h"
 #include "gamestate/general_game_data.h"
 #include "gamestate/rule_set_index.h"
+#include "input/order_key_state.h"
 #include "input/saved_places.h"
 #include "movement/move_queue.h"
 #include "movement/movement_state.h"
 #include "movement/tick_state.h"
+#include "reports/report_state.h"
 #include "world/cell.h"
 #include "world/map.h"
 #include "world/map_rules_state.h"
@@ -75,6 +77,8 @@ struct Game {
     TickState Tick;               // the movement tick: guard, notices, focus hand-over
     ProductionState Production;   // map changes by engineering works this period
     PeriodState Period;           // the end of a period and the computer players' period
+    ReportState Reports;          // the reports' debug view and the unit-list request
+    OrderKeyState OrderKeys;      // the two-step order waiting for T, the last Tab
 
     int16_t BuiltMapGame = 0;     // -1: the game is played on a map made in the map builder
     int16_t MapBuilderMode = 0;   // -1: a map is open for editing in the map builder

@@ -1,7 +1,5 @@
 #include "world/map.h"
 
-#include <cassert>
-
 namespace vellumar {
 
 void MapGrid::Recreate(int16_t width, int16_t height) {
@@ -10,11 +8,6 @@ void MapGrid::Recreate(int16_t width, int16_t height) {
     MapCell fresh;
     fresh.Charted.fill(-1);
     cells_.assign(static_cast<size_t>(width_ + 1) * (height_ + 1), fresh);
-}
-
-size_t MapGrid::Index(int x, int y) const {
-    assert(InGrid(x, y));
-    return static_cast<size_t>(y) * (width_ + 1) + x;
 }
 
 } // namespace vellumar

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +54,11 @@ class MapGrid {
     }
 
   private:
-    size_t Index(int x, int y) const;
+    // Inline: the path search and the sightings ask it for every cell they touch.
+    size_t Index(int x, int y) const {
+        assert(InGrid(x, y));
+        return static_cast<size_t>(y) * (width_ + 1) + x;
+    }
     int16_t width_ = 0;
     int16_t height_ = 0;
     std::vector<MapCell> cells_;

@@ -77,8 +77,13 @@ struct MapRulesState {
     CellGrid<int16_t> PassabilityGrid;
     std::vector<CellCoord> SharedCells;   // cells that count as both land and water
     std::vector<int16_t> RegionCellCount; // cells per region number
-    CellGrid<uint8_t> BlockedGrid;
     std::vector<CellCoord> SearchStack;
+    // The path search's: a cell is settled (pushed or closed) when its stamp equals the
+    // search's generation, so no search clears the grid; MarkedCells are the cells whose
+    // PathMark the last search set, cleared by the next one.
+    CellGrid<uint32_t> SearchStamps;
+    uint32_t SearchGeneration = 0;
+    std::vector<CellCoord> MarkedCells;
 };
 
 } // namespace vellumar

@@ -101,29 +101,64 @@ int16_t PlanningType(const Game& game, int16_t unit) {
     return game.Rules.IsType(production) ? static_cast<int16_t>(production) : 0;
 }
 
-// Step 5 of the search: resets every mark and closes the cells the unit may not enter.
-// `region` is 0 for a flying type, whose search has no region.
-void CloseCells(Game& game, int16_t unit, int16_t type, bool ignoreOccupants,
-                const CellGrid<int16_t>* regionGrid, int16_t region) {
-    MapGrid& map = game.Map;
-    auto& blocked = game.MapRules.BlockedGrid;
-    const UnitTypeDefinition& def = game.Rules.Type(type);
-    const int16_t owner = game.Units.Owner[unit];
-    const bool computerOwner = IsPlayerIndex(owner) && game.Players[owner].IsComputer;
-    const bool citiesOpen = game.Units.SleepsThisTurn[unit] == 0;
-    for (int16_t x = 1; x <= map.Width(); ++x) {
-        for (int16_t y = 1; y <= map.Height(); ++y) {
-            MapCell& cell = map.At(x, y);
-            cell.PathMark = 0;
-            if (regionGrid != nullptr && regionGrid->At(x, y) != region) blocked.At(x, y) = 1;
-            if (ignoreOccupants) continue;
-            if (computerOwner && IsCellThreatened(game, owner, type, x, y)) blocked.At(x, y) = 1;
-            const int16_t top = cell.TopUnit;
-            if (top == 0 || !game.Units.IsValidSlot(top)) continue;
-            if (citiesOpen && game.TypeOf(top).CityType) continue;
-            if (!(game.Units.Owner[top] == owner && def.ByAir)) blocked.At(x, y) = 1;
-        }
+// What closes a cell to one search (step 5): another region than the start's, and unless
+// occupants are ignored, a threat to a computer player's unit or a unit it may not pass.
+// Asked only of the cells the search reaches, once each.
+class CellCloser {
+  public:
+    CellCloser(const Game& game, int16_t unit, int16_t type, bool ignoreOccupants,
+               const CellGrid<int16_t>* regionGrid, int16_t region)
+        : game_(game), regionGrid_(regionGrid), region_(region), type_(type),
+          owner_(game.Units.Owner[unit]), ignoreOccupants_(ignoreOccupants),
+          threatsApply_(IsPlayerIndex(owner_) && game.Players[owner_].IsComputer),
+          citiesOpen_(game.Units.SleepsThisTurn[unit] == 0),
+          byAir_(game.Rules.Type(type).ByAir != 0) {}
+
+    bool Closed(int x, int y, const MapCell& cell) const {
+        if (regionGrid_ != nullptr && regionGrid_->At(x, y) != region_) return true;
+        if (ignoreOccupants_) return false;
+        if (threatsApply_ && IsCellThreatened(game_, owner_, type_, static_cast<int16_t>(x),
+                                              static_cast<int16_t>(y)))
+            return true;
+        const int16_t top = cell.TopUnit;
+        if (top == 0 || !game_.Units.IsValidSlot(top)) return false;
+        if (citiesOpen_ && game_.TypeOf(top).CityType) return false;
+        return !(game_.Units.Owner[top] == owner_ && byAir_);
     }
+
+  private:
+    const Game& game_;
+    const CellGrid<int16_t>* regionGrid_;
+    int16_t region_;
+    int16_t type_;
+    int16_t owner_;
+    bool ignoreOccupants_;
+    bool threatsApply_;
+    bool citiesOpen_;
+    bool byAir_;
+};
+
+// Clears the marks the last search left (only it set any) and starts a new generation of
+// the stamp grid, so that no cell of this search counts as settled yet.
+uint32_t StartSearch(Game& game) {
+    MapRulesState& state = game.MapRules;
+    for (const CellCoord c : state.MarkedCells)
+        if (MapCell* cell = game.Map.Find(c.x, c.y)) cell->PathMark = 0;
+    state.MarkedCells.clear();
+    auto& stamps = state.SearchStamps;
+    const int16_t width = game.Map.Width();
+    const int16_t height = game.Map.Height();
+    if (stamps.Width() != width || stamps.Height() != height || stamps.Empty() ||
+        ++state.SearchGeneration == 0) {
+        stamps.Reset(width, height, 0);
+        state.SearchGeneration = 1;
+    }
+    return state.SearchGeneration;
+}
+
+void SetMark(Game& game, CellCoord c, MapCell& cell, int32_t mark) {
+    cell.PathMark = mark;
+    game.MapRules.MarkedCells.push_back(c);
 }
 
 } // namespace
@@ -159,7 +194,6 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
     auto& state = game.MapRules;
     const int16_t width = game.Map.Width();
     const int16_t height = game.Map.Height();
-    state.BlockedGrid.Reset(width, height, 0);
     EnsureRegions(game);
 
     const CellGrid<int16_t>* regionGrid = nullptr;
@@ -176,20 +210,19 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
         }
         if (region == 0) return 0;
     }
-    CloseCells(game, unit, type, ignoreOccupants != 0, regionGrid, region);
+    const CellCloser closer(game, unit, type, ignoreOccupants != 0, regionGrid, region);
+    const uint32_t generation = StartSearch(game);
+    auto& stamps = state.SearchStamps;
 
-    auto& blocked = state.BlockedGrid;
-    blocked.At(from.x, from.y) = 0;
-    blocked.At(to.x, to.y) = 0;
-    // Every cell is pushed at most once (it is closed as it is pushed), so a stack of the
+    // Every cell is pushed at most once (it is settled as it is pushed), so a stack of the
     // map's size never overflows.
     auto& stack = state.SearchStack;
     stack.reserve(static_cast<size_t>(width + 1) * (height + 1));
     stack.clear();
     stack.push_back(from);
-    game.Map.At(from).PathMark = 1;
+    SetMark(game, from, game.Map.At(from), 1);
+    stamps.At(from.x, from.y) = generation;
     int32_t counter = 1;
-    blocked.At(from.x, from.y) = 1;
 
     for (int32_t taken = 0;; ++taken) {
         if (taken > limit || stack.empty()) return 0;
@@ -206,12 +239,16 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
         for (int32_t position = 8 - neighbours; position < 8; ++position) {
             const int nx = cell.x + order[position].dx;
             const int ny = cell.y + order[position].dy;
-            if (IsOffMap(game, nx, ny) || blocked.At(nx, ny)) continue;
+            if (nx < 1 || ny < 1 || nx > width || ny > height) continue;
+            uint32_t& stamp = stamps.At(nx, ny);
+            if (stamp == generation) continue;
+            stamp = generation; // settled: pushed now, or closed for this whole search
             MapCell& next = game.Map.At(nx, ny);
-            if (next.PathMark != 0) continue;
-            stack.push_back({static_cast<int16_t>(nx), static_cast<int16_t>(ny)});
-            next.PathMark = --counter;
-            blocked.At(nx, ny) = 1;
+            const bool isTarget = nx == to.x && ny == to.y;
+            if (!isTarget && closer.Closed(nx, ny, next)) continue;
+            const CellCoord c{static_cast<int16_t>(nx), static_cast<int16_t>(ny)};
+            stack.push_back(c);
+            SetMark(game, c, next, --counter);
         }
         counter = base;
     }

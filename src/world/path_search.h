@@ -32,7 +32,8 @@ int16_t CanReachCell(Game& game, int16_t type, int16_t x1, int16_t y1, int16_t x
 // a computer player's unit avoids its threatened cells; start and target are always open.
 // -1 when the search ends on or next to the target (TracePath then gives the path), 0 when
 // it fails: no region at the start, a city producing no unit type, the limit of cells taken,
-// or nothing left to try. Resets and sets PathMark of every cell once it starts searching.
+// or nothing left to try. Once it starts searching, only the marks it sets are not 0; it
+// costs what it visits, not the map's size.
 int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t start, int32_t target,
                  int32_t limit, int32_t neighbours);
 

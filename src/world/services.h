@@ -64,6 +64,8 @@ class Services {
     // Gives a silenced theme its volume back.
     virtual void RestoreThemeMusic() = 0;
     virtual void SwitchThemeMusic(std::string_view themeSong) = 0;
+    // The `SoundId` of the theme music started last, 0 for none; the game's end sounds stop it.
+    virtual SoundId ThemeSoundId() { return 0; }
 
     // The visual map: redraws one cell's symbol, and puts the caret on a cell.
     virtual void UpdateScreenCell(int16_t x, int16_t y, int16_t outline) = 0;

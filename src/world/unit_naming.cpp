@@ -40,32 +40,6 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The comma-separated items of one line: blanks round an item dropped, a quoted item
-// taken without its quotes (it may hold commas).
-std::vector<std::string> SplitItems(std::string_view line) {
-    std::vector<std::string> items;
-    size_t at = 0;
-    while (at <= line.size()) {
-        while (at < line.size() && line[at] == ' ')
-            ++at;
-        if (at < line.size() && line[at] == '"') {
-            const size_t close = line.find('"', at + 1);
-            const size_t end = close == std::string_view::npos ? line.size() : close;
-            items.emplace_back(line.substr(at + 1, end - at - 1));
-            const size_t comma = line.find(',', end);
-            if (comma == std::string_view::npos) break;
-            at = comma + 1;
-            continue;
-        }
-        const size_t comma = line.find(',', at);
-        const size_t end = comma == std::string_view::npos ? line.size() : comma;
-        items.push_back(Trim(line.substr(at, end - at)));
-        if (comma == std::string_view::npos) break;
-        at = comma + 1;
-    }
-    return items;
-}
-
 } // namespace
 
 std::string RandomGeneratedName(Game& game) {
@@ -156,7 +130,7 @@ bool FillNamePartsFromLines(NameParts& names, const std::vector<std::string>& li
     for (const std::string& line : lines) {
         if (current == 2) break;
         if (line.empty()) continue;
-        for (std::string& item : SplitItems(line)) {
+        for (std::string& item : SplitNameItems(line)) {
             if (current == 2) break;
             if (!item.empty() && item[0] == '=') {
                 ++current;
@@ -169,6 +143,30 @@ bool FillNamePartsFromLines(NameParts& names, const std::vector<std::string>& li
     names.NameFirstParts = std::move(lists[0]);
     names.NameSecondParts = std::move(lists[1]);
     return true;
+}
+
+std::vector<std::string> SplitNameItems(std::string_view line) {
+    std::vector<std::string> items;
+    size_t at = 0;
+    while (at <= line.size()) {
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        if (at < line.size() && line[at] == '"') {
+            const size_t close = line.find('"', at + 1);
+            const size_t end = close == std::string_view::npos ? line.size() : close;
+            items.emplace_back(line.substr(at + 1, end - at - 1));
+            const size_t comma = line.find(',', end);
+            if (comma == std::string_view::npos) break;
+            at = comma + 1;
+            continue;
+        }
+        const size_t comma = line.find(',', at);
+        const size_t end = comma == std::string_view::npos ? line.size() : comma;
+        items.push_back(Trim(line.substr(at, end - at)));
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    return items;
 }
 
 } // namespace vellumar

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "world/game.h"
@@ -41,5 +42,9 @@ std::string UnitNameForPlayer(const Game& game, int16_t unit, int16_t player = -
 // beginning with "=". False, leaving the lists as they were, when either list would be
 // empty or unterminated.
 bool FillNamePartsFromLines(NameParts& names, const std::vector<std::string>& lines);
+
+// The comma-separated items of one names-database line: blanks round an item dropped, a
+// quoted item taken without its quotes (it may hold commas).
+std::vector<std::string> SplitNameItems(std::string_view line);
 
 } // namespace vellumar

@@ -40,10 +40,10 @@ TEST(UnitDriver, NestedCallDoesNothing) {
     Game& game = world.game;
     Prepare(game);
     game.Computer.DriverRunning = -1;
-    game.Computer.MoveFromCell = {3, 1};
+    game.Movement.MoveOrigin = {3, 1};
     MoveComputerUnits(game);
     EXPECT_EQ(game.Movement.ComputerPassDone, 0);
-    EXPECT_EQ(game.Computer.MoveFromCell, (CellCoord{3, 1}));
+    EXPECT_EQ(game.Movement.MoveOrigin, (CellCoord{3, 1}));
     game.Computer.DriverRunning = 0;
     MoveComputerUnits(game);
     EXPECT_NE(game.Movement.ComputerPassDone, 0);

@@ -1,4 +1,7 @@
 // The computer move executor and the mission moves.
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ai/mission_moves.h"
@@ -44,6 +47,26 @@ TEST_F(MoveFixture, ExecutorStepsRefusesFarTargetsAndSpinsOnItsOwnCell) {
     EXPECT_EQ(game.Computer.ActedFlag, -1);
     EXPECT_EQ(game.Map.At(6, 4).TopUnit, u);
     EXPECT_EQ(game.Map.At(5, 3).TopUnit, 0);
+}
+
+// In a network game the cell lock is asked for the unit's cell and then the target cell.
+TEST_F(MoveFixture, TheCellLockIsAskedForTheSourceCellThenTheTarget) {
+    game.Announcements.RemoteGame = -1;
+    const int16_t u = world.AddUnit(test::kInfantry, 2, 5, 3);
+    std::vector<std::pair<CellCoord, int32_t>> asked;
+    game.Movement.HandOvers.LockMoveCells = [&](Game&, int16_t seconds, CellCoord source,
+                                                int32_t packedTarget) -> int16_t {
+        EXPECT_EQ(seconds, 2);
+        asked.emplace_back(source, packedTarget);
+        return asked.size() == 1 ? -1 : 0; // the first refused, the second granted
+    };
+    ExecuteComputerMove(game, u, 6, 4);
+    EXPECT_EQ(game.Units.Position[u], (CellCoord{5, 3})) << "a refused lock: no step";
+    ExecuteComputerMove(game, u, 6, 4);
+    EXPECT_EQ(game.Units.Position[u], (CellCoord{6, 4}));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].first, (CellCoord{5, 3}));
+    EXPECT_EQ(asked[0].second, PackCell(6, 4));
 }
 
 TEST_F(MoveFixture, AircraftLandingInItsOwnCityRefuelsAndEndsItsMoves) {

@@ -228,6 +228,31 @@ TEST(RangedScan, ShootsAtEqualPriorityAndOtherwiseNamesGoals) {
     EXPECT_EQ(game.Computer.Work.BombardScanIndex, 0);
 }
 
+// Each scan's flags are those of its own unit's type: a type with no flag against the
+// enemies finds nothing, even right after a scan of another type that found them, and the
+// scan of that other type finds them again afterwards.
+TEST(RangedScan, TheFlagsOfOneScanDoNotReachTheNext) {
+    TestWorld world(Blank(12, 6, '.'));
+    Game& game = world.game;
+    game.TurnNumber = 20;
+    const int16_t ship = world.AddUnit(test::kBattleship, 1, 2, 3);
+    const int16_t other = world.AddUnit(test::kDestroyer, 1, 2, 5);
+    const int16_t enemy = world.AddUnit(test::kDestroyer, 2, 6, 3);
+    game.Units.LastSeenAt[enemy][1] = game.Units.Position[enemy];
+    game.Rules.Attacks.Set(test::kBattleship, test::kDestroyer, 0x4 | 0x100);
+    BuildThreatMap(game);
+    int16_t target = 0, report = 0;
+    game.Units.BombardsUsed[ship] = game.Rules.Type(test::kBattleship).MaxBombards;
+    EXPECT_EQ(ComputerBombardInRange(game, ship, target, report), -1);
+    EXPECT_EQ(target, enemy);
+    EXPECT_EQ(ComputerBombardInRange(game, ship, target, report), 0);
+    EXPECT_EQ(ComputerBombardInRange(game, other, target, report), 0); // no flags at all
+    EXPECT_EQ(target, 0);
+    EXPECT_EQ(game.Computer.Work.BombardScanIndex, 0);
+    EXPECT_EQ(ComputerBombardInRange(game, ship, target, report), -1);
+    EXPECT_EQ(target, enemy);
+}
+
 TEST(RangedScan, NoKnownEnemiesEndsAtOnce) {
     TestWorld world(Blank(8, 8, '.'));
     const int16_t ship = world.AddUnit(test::kBattleship, 1, 2, 3);

@@ -308,5 +308,32 @@ TEST(TransportHelpers, NoGoalKeepsDestinationAndRecentlyHitCityIsHostileGoal) {
     EXPECT_LE(CellDistance(game.Units.Destination[t], game.Units.Position[enemyCity]), 1);
 }
 
+// The drop-off approach and the way home for repairs plan past units: a ship of the same
+// side standing in the only channel does not hide the way.
+TEST(TransportHelpers, ApproachAndReturnSearchesIgnoreOccupants) {
+    TestWorld world({
+        "#########",
+        "#t.d...1#",
+        "#########",
+    });
+    Game& game = world.game;
+    Prepare(game);
+    const int16_t transport = world.UnitAt(2, 2);
+    const int16_t city = world.UnitAt(8, 2);
+    ASSERT_NE(world.UnitAt(4, 2), 0);
+
+    constexpr int16_t kArea = 40;
+    for (int16_t y = 1; y <= 3; ++y)
+        game.Map.At(9, y).AreaNumber[1] = kArea;
+    CellCoord to{0, 0};
+    EXPECT_TRUE(FindDropOffApproach(game, transport, {2, 2}, to, kArea));
+    EXPECT_EQ(to, (CellCoord{8, 1})); // next to the area's nearest cell (9, 1)
+
+    game.Units.RegionSize[city] = 100; // a sea wider than a quarter of the map
+    game.Units.Destination[transport] = {0, 0};
+    HeadForNearestOwnCity(game, transport);
+    EXPECT_EQ(game.Units.Destination[transport], (CellCoord{8, 2}));
+}
+
 } // namespace
 } // namespace vellumar

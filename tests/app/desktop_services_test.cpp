@@ -7,7 +7,9 @@
 
 #include "app/desktop_services.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "dialogs/dialog_window.h"
+#include "support/qt_app.h"
 
 namespace vellumar {
 namespace {
@@ -15,15 +17,13 @@ namespace {
 struct DesktopServicesTest : ::testing::Test {
     static void SetUpTestSuite() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "app_frontend_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::TestApplication();
     }
     DesktopServicesTest() { options.SpeechSystem = 0; }
 
     GameOptions options;
-    MainWindow window;
+    Program program;
+    MainWindow window{program};
     DesktopServices services{&window, options, audio::SoundFolders{}};
 };
 
@@ -65,6 +65,17 @@ TEST_F(DesktopServicesTest, WithoutASoundDeviceNothingPlaysAndNothingHangs) {
     EXPECT_EQ(services.ValidSoundFile("no such sound.wav", 0), 0);
     const SoundId id = services.PlaySound("no such sound.wav", 0, -1, 0, 0, 0);
     EXPECT_FALSE(services.IsPlaying(id));
+}
+
+TEST_F(DesktopServicesTest, ALoadedGameEmptiesTheMessageBoxAndTellsTheWindow) {
+    options.DisplayMode = 1; // the message box is shown
+    services.Say("Time 3", 0);
+    ASSERT_FALSE(services.Speech().Log.Text().empty());
+    int windowTold = 0;
+    services.OnGameLoaded = [&] { ++windowTold; };
+    services.ShowLoadedGame();
+    EXPECT_TRUE(services.Speech().Log.Text().empty());
+    EXPECT_EQ(windowTold, 1);
 }
 
 } // namespace

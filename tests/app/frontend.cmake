@@ -2,7 +2,18 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(app_frontend_tests
     ${CMAKE_CURRENT_LIST_DIR}/desktop_services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/message_log_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/whole_game_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/input/qt_keys_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/mapbuilder/qt/builder_window_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/input/keyboard_desk_test.cpp
 )
-target_link_libraries(app_frontend_tests PRIVATE vellumar_frontend GTest::gtest_main Qt6::Test)
+target_compile_definitions(app_frontend_tests PRIVATE VELLUMAR_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+                           VELLUMAR_PROGRAM_DIR="${VELLUMAR_PROGRAM_DIR}")
+if(TARGET vellumar_tutorial)
+    add_dependencies(app_frontend_tests vellumar_tutorial)
+endif()
+target_link_libraries(app_frontend_tests PRIVATE vellumar_frontend vellumar_test_support GTest::gtest_main Qt6::Test)
 gtest_discover_tests(app_frontend_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null" TIMEOUT 120)

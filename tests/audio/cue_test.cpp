@@ -155,7 +155,7 @@ TEST(Cues, WaitOnASoundHasATimeLimit) {
     Game game(services);
     EXPECT_EQ(WaitWhileSoundPlays(game, 5, 1.0), -1);
     EXPECT_EQ(services.pauses.size(), 10u);
-    game.Cues.ThemeSoundId = 7;
+    services.themeSoundId = 7;
     PlayWonGameSound(game); // the playing theme is stopped first
     EXPECT_EQ(services.stopped, std::vector<SoundId>{7});
 }

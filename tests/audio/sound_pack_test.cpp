@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -139,21 +140,50 @@ TEST_F(SoundPackTest, MissingOrEmptyFolderIsAnError) {
     EXPECT_FALSE(fs::exists(Path("sounds/x.sp")));
 }
 
-TEST_F(SoundPackTest, EntryCountBoundedByTheFile) {
-    std::vector<uint8_t> pack(100000, 0);
-    pack[98999] = 0xFF, pack[99000] = 0xFF, pack[99001] = 0x00; // 65535 entries claimed
-    WriteFile(root / "big.sp", pack);
-    SoundPackIndex index;
-    ASSERT_EQ(ReadSoundPackIndex(Path("big.sp"), index), PackIndexResult::Ok);
-    EXPECT_EQ(index.entries.size(), static_cast<size_t>(kPackMaxEntries));
-    std::vector<uint8_t> file;
-    EXPECT_FALSE(ReadPackEntryFile(index, index.entries[0], file)); // points nowhere
+// A file is a pack only when laid out as the creator writes one; random bytes, a count
+// beyond the index area or an entry pointing outside the file are not read as a pack.
+TEST_F(SoundPackTest, FilesNotLaidOutAsAPackAreRefused) {
+    WriteFile(root / "waves" / "a.wav", MakeWave(100));
+    ASSERT_TRUE(CreateSoundPack(Path("waves"), Path("good.sp")).created);
+    std::ifstream in(Path("good.sp"), std::ios::binary);
+    const std::vector<uint8_t> good{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+    const auto changed = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> pack = good;
+        std::copy(bytes.begin(), bytes.end(), pack.begin() + static_cast<long>(at));
+        return pack;
+    };
+    std::vector<uint8_t> noise(120000);
+    uint32_t state = 12345;
+    for (uint8_t& b : noise)
+        b = static_cast<uint8_t>((state = state * 1103515245U + 12345U) >> 16);
 
-    pack[98999] = 0xFF, pack[99000] = 0xFF, pack[99001] = 0xFF, pack[99002] = 0xFF; // -1
-    WriteFile(root / "negative.sp", pack);
-    EXPECT_EQ(ReadSoundPackIndex(Path("negative.sp"), index), PackIndexResult::Empty);
-    WriteFile(root / "short.sp", RawBytes(500));
-    EXPECT_EQ(ReadSoundPackIndex(Path("short.sp"), index), PackIndexResult::Unreadable);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        PackIndexResult expected;
+    };
+    const Case cases[] = {
+        {"the pack as made", good, PackIndexResult::Ok},
+        {"random bytes", noise, PackIndexResult::NotAPack},
+        {"too short for the count", RawBytes(500), PackIndexResult::NotAPack},
+        {"65535 entries claimed", changed(98999, {0xFF, 0xFF, 0, 0}), PackIndexResult::NotAPack},
+        {"a negative count", changed(98999, {0xFF, 0xFF, 0xFF, 0xFF}), PackIndexResult::NotAPack},
+        {"a file before the data", changed(0, {0x10, 0, 0, 0}), PackIndexResult::NotAPack},
+        {"a file past the end", changed(4, {0xFF, 0xFF, 0, 0}), PackIndexResult::NotAPack},
+        {"a file without a name", changed(8, {0}), PackIndexResult::NotAPack},
+        {"no entries", changed(98999, {0, 0, 0, 0}), PackIndexResult::Empty},
+    };
+    for (const Case& c : cases) {
+        WriteFile(root / "test.sp", c.bytes);
+        SoundPackIndex index;
+        EXPECT_EQ(ReadSoundPackIndex(Path("test.sp"), index), c.expected) << c.name;
+        EXPECT_EQ(index.entries.empty(), c.expected != PackIndexResult::Ok) << c.name;
+    }
+    EXPECT_EQ(PackIndexMessage(PackIndexResult::NotAPack, "junk.sp"),
+              "junk.sp is not a sound pack.");
+    EXPECT_EQ(PackIndexMessage(PackIndexResult::Empty, "x.sp"),
+              "Sound pack x.sp is empty or not found.");
 }
 
 TEST(WaveFile, FactChunkAndRefusals) {

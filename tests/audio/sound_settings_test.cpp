@@ -51,6 +51,23 @@ TEST(SoundsIni, UnrecognisedLineIsReportedAndReadingGoesOn) {
     EXPECT_EQ(settings.SampleSlotCount, 60);
 }
 
+// A file of junk gives a handful of messages, the rest counted in one; a long line is
+// quoted by its start only.
+TEST(SoundsIni, ManyBadLinesAreToldInAFewMessages) {
+    std::vector<std::string> lines(100000, "JUNK");
+    lines[0] = std::string(5000, 'X');
+    const std::vector<std::string> messages = UnrecognisedSoundsIniMessages(lines);
+    ASSERT_EQ(messages.size(), kToldSoundsIniLines + 1);
+    EXPECT_EQ(messages[0],
+              "Error in sounds.ini file - unrecognized parameter in line " + std::string(80, 'X'));
+    EXPECT_EQ(messages[1], "Error in sounds.ini file - unrecognized parameter in line JUNK");
+    EXPECT_EQ(messages.back(), "Error in sounds.ini file - " +
+                                   std::to_string(100000 - kToldSoundsIniLines) +
+                                   " more lines with unrecognized parameters");
+    EXPECT_EQ(UnrecognisedSoundsIniMessages({"A", "B"}).size(), 2u);
+    EXPECT_TRUE(UnrecognisedSoundsIniMessages({}).empty());
+}
+
 TEST(SoundsIni, CopiedFromProgramFolderWhenMissing) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("sounds_ini_" + std::to_string(::getpid()));

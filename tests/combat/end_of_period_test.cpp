@@ -109,6 +109,8 @@ TEST_F(EndOfPeriodTest, APeriodRunsItsStepsInOrderAndSavesTheGame) {
     game.Combat.History.Events[0].OwnUnit = 3;
     game.Tick.PeriodEnding = -1;
     game.Period.TurnSecondsElapsed = 120;
+    game.Movement.ForcedPeriodEnd = -1;
+    game.Tick.LastFocusUnit = 4;
     EndTurn(game, folders);
 
     const std::vector<std::string> expected = {"keyboard",        "note list", "area 1",
@@ -119,7 +121,12 @@ TEST_F(EndOfPeriodTest, APeriodRunsItsStepsInOrderAndSavesTheGame) {
     EXPECT_EQ(CountSaid("***Time 3"), 1);
     EXPECT_EQ(finishedFlagsWhileDriving, 0); // cleared before the computer players move
     EXPECT_EQ(game.Combat.DelayedUnit, 0);
-    EXPECT_EQ(game.Combat.History.Events[0].OwnUnit, 0);
+    // The combat history is emptied only by a load; the time-up flag that moves read and
+    // the last cued unit are cleared.
+    EXPECT_EQ(game.Combat.History.Events[0].OwnUnit, 3);
+    EXPECT_EQ(game.Combat.History.ReviewIndex, 3);
+    EXPECT_EQ(game.Movement.ForcedPeriodEnd, 0);
+    EXPECT_EQ(game.Tick.LastFocusUnit, 0);
     EXPECT_EQ(game.Combat.GameInProgress, -1);
     EXPECT_EQ(game.Tick.PeriodEnding, 0);
     EXPECT_EQ(game.Period.TurnSecondsElapsed, 0);
@@ -298,7 +305,7 @@ TEST_F(EndOfPeriodTest, EnemiesNextToOwnUnitsAreNotedNotSpoken) {
     // Not during the initial placement, and never beyond twenty.
     g.GameWide.PlacementPhase = -1;
     EndTurn(g, f);
-    EXPECT_EQ(g.Combat.History.ReviewIndex, 0);
+    EXPECT_EQ(g.Combat.History.ReviewIndex, 1);
     g.GameWide.PlacementPhase = 0;
     for (int16_t i = 0; i < 25; ++i)
         w.AddUnit(kInfantry, 1, 1, 2);

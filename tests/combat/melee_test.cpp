@@ -42,6 +42,34 @@ TEST(Melee, EachAttackRaisesTheCountBeforeTheDefenceIsTaken) {
     EXPECT_EQ(g.Computer.AttackedComputerUnit, t);
 }
 
+// A failed move roll ends the step of the unit that tried, counted, whoever owns it; the
+// local player's focus stays where it was.
+TEST(MoveOrAttack, AFailedMoveRollCompletesTheStepOfTheUnitThatTried) {
+    TestWorld w(WithReserves({"i#Ii"}));
+    Game& g = w.game;
+    MakeComputer(g, 2);
+    const int16_t selected = w.UnitAt(1, 1);
+    const int16_t computerUnit = w.UnitAt(3, 1);
+    const int16_t target = w.UnitAt(4, 1);
+    g.SelectedUnit = selected;
+    g.MapCursor = {1, 1};
+    g.Rules.UnitTypes[kInfantry].PercentChanceOfMove = 0;
+
+    EXPECT_EQ(MoveOrAttack(g, 2, computerUnit, 4, 1, 0), -1);
+    EXPECT_EQ(g.Units.MovesUsed[computerUnit], 1);
+    EXPECT_EQ(g.Units.Position[computerUnit], (CellCoord{3, 1}));
+    EXPECT_EQ(g.Units.MovesUsed[selected], 0);
+    EXPECT_EQ(g.SelectedUnit, selected);
+    EXPECT_EQ(g.MapCursor, (CellCoord{1, 1}));
+    EXPECT_EQ(g.Units.Hits[target], 10);
+    EXPECT_TRUE(w.services.SpokenTexts().empty()); // the computer is told nothing
+
+    EXPECT_EQ(MoveOrAttack(g, 1, selected, 2, 1, 0), -1); // the local player's own unit
+    EXPECT_EQ(g.Units.MovesUsed[selected], 1);
+    EXPECT_EQ(w.services.SpokenTexts(),
+              std::vector<std::string>{"Moving slowly here, didn't make next cell yet"});
+}
+
 TEST(Melee, ATieGoesToTheAttacker) {
     TestWorld w(WithReserves({"iI"}));
     Game& g = w.game;

@@ -132,7 +132,7 @@ TEST_F(ProductionTest, AnotherPlayerOfANetworkGameSendsHisChoiceToTheHost) {
     RunPeriods(1, 2);
     EXPECT_EQ(game.Units.Production[2], kArmour);
     ASSERT_EQ(world.services.server.size(), 1u);
-    EXPECT_EQ(world.services.server[0].operation, 2);
+    EXPECT_EQ(world.services.server[0].operation, 1);
     EXPECT_EQ(world.services.server[0].gameOperation, 16);
     EXPECT_EQ(world.services.server[0].target, "Northern Front");
     EXPECT_EQ(world.services.server[0].data[0], 2); // a UnitStateItem

@@ -14,6 +14,9 @@ struct ParseCase {
     int starredLine;
 };
 
+// A failing case names itself by its spec text.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class PickListSpecParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(PickListSpecParse, ReadsPromptLinesValuesAndStart) {

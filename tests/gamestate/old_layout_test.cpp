@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -37,13 +38,19 @@ class OldLayoutTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Loads the bytes as a file; the result of LoadGameFile.
+    // Loads the bytes as a file; the result of LoadGameFile. The game's autosave (the load
+    // of a game ends a period) goes to the single-player folder as "old.sf".
     int16_t Load(Game& game, const std::string& bytes, int16_t flags) {
         const fs::path path = root_ / "old.sf";
         std::ofstream(path, std::ios::binary) << bytes;
+        game.GameWide.GameName = "old";
+        game.Period.Folders = {folders_, SinglePlayerFolder()};
+        fs::create_directories(SinglePlayerFolder());
         std::string p = path.string();
         return LoadGameFile(game, folders_, p, flags);
     }
+
+    fs::path SinglePlayerFolder() const { return root_ / "SinglePlayer"; }
 
     fs::path root_;
     GameFileFolders folders_;
@@ -54,7 +61,8 @@ OldGame SmallGame(int version) {
     g.version = version;
     g.land.assign(15, std::vector<bool>(15, true));
     g.cityCount = 1;
-    g.units = {{test::kCity, 2, 2, 1, 1, "Home"},
+    // The city builds something, so the period that begins after the load asks nothing.
+    g.units = {{test::kCity, 2, 2, 1, 1, "Home", 0, test::kInfantry},
                {test::kInfantry, 3, 2, 1, 1, "First", NewUnit | Patrolling | OnSentry},
                {test::kInfantry, 9, 9, 1, 2, "Foe"}};
     return g;
@@ -73,7 +81,8 @@ TEST_F(OldLayoutTest, GamesOfSeveralVersionsLoad) {
         EXPECT_EQ(game.GameWide.MapIntroText, "Welcome") << version;
         EXPECT_EQ(game.UnitsOnMap.Areas.AreaNames[1], "Bay") << version;
         EXPECT_EQ(game.UnitsOnMap.Areas.AreaNameSettled[1], -1) << version;
-        const int32_t kept = version < 25 ? OnSentry : (NewUnit | Patrolling | OnSentry);
+        // Version 25 on keeps the flags; NewUnit then ends with the period the load begins.
+        const int32_t kept = version < 25 ? OnSentry : (Patrolling | OnSentry);
         EXPECT_EQ(game.Units.Status[2], kept) << version;
         EXPECT_EQ(game.Units.LastAttackTime[2], version > 24 ? -50 : 0) << version;
         EXPECT_EQ(game.Map.At(15, 15).Land, -1) << version;
@@ -89,6 +98,7 @@ TEST_F(OldLayoutTest, MapsAndGamesWhereTheOtherWasAskedFor) {
     map.isMap = true;
     map.savedPlaces = 2;
     TestWorld world({"1#i"});
+    world.game.GameWide.GameName = "old"; // as every load here names it
     const std::string before = PackGameSections(world.game, "t", true);
     world.services.AnswerMsgBox(kAnswerOk, "This file is a map, not a game.  Extract aborted.");
     EXPECT_EQ(Load(world.game, test::WriteOldLayout(map), 0), kLoadRefused);
@@ -133,6 +143,18 @@ TEST_F(OldLayoutTest, ExtractionOnlyFromAnAlmostFinishedGame) {
     }
 }
 
+TEST_F(OldLayoutTest, TheLoadEndsWithTheStartOfANewPeriod) {
+    OldGame g = SmallGame(30);
+    TestWorld world({"..."});
+    ASSERT_EQ(Load(world.game, test::WriteOldLayout(g), 0), 0);
+    const auto said = world.services.SpokenTexts();
+    const auto loaded = std::find(said.begin(), said.end(), "***Game loaded.");
+    ASSERT_NE(loaded, said.end());
+    EXPECT_NE(std::find(loaded, said.end(), "***Time 7"), said.end()) << "the new period begins";
+    EXPECT_TRUE(fs::exists(SinglePlayerFolder() / "old.sf")) << "and is saved";
+    EXPECT_EQ(world.game.Combat.GameInProgress, -1);
+}
+
 TEST_F(OldLayoutTest, NarrowChunksLeaveTheLastColumnWater) {
     OldGame g = SmallGame(30);
     g.width = 31;
@@ -146,6 +168,7 @@ TEST_F(OldLayoutTest, NarrowChunksLeaveTheLastColumnWater) {
 TEST_F(OldLayoutTest, DamagedOrWithoutDefaultRuleSetLeavesTheGameAlone) {
     const std::string good = test::WriteOldLayout(SmallGame(30));
     TestWorld world({"1#i"});
+    world.game.GameWide.GameName = "old"; // as every load here names it
     const std::string before = PackGameSections(world.game, "t", true);
     for (size_t cut : {size_t{30}, good.size() / 2, good.size() - 1})
         EXPECT_EQ(Load(world.game, good.substr(0, cut), 0), kLoadFailed) << cut;

@@ -15,6 +15,7 @@ struct OldUnit {
     int16_t type = 0, x = 0, y = 0, hits = 1, owner = 0;
     std::string name;
     int32_t status = 0;
+    int16_t production = 0;
 };
 
 struct OldGame {
@@ -119,7 +120,7 @@ inline std::string WriteOldLayout(const OldGame& g) {
         out.I1(0), out.I1(0), out.I1(0), out.I1(0);
         out.Text(u.name);
         out.I4(u.status);
-        out.I2(0), out.I2(1), out.I1(0), out.I1(0), out.I2(0), out.I2(0);
+        out.I2(u.production), out.I2(1), out.I1(0), out.I1(0), out.I2(0), out.I2(0);
         out.Text("");
         out.I1(u.x), out.I1(u.y), out.I2(6);
         if (g.version > 17) out.I1(0), out.I1(0);

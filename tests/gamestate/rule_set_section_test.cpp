@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "gamestate/compiled_rule_set.h"
@@ -15,7 +17,7 @@ using test::RecordingServices;
 
 // TestRuleSet with every kind of field filled: texts, lists (a negative production code
 // among them), attack and production tables for two factions, three terrains and every
-// general setting.
+// general setting; each value one a compile could give.
 RuleSet RichRuleSet() {
     RuleSet rules = test::TestRuleSet();
     for (int t = 1; t <= rules.UnitTypeCount; ++t) {
@@ -28,11 +30,11 @@ RuleSet RichRuleSet() {
         def.DamageSound = "hurt.wav";
         def.ComputerAI = static_cast<int16_t>(t % 4);
         def.RadarRange = 3;
-        def.RadarBuildTime = 300;
+        def.RadarBuildTime = 120;
         def.HasRadar = 1;
         def.DistanceProbabilityFar = 20;
         def.CoordinatedAttackCost = static_cast<int16_t>(10 + t);
-        def.MaxFuel = static_cast<int16_t>(t == 3 ? 1000 : 0);
+        def.MaxFuel = static_cast<int16_t>(t == 3 ? 100 : 0);
     }
     rules.UnitTypes[1].FactionList = {"North", "South"};
     rules.UnitTypes[7].BuildList.push_back(-1);             // land production code
@@ -53,14 +55,14 @@ RuleSet RichRuleSet() {
     for (int i = 1; i <= 3; ++i) {
         auto& t = rules.Terrains[i];
         t.TerrainName = "Terrain " + std::to_string(i);
-        t.BombardInAdjustment = static_cast<int16_t>(-i);
+        t.BombardInAdjustment = static_cast<int16_t>(10 * i);
         t.BombardoutAdjustment = static_cast<int16_t>(i);
         t.PercentChanceOfMove = static_cast<int16_t>(50 + i);
         t.PercentChanceOfEntry = 90;
         t.PercentChanceOfExit = 80;
         t.Impassable = i == 1 ? -1 : 0;
         t.HiddenFromRadar = t.HiddenFromSight = i == 2 ? -1 : 0;
-        t.BuildTime = 1000;
+        t.BuildTime = 127;
         t.RadarBlock = t.LandUnitBlock = t.BombardBlock = i == 3 ? -1 : 0;
         t.MapCharacter = std::string(1, static_cast<char>('a' + i));
     }
@@ -335,6 +337,74 @@ TEST_F(Fixture, MissingFolderHiddenOrEmptyFilesLoadNothing) {
     }
     EXPECT_EQ(game.Rules.General.SoundPack, "open.sp");
     EXPECT_EQ(services.soundPacksClosed, 0);
+    std::filesystem::remove_all(folder);
+}
+
+// A file a compile could not have made is refused with a message that says what it is,
+// and the rules in force stay.
+TEST_F(Fixture, FilesThatAreNoCompiledRuleSetSaySo) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("vellumar_udf_checks_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    };
+    std::string error;
+    const auto saved = [&](const std::string& name, const RuleSet& rules) {
+        EXPECT_TRUE(SaveCompiledRuleSet(folder / name, rules, error)) << error;
+    };
+    const std::string good = PackUnitTypeTable(test::TestRuleSet());
+    std::string junk(5000, '\0');
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>((i * 7919 + 13) % 251);
+    junk[0] = static_cast<char>(200);
+    write("junk.udf", junk);
+    write("tail.udf", good + "more");
+    write("cut.udf", good.substr(0, good.size() - 1));
+    RuleSet share = test::TestRuleSet();
+    share.BuildTableFactions = 1;
+    share.Builds = BuildTable(1, share.UnitTypeCount);
+    share.Builds.Set(1, 1, 1, 1, 1, 1.5F);
+    saved("share.udf", share);
+    RuleSet hits = test::TestRuleSet();
+    hits.UnitTypes[2].Hits = 200;
+    saved("hits.udf", hits);
+    RuleSet terrain = test::TestRuleSet();
+    terrain.TerrainCount = 1;
+    terrain.Terrains.assign(2, TerrainType{});
+    terrain.Terrains[1].PercentChanceOfEntry = 150;
+    saved("terrain.udf", terrain);
+    RuleSet list = test::TestRuleSet();
+    list.UnitTypes[7].BuildList.push_back(40);
+    saved("list.udf", list);
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"junk.udf", "junk.udf is not a compiled rule set."},
+        {"tail.udf", "tail.udf is not a compiled rule set."},
+        {"cut.udf", "cut.udf is not a compiled rule set."},
+        {"share.udf", "share.udf is not a compiled rule set: build share 1.5"},
+        {"hits.udf", "hits.udf is not a compiled rule set: unit 2 Hits 200 is out of range."},
+        {"terrain.udf", "terrain.udf is not a compiled rule set: terrain 1 percentage 150"},
+        {"list.udf", "list.udf is not a compiled rule set: unit 7 list entry 40"},
+    };
+    game.Rules = RichRuleSet();
+    const std::string before = PackUnitTypeTable(game.Rules);
+    for (const auto& [name, message] : cases) {
+        services.AnswerMsgBox(kAnswerOk, message);
+        EXPECT_EQ(LoadUnitDefinitionString(game, folder / name), -1) << name;
+        EXPECT_EQ(PackUnitTypeTable(game.Rules), before) << name;
+    }
+    EXPECT_TRUE(services.AllAnswersUsed());
+    for (const test::AskedDialog& asked : services.asked)
+        EXPECT_EQ(asked.text.find("upgrade"), std::string::npos) << asked.text;
+
+    // A rule set of a newer version is still told to upgrade.
+    std::string newer = good;
+    newer[0] = 25;
+    write("newer.udf", newer);
+    services.AnswerMsgBox(kAnswerOk, std::string(kRuleSetTooNewText));
+    EXPECT_EQ(LoadUnitDefinitionString(game, folder / "newer.udf"), -1);
+    EXPECT_TRUE(services.AllAnswersUsed());
     std::filesystem::remove_all(folder);
 }
 

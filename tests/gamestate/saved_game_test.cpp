@@ -1,6 +1,11 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,11 +13,13 @@
 #include "gamestate/computer_side_section.h"
 #include "gamestate/game_files.h"
 #include "gamestate/local_side_section.h"
+#include "gamestate/map_sections.h"
 #include "gamestate/rule_set_section.h"
 #include "gamestate/unit_details.h"
 #include "movement/status_flags.h"
 #include "support/ascii_map.h"
 #include "world/game.h"
+#include "world/map.h"
 #include "world/regions.h"
 
 namespace vellumar {
@@ -208,7 +215,9 @@ TEST_F(GameFilesTest, SavePathRules) {
         {(root_ / "c.Sfm").string(), 0, kSaveRefused, "",
          "Error - Attempting to save map as a compiled game map "},
         {(root_ / "d").string(), -1, 0, (root_ / "d.mf").string(), ""},
-        {(root_ / "x.sf" / "e").string(), -1, kSaveRefused, "",
+        // Only the file's own name counts: a folder named like a saved game is no refusal.
+        {(root_ / "x.sf" / "e").string(), -1, 0, (root_ / "x.sf" / "e.mf").string(), ""},
+        {(root_ / "x.sf" / "f.sf").string(), -1, kSaveRefused, "",
          "Error - Attempting to save compiled map as a game map using "},
         {"", 0, 0, "", ""},
     };
@@ -273,7 +282,8 @@ TEST_F(GameFilesTest, FailedLoadsLeaveTheGameInForceUntouched) {
     const std::string before = PackGameSections(target.game, "t", true);
     const RuleSet rulesBefore = target.game.Rules;
     int16_t flags = 0;
-    for (size_t cut : {good.size() / 4, good.size() / 2, good.size() - 2}) {
+    // A file cut anywhere fails, by its last byte too (missing bytes are not read as 0).
+    for (size_t cut : {good.size() / 4, good.size() / 2, good.size() - 2, good.size() - 1}) {
         const fs::path damaged = folders_.DataFolder / "damaged.sf";
         WriteFile(damaged, good.substr(0, cut));
         std::string p = damaged.string();
@@ -292,10 +302,82 @@ TEST_F(GameFilesTest, FailedLoadsLeaveTheGameInForceUntouched) {
     EXPECT_TRUE(target.services.AllAnswersUsed());
     EXPECT_EQ(PackGameSections(target.game, "t", true), before);
 
-    // Bytes after the map flag change nothing.
+    // Bytes after the map flag: not a saved game of ours.
     WriteFile(folders_.DataFolder / "tail.sf", good + "trailing");
     std::string tail = "tail.sf";
-    EXPECT_EQ(LoadGameFile(target.game, folders_, tail, flags), 0);
+    EXPECT_EQ(LoadGameFile(target.game, folders_, tail, flags), kLoadFailed);
+    EXPECT_EQ(PackGameSections(target.game, "t", true), before);
+}
+
+// A file far larger than any game is refused before it is read.
+TEST_F(GameFilesTest, AHugeFileIsRefusedUnread) {
+    const fs::path huge = folders_.DataFolder / "huge.sf";
+    WriteFile(huge, "x");
+    fs::resize_file(huge, kMaxGameFileBytes + 1); // sparse: no disk is used
+    TestWorld target({"1#i"});
+    int16_t flags = 0;
+    std::string path = huge.string();
+    target.services.AnswerMsgBox(kAnswerOk, "huge.sf is too large to be a saved game or map");
+    EXPECT_EQ(LoadGameFile(target.game, folders_, path, flags), kLoadFailed);
+    EXPECT_TRUE(target.services.AllAnswersUsed());
+    std::string data;
+    EXPECT_EQ(ReadFileCapped(huge, data), FileReadResult::TooLarge);
+    EXPECT_TRUE(data.empty());
+}
+
+// A map wider or taller than the game plays is refused at load, not at every later save.
+TEST_F(GameFilesTest, MapSizesOutsideTheGamesRangeAreRefused) {
+    for (const int width : {99, 100}) {
+        SCOPED_TRACE(width);
+        TestWorld source({std::string(static_cast<size_t>(width), '#')});
+        std::string path = (root_ / ("wide" + std::to_string(width))).string();
+        ASSERT_EQ(SaveGameFile(source.game, folders_, path), 0);
+        source.game.GameWide.GameName = "wide" + std::to_string(width);
+        ASSERT_EQ(SaveTurnFile(source.game, folders_), 0);
+
+        TestWorld target({"1#i"});
+        const std::string before = PackGameSections(target.game, "t", true);
+        int16_t flags = 0;
+        const bool plays = width <= kMaxMapSide;
+        EXPECT_EQ(LoadGameFile(target.game, folders_, path, flags), plays ? 0 : kLoadFailed);
+        std::string turnFile = TurnFilePath(source.game, folders_).string();
+        EXPECT_EQ(LoadTurnFile(target.game, turnFile), plays ? 0 : 1);
+        if (!plays) {
+            EXPECT_EQ(PackGameSections(target.game, "t", true), before);
+        }
+    }
+    EXPECT_FALSE(MapSizeInRange(0, 10));
+    EXPECT_FALSE(MapSizeInRange(10, 100));
+    EXPECT_TRUE(MapSizeInRange(kMaxMapSide, kMaxMapSide));
+}
+
+// Past a file-size limit the save fails with the reason, the old file stays whole and no
+// temporary file is left behind (the program ignores SIGXFSZ, as this test does).
+TEST_F(GameFilesTest, AFileSizeLimitFailsTheSaveCleanly) {
+    TestWorld world = MakeRichWorld();
+    FillRichGame(world.game);
+    const fs::path path = folders_.DataFolder / "kept.sf";
+    WriteFile(path, "old contents");
+
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    world.services.AnswerMsgBox(kAnswerOk, "File too large");
+    std::string given = path.string();
+    const int16_t result = SaveGameFile(world.game, folders_, given);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, kSaveWriteFailed);
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+    EXPECT_EQ(ReadFile(path), "old contents");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folders_.DataFolder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kept.sf"});
 }
 
 TEST_F(GameFilesTest, TurnFileAndItsBackup) {
@@ -382,6 +464,42 @@ TEST(ReportGameLoaded, SilentAtPeriodZeroAndTidiesTheGame) {
     const auto spoken = world.services.SpokenTexts();
     ASSERT_EQ(spoken.size(), 3u);
     EXPECT_NE(spoken[1].find("Last played on Monday at 10:15PM"), std::string::npos);
+}
+
+// The tables derived for the computer players are rebuilt, the contacts of the game before
+// are gone, and the keys and the cues start afresh.
+TEST(ReportGameLoaded, RebuildsAreaTablesAndForgetsThePreviousGame) {
+    TestWorld world({"1#i", "#.A"});
+    Game& game = world.game;
+    game.PlayerCount = 3;
+    game.Players[3].IsComputer = -1;
+    std::vector<std::string> calls;
+    ComputerPeriodHandOvers& h = game.Period.Computer.HandOvers;
+    h.BuildPlayerAreaTable = [&](Game&, int16_t p) {
+        calls.push_back("area " + std::to_string(p));
+    };
+    h.CountCityProduction = [&](Game&) { calls.push_back("count"); };
+    game.Combat.History.Events[0] = {2, 3, {3, 1}, "Note that an old contact"};
+    game.Combat.History.ReviewIndex = 4;
+    game.Combat.GameKeysActive = 0;
+    game.Tick.LastFocusUnit = 2;
+    game.Cues.LastAnnouncedUnit = 2;
+    game.Computer.AttackedComputerUnit = 3;
+
+    ReportGameLoaded(game);
+    EXPECT_EQ(calls, (std::vector<std::string>{"area 1", "area 3", "count"}));
+    EXPECT_EQ(game.Combat.History.Events[0].OwnUnit, 0);
+    EXPECT_TRUE(game.Combat.History.Events[0].Text.empty());
+    EXPECT_EQ(game.Combat.History.ReviewIndex, 0);
+    EXPECT_NE(game.Combat.GameKeysActive, 0);
+    EXPECT_EQ(game.Tick.LastFocusUnit, 0);
+    EXPECT_EQ(game.Cues.LastAnnouncedUnit, 0);
+    EXPECT_EQ(game.Computer.AttackedComputerUnit, 0);
+
+    calls.clear(); // a joined network player builds only his own
+    game.LocalPlayer = 2;
+    ReportGameLoaded(game);
+    EXPECT_EQ(calls, (std::vector<std::string>{"area 2", "count"}));
 }
 
 // --- older versions of the side sections, by a test-only writer ---

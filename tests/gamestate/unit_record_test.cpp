@@ -72,6 +72,41 @@ TEST(ApplyUnitRecord, OneNoticeForAnEnemyArrivingNextToOwnUnits) {
     EXPECT_EQ(notices, 1);
 }
 
+TEST(ApplyUnitRecord, ARepeatedNoticeIsNotAnnouncedAgainButTheCuePlays) {
+    TestWorld world({"#####", "#i###", "####I"});
+    Game& game = world.game;
+    const int16_t enemy = world.UnitAt(5, 1);
+    const std::string cue = game.Rules.General.Sound(SoundRole::EnemyNearSound);
+    const auto countNotices = [&] {
+        int n = 0;
+        for (const auto& text : world.services.SpokenTexts())
+            n += text.rfind("***Note that ", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    const auto countCues = [&] {
+        int n = 0;
+        for (const auto& sound : world.services.sounds)
+            n += sound.name == cue ? 1 : 0;
+        return n;
+    };
+    const auto arriveAt = [&](CellCoord cell) {
+        int32_t position = 1;
+        EXPECT_EQ(ApplyUnitRecord(game, Record(enemy, test::kInfantry, cell, 1, 2), position, true),
+                  0);
+    };
+    arriveAt({3, 2});
+    arriveAt({3, 2});
+    EXPECT_EQ(countNotices(), 1);
+    EXPECT_EQ(countCues(), 2);
+    EXPECT_EQ(game.Combat.History.Events[1].OwnUnit, 0) << "entered in the history once";
+
+    // Another text is announced again; so is the first one once it is no longer the newest.
+    arriveAt({3, 3});
+    arriveAt({3, 2});
+    EXPECT_EQ(countNotices(), 3);
+    EXPECT_EQ(countCues(), 4);
+}
+
 TEST(ApplyUnitRecord, GrowsTheTableAndRefusesWhatItCannotHold) {
     TestWorld world({"#####", "#i###", "#####"});
     Game& game = world.game;

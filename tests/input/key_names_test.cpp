@@ -43,7 +43,7 @@ TEST(ParseKeyName, ReadsModifiersAndKeyWords) {
 
 TEST(ParseKeyName, RefusesMalformedNames) {
     for (const char* name : {"A-SHIFT", "SHIFT-SHIFT-A", "AB", "F0", "F13", "F19", "NUMPADX", "-A",
-                             "A--B", "A-", "Ctrl-Ctrl", "Shift-A-B", "Alt-NUMPAD-x"}) {
+                             "A--B", "A-", "Ctrl-Ctrl", "Shift-A-B", "Alt-NUMPAD-x", "F1555555555555"}) {
         EXPECT_EQ(ParseKeyName(name).keyCode, -1) << name;
     }
 }

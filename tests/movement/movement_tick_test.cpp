@@ -21,10 +21,11 @@ TEST_F(MovementTickTest, NothingLeftToMoveFinishesTheLocalPlayersMovesQuietly) {
     Build({"1#i"});
     game().Units.MovesUsed[2] = 1;
     game().Combat.GameKeysActive = -1;
+    game().Period.Computer.ComputerSliceSeconds = 9;
     EXPECT_EQ(RunTicks(), 1);
     EXPECT_EQ(game().Combat.TurnFinishedFlags[1], -1);
     EXPECT_EQ(game().Combat.GameKeysActive, 0);
-    EXPECT_EQ(game().Tick.ComputerMoveInterval, 0);
+    EXPECT_EQ(game().Period.Computer.ComputerSliceSeconds, 0);
     EXPECT_TRUE(Said().empty());
     EXPECT_TRUE(services().server.empty()); // offline: nothing is sent
 }
@@ -80,7 +81,8 @@ TEST_F(MovementTickTest, DefaultFullReportSpeaksNamePlaceMovesAndFuel) {
     Build({"f##"});
     game().Options.AnnounceFullUnit = -1;
     MovementTick(game());
-    EXPECT_EQ(Said().back(), "Unit 1 at 1, 1, 8 moves left Fuel 20.");
+    EXPECT_EQ(Said().back(),
+              "Unit 1 at 1, 1. Fuel remaining 20.  Idle. 8 moves remaining. Location  land");
 }
 
 TEST_F(MovementTickTest, UnitAtItsReturnPointIsWarnedAndLosesItsOrders) {

@@ -30,6 +30,7 @@ class TickTest : public ::testing::Test {
             g.Units.UnitName[u] = "\"Unit " + std::to_string(u);
         g.Options.AutoLookAround = 0;
         g.Options.AnnounceFullUnit = 0;
+        g.Options.NumericOptions[10] = 2; // the unit reports name new areas without asking
         g.TurnNumber = 1;
         g.Rules.UnitTypes[kFighter].ByLand = g.Rules.UnitTypes[kFighter].BySea = -1;
         g.Movement.HandOvers.MoveOrAttack = [this](Game&, int16_t, int16_t unit, int16_t x,

@@ -76,8 +76,16 @@ bool RecordingServices::IsPlaying(SoundId id) {
     return std::find(stillPlaying.begin(), stillPlaying.end(), id) != stillPlaying.end();
 }
 
+void RecordingServices::RunInterrupt() {
+    std::function<void()> pending = std::move(interrupt);
+    interrupt = nullptr;
+    if (pending) pending();
+}
+
 bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer) {
+    RunInterrupt();
     if (script_.empty()) {
+        if (cancelUnscripted) return false;
         ADD_FAILURE() << "Unexpected " << KindName(kind) << ": \"" << text << "\"";
         return false;
     }
@@ -118,6 +126,7 @@ std::string RecordingServices::picklist(std::string_view pickListSpec, int16_t, 
 int16_t RecordingServices::PauseWithInterrupt(double seconds, bool pumpEvents, bool, bool) {
     pauses.push_back(seconds);
     pausesPumped.push_back(pumpEvents);
+    if (pumpEvents) RunInterrupt(); // keys arrive only while events are pumped
     clock += seconds;
     return -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ class RecordingServices : public Services {
     void AnswerInputBox(std::string answer, std::string expectedText = {});
     void AnswerPickList(std::string answer, std::string expectedText = {});
     bool AllAnswersUsed() const { return script_.empty(); }
+    // When set, a question nobody scripted is answered Cancel instead of failing the test.
+    bool cancelUnscripted = false;
 
     std::vector<SpokenText> spoken;
     std::vector<SoundCall> sounds;
@@ -63,6 +66,7 @@ class RecordingServices : public Services {
     int themeSilenced = 0;                  // SilenceThemeMusic calls
     int themeRestored = 0;                  // RestoreThemeMusic calls
     std::vector<std::string> themeSwitches; // songs SwitchThemeMusic was asked for
+    SoundId themeSoundId = 0;               // ThemeSoundId's answer
     std::vector<SoundId> stopped;           // ids passed to StopPlay
     std::vector<std::string> editorOpened;
     std::vector<CellCoord> redrawn; // cells redrawn on the visual map
@@ -70,6 +74,9 @@ class RecordingServices : public Services {
     std::string saveTimeText = "Monday, January 1, 2024 at 12:00PM"; // SaveTimeText's answer
     int loadedGamesShown = 0;                                        // ShowLoadedGame calls
     std::vector<std::string> menusOpened; // ReturnToMenu calls, by menu id
+    // Runs once inside the next question or pause that pumps events, as a key pressed
+    // meanwhile would.
+    std::function<void()> interrupt;
     double clock = 0.0;                   // seconds of the fake monotonic clock
     double midnightOffset = 12 * 3600.0;  // the fake wall clock reads clock + this
 
@@ -101,6 +108,7 @@ class RecordingServices : public Services {
     void SilenceThemeMusic() override { ++themeSilenced; }
     void RestoreThemeMusic() override { ++themeRestored; }
     void SwitchThemeMusic(std::string_view song) override { themeSwitches.emplace_back(song); }
+    SoundId ThemeSoundId() override { return themeSoundId; }
     void UpdateScreenCell(int16_t x, int16_t y, int16_t) override { redrawn.push_back({x, y}); }
     void SetCursor(int16_t x, int16_t y) override { caret = {x, y}; }
     void OpenInEditor(std::string_view path) override;
@@ -120,6 +128,7 @@ class RecordingServices : public Services {
     };
     // The next scripted answer for a question, or nullopt after failing the test.
     bool TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer);
+    void RunInterrupt();
 
     std::deque<ScriptedAnswer> script_;
     SoundId nextSound_ = 1;

@@ -95,7 +95,7 @@ TEST_F(BuildTableTest, ErrorsNameTheLine) {
     const int line = 21; // the line after kUnits
     for (const auto& [tags, error] : cases)
         EXPECT_EQ(CompileError(kUnits + tags),
-                  error + " in " + tags + " on line " + std::to_string(line));
+                  error + " in " + tags.substr(0, 80) + " on line " + std::to_string(line));
 }
 
 TEST_F(BuildTableTest, BuildTableBeforeTheGeneralSectionIsRefused) {

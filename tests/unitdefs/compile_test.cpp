@@ -82,12 +82,14 @@ TEST_F(CompileFlowTest, StructureErrors) {
         {"</UNIT>", "No initial unit tag foundd  in </UNIT> on line 1"},
         {"<UNIT=1>\n<DESCRIPTION>\n</UNIT>",
          "Ending Description tag not found in </UNIT> on line 3"},
-        {"<UNIT=150>", "invalid unit value - must be 1 through 100 in <UNIT=150> on line 1"},
+        {"<UNIT=150>", "invalid unit value - must be 1 through 99 in <UNIT=150> on line 1"},
         {"<UNIT=1></UNIT>\n<UNIT=x>",
-         "invalid unit value - must be 1 through 100 in <UNIT=x> on line 2"},
+         "invalid unit value - must be 1 through 99 in <UNIT=x> on line 2"},
         {"<UNIT=1></UNIT>\n<UNIT>",
-         "invalid unit value - must be 1 through 100 in <UNIT> on line 2"},
-        {"<UNIT=100>\n<Name=Last>\n</UNIT>", "No unit defined. in <Name=Last> on line 2"},
+         "invalid unit value - must be 1 through 99 in <UNIT> on line 2"},
+        // A compiled set of 100 types could not be read back: refused at its tag.
+        {"<UNIT=1></UNIT>\n<UNIT=100>\n<Name=Last>\n</UNIT>",
+         "invalid unit value - must be 1 through 99 in <UNIT=100> on line 2"},
         {"a remark < without end", "Unbalance angle brackets in a remark < without end on line 1"},
         {"<UNIT=1><Name=\"\">", "Unbalanced quotes in <UNIT=1><Name=\"\"> on line 1"},
         {"<UNIT=1>\n  <Name=\"x\"y>  ", "Unbalanced quotations in   <Name=\"x\"y>   on line 2"},
@@ -99,6 +101,20 @@ TEST_F(CompileFlowTest, StructureErrors) {
     };
     for (const auto& [text, message] : cases)
         EXPECT_EQ(CompileError(text), message) << text;
+}
+
+// A line of a million tags compiles in one pass over it (a pass per tag took minutes), and
+// its error quotes only the line's first 80 characters.
+TEST_F(CompileFlowTest, AVeryLongLineIsLexedOnceAndQuotedShort) {
+    std::string line = "<UNIT=1><Name=Tank>";
+    for (int i = 0; i < 1000000; ++i)
+        line += "<ShortName=T>";
+    EXPECT_EQ(Compile(line + "</UNIT>\n"), 0);
+    EXPECT_EQ(Type(1).ShortName, "T");
+
+    const std::string message = CompileError(line + "</UNIT></UNIT>");
+    EXPECT_EQ(message, "No initial unit tag foundd  in " + line.substr(0, 80) + " on line 1")
+        << message.substr(0, 200);
 }
 
 TEST_F(CompileFlowTest, TextOutsideTagsIsIgnored) {

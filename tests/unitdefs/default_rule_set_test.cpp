@@ -11,6 +11,7 @@
 #include "compile_fixture.h"
 #include "gamestate/compiled_rule_set.h"
 #include "gamestate/rule_set_section.h"
+#include "world/attack_flags.h"
 
 namespace vellumar::test {
 namespace {
@@ -146,6 +147,31 @@ TEST_F(DefaultRuleSetTest, TypeNumbersTheComputerPlayerReliesOn) {
     EXPECT_EQ(Type(6).ComputerAI, 6); // the transport the crowding rule counts
     EXPECT_FALSE(Type(6).ContainList.empty());
     EXPECT_EQ(Rules().General.DefaultBuild, 1);
+}
+
+// A land unit meant to take cities attacks them at close range (the computer player
+// attacks a neighbour only then), and every type that attacks by priority may close in.
+TEST_F(DefaultRuleSetTest, CityTakersAttackCitiesAtCloseRange) {
+    int16_t city = 0;
+    for (int16_t t = 1; t <= Rules().UnitTypeCount; ++t)
+        if (Type(t).CityType != 0) city = t;
+    ASSERT_NE(city, 0);
+    int takers = 0;
+    for (int16_t t = 1; t <= Rules().UnitTypeCount; ++t) {
+        const auto& d = Type(t);
+        for (int16_t target = 1; target <= Rules().UnitTypeCount; ++target) {
+            const int16_t flags = Rules().Attacks.At(t, target);
+            if ((flags & (kAttackPriority1 | kAttackPriority2 | kAttackPriority3)) != 0) {
+                EXPECT_NE(flags & kAttackClose, 0) << d.Name << " against " << Type(target).Name;
+            }
+        }
+        if (d.CanTakeCity == 0 || d.ByLand == 0) continue;
+        ++takers;
+        const int16_t flags = Rules().Attacks.At(t, city);
+        EXPECT_NE(flags & kAttackClose, 0) << d.Name;
+        EXPECT_EQ(flags & kAttackImpossible, 0) << d.Name;
+    }
+    EXPECT_GE(takers, 2);
 }
 
 TEST_F(DefaultRuleSetTest, HasLandSeaAirAndACity) {

@@ -43,17 +43,17 @@ TEST(TokenizeTag, CutsNameAndParameters) {
         {"<>", "", {}, ""},
     };
     for (const auto& c : cases) {
-        std::string line = c.line;
+        size_t position = 0;
         Tag tag;
         bool found = false;
-        EXPECT_EQ(TokenizeTag(line, tag, found), "") << c.line;
+        EXPECT_EQ(TokenizeTag(c.line, position, tag, found), "") << c.line;
         EXPECT_TRUE(found);
         EXPECT_EQ(tag.Name(), c.name) << c.line;
         ASSERT_EQ(tag.count, static_cast<int16_t>(c.params.size())) << c.line;
         for (size_t i = 0; i < c.params.size(); ++i)
             EXPECT_EQ(tag.Param(i + 1), c.params[i]);
         EXPECT_EQ(tag.P1(), c.params.size() == 1 ? c.params[0] : "") << c.line;
-        EXPECT_EQ(line, c.rest) << c.line;
+        EXPECT_EQ(c.line.substr(position), c.rest) << c.line;
     }
 }
 
@@ -66,20 +66,24 @@ TEST(TokenizeTag, ReportsUnbalancedTagsAndQuotes) {
         {"<Name=\">", "Unbalanced quotes"},
     };
     for (const auto& [text, error] : cases) {
-        std::string line = text;
+        size_t position = 0;
         Tag tag;
         bool found = false;
-        EXPECT_EQ(TokenizeTag(line, tag, found), error) << text;
+        EXPECT_EQ(TokenizeTag(text, position, tag, found), error) << text;
     }
 }
 
-TEST(TokenizeTag, LineWithoutTagIsEmptied) {
-    std::string line = "just a remark";
+TEST(TokenizeTag, LineWithoutTagIsConsumed) {
+    const std::string line = "<A> just a remark";
+    size_t position = 0;
     Tag tag;
-    bool found = true;
-    EXPECT_EQ(TokenizeTag(line, tag, found), "");
+    bool found = false;
+    EXPECT_EQ(TokenizeTag(line, position, tag, found), "");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(position, 3U);
+    EXPECT_EQ(TokenizeTag(line, position, tag, found), "");
     EXPECT_FALSE(found);
-    EXPECT_EQ(line, "");
+    EXPECT_EQ(position, line.size());
 }
 
 TEST(TokenizeTag, DropsParametersBeyond127) {
@@ -87,9 +91,10 @@ TEST(TokenizeTag, DropsParametersBeyond127) {
     for (int i = 1; i <= 130; ++i)
         line += "," + std::to_string(i);
     line += ">";
+    size_t position = 0;
     Tag tag;
     bool found = false;
-    EXPECT_EQ(TokenizeTag(line, tag, found), "");
+    EXPECT_EQ(TokenizeTag(line, position, tag, found), "");
     EXPECT_EQ(tag.count, 127);
     EXPECT_EQ(tag.surplusParameters, 3);
     EXPECT_EQ(tag.Param(127), "127");

@@ -93,7 +93,10 @@ TEST_F(AlertTest, ScanStopsForAnAdjacentEnemyWordedByHowItMoved) {
     RebuildCellOccupants(game);
     EXPECT_EQ(ScanAfterMove(game, own, 0), -1);
     EXPECT_EQ(world.services.SpokenTexts(),
-              std::vector<std::string>{"***Your Infantry  awakened  at 2, 3."});
+              (std::vector<std::string>{"***Your Infantry  awakened  at 2, 3.",
+                                        "Border to the north.",
+                                        "Player 2's Infantry  to the SouthEast.  "}))
+        << "the notice, then the look-around";
     EXPECT_EQ(game.SelectedUnit, own);
     EXPECT_EQ(Count("near.wav"), 1);
     EXPECT_EQ(game.UnitsOnMap.Alerts.SurroundingsSpoken, -1);
@@ -101,7 +104,9 @@ TEST_F(AlertTest, ScanStopsForAnAdjacentEnemyWordedByHowItMoved) {
     world.services.Clear();
     EXPECT_EQ(ScanAfterMove(game, own, -1), -1);
     EXPECT_EQ(world.services.SpokenTexts(),
-              std::vector<std::string>{"***Your Infantry  is alerted   at 2, 3"});
+              (std::vector<std::string>{"***Your Infantry  is alerted   at 2, 3",
+                                        "Border to the north.",
+                                        "Player 2's Infantry  to the SouthEast.  "}));
 
     world.services.Clear();
     game.Announcements.QuietFlag = -1;

@@ -143,6 +143,7 @@ TEST(ClampCursor, BumpsOncePerCorrection) {
     TestWorld world(std::vector<std::string>(20, std::string(20, '#')));
     auto& game = world.game;
     game.Rules.General.Sound(SoundRole::ErrorBoopSound) = "boop.wav";
+    game.Options.NumericOptions[10] = 2; // the cell report names the area without asking
     const auto bumps = [&] {
         int n = 0;
         for (const auto& s : world.services.sounds)

@@ -217,6 +217,29 @@ TEST_F(CarrierLoadTest, DamageScalesTheRoomRoundingHalfToEven) {
     EXPECT_EQ(ComputeCarrierLoad(game, carrier, 0).CarrierRoomLeft, 5 - 4);
 }
 
+// The whole of hits / type hits x MaxContents - load is rounded once: with an odd load a
+// product ending in .5 rounds differently than product and load rounded apart.
+TEST_F(CarrierLoadTest, DamagedRoomIsRoundedOnceAfterTheLoad) {
+    Ride(test::kInfantry, carrier); // Size 1
+    auto& type = game.Rules.UnitTypes[test::kTransport];
+    type.ContainerHit = 4;
+    type.Hits = 10;
+    const struct {
+        int16_t hits, maxContents, room;
+    } cases[] = {
+        {5, 9, 4},  // 4.5 - 1 = 3.5: to the even 4
+        {5, 5, 2},  // 2.5 - 1 = 1.5: to the even 2
+        {5, 11, 4}, // 5.5 - 1 = 4.5: to the even 4
+        {3, 5, 0},  // 1.5 - 1 = 0.5: to the even 0
+    };
+    for (const auto& c : cases) {
+        type.MaxContents = c.maxContents;
+        game.Units.Hits[carrier] = c.hits;
+        EXPECT_EQ(ComputeCarrierLoad(game, carrier, 0).CarrierRoomLeft, c.room)
+            << c.hits << " hits, room " << c.maxContents;
+    }
+}
+
 TEST_F(CarrierLoadTest, ComputerCarrierCountsWhatItCouldHoldOnItsCell) {
     game.Players[1].IsComputer = -1;
     world.AddUnit(test::kInfantry, 1, 1, 2); // on the cell, not aboard

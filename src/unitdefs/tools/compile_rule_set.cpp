@@ -5,6 +5,7 @@
 // sound the rule set names is checked against the program folder's default sound pack and
 // files; any message the compiler would show the player (an error, a warning, the list of
 // missing sounds) is printed and fails the build, and then nothing is written.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,7 @@ int Fail(const std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN); // a write past a file-size limit fails and is reported
     if (argc != 3) {
         std::fprintf(stderr, "usage: vellumar-compile-rule-set TEXT PROGRAM-FOLDER\n");
         return 2;

@@ -1,0 +1,234 @@
+#include "app/desktop_program.h"
+
+#include <QSettings>
+
+#include "ai/computer_turns.h"
+#include "app/desktop_services.h"
+#include "app/main_window.h"
+#include "app/new_game_wizard_desk.h"
+#include "app/options_file.h"
+#include "app/program.h"
+#include "app/program_screens.h"
+#include "app/quit.h"
+#include "combat/end_of_period.h"
+#include "combat/move_or_attack.h"
+#include "dialogs/select_list_desk.h"
+#include "gamestate/scrambler.h"
+#include "input/keyboard_desk.h"
+#include "mapbuilder/qt/builder_desk.h"
+#include "menus/menu_engine.h"
+#include "menus/menu_list_widget.h"
+#include "menus/program_menus.h"
+#include "movement/movement_tick.h"
+#include "movement/one_cell_move.h"
+#include "net/network_wiring.h"
+#include "toolbox/desktop_toolbox.h"
+#include "world/game.h"
+
+namespace vellumar {
+namespace {
+
+constexpr std::string_view kMainMenu = "MENU//01";
+constexpr std::string_view kDefaultThemeSong = "VlrTheme.mp3";
+constexpr std::string_view kDefaultSoundPack = "default.sp";
+constexpr int16_t kTransientListBits = 8 | 32 | 128 | 512 | 2048;
+constexpr std::string_view kVolumeQuestion =
+    "P:Set Sound Volume|Silent|10%|20%|30%|40%|50%|60%|70%|80%|90%|100%|110%|120%|130%|140%|150%|"
+    "160%|170%|180%|190%|200%";
+constexpr int kVolumeStep = 5;
+
+// Progress marks of start-up proper (the folder steps set their own).
+constexpr int16_t kProgressWindows = 40;
+constexpr int16_t kProgressStartValues = 50;
+constexpr int16_t kProgressNames = 200;
+constexpr int16_t kProgressIntro = 300;
+constexpr int16_t kProgressTheme = 600;
+constexpr int16_t kProgressMenu = 700;
+
+QString SettingsKey() {
+    return QString::fromUtf8(kStoreSection.data(), kStoreSection.size()) + "/" +
+           QString::fromUtf8(kStoreKey.data(), kStoreKey.size());
+}
+
+QSettings Store() {
+    return QSettings(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
+                     QStringLiteral("Vellumar"));
+}
+
+void Run(const std::function<void()>& action) {
+    if (action) action();
+}
+
+std::string ThemeSong(const Game& game) {
+    const std::string& song =
+        game.Rules.General.SoundRoleTable[static_cast<int>(SoundRole::ThemeSong)];
+    return song.empty() ? std::string(kDefaultThemeSong) : song;
+}
+
+} // namespace
+
+DataFolderStore SettingsDataFolderStore() {
+    DataFolderStore store;
+    store.Read = []() -> std::optional<std::string> {
+        const QVariant value = Store().value(SettingsKey());
+        if (!value.isValid()) return std::nullopt;
+        return value.toString().toStdString();
+    };
+    store.Write = [](const std::string& path) {
+        Store().setValue(SettingsKey(), QString::fromStdString(path));
+    };
+    store.Forget = [] { Store().remove(SettingsKey()); };
+    return store;
+}
+
+DesktopProgram::DesktopProgram(Program& program, MainWindow& window, Services& services, Game& game,
+                               StartupHost host)
+    : program_(program), window_(window), services_(services), game_(game), host_(std::move(host)),
+      list_(new menus::MenuListWidget(&window)) {
+    list_->hide();
+    WireMenus();
+    WireTimers();
+}
+
+DesktopProgram::~DesktopProgram() = default;
+
+void DesktopProgram::WireMenus() {
+    menus::MenuHooks hooks = menus::ProgramMenuHooks(program_, game_);
+    hooks.endProgram = [this] { Run(host_.EndProgram); };
+    hooks.resetSounds = [this] { Run(host_.ResetSounds); };
+    hooks.setSoundVolume = [this] { SetSoundVolume(); };
+    hooks.programFolder = host_.ProgramFolder.string() + "/";
+    menus_ = std::make_unique<menus::MenuSystem>(program_.Menus, game_, program_.Keys, *list_,
+                                                 std::move(hooks));
+    menus::AddStandardMenus(*menus_);
+    list_->SetEngine(menus_.get());
+    program_.Keyboard.Hooks.MenuRoutine = [this](std::string_view id, int16_t depth) {
+        menus_->OpenRootMenu(id, depth);
+    };
+    program_.Keyboard.Hooks.Quit = [this] { quit(game_); };
+    if (auto* desktop = dynamic_cast<DesktopServices*>(&services_))
+        desktop->OnReturnToMenu = [this](std::string_view id) { menus_->OpenRootMenu(id, 0); };
+    WireSelectList(*this, program_, window_, game_, services_, host_);
+    WireNetwork(*menus_, game_, services_, folders_, this, program_.KeyCommands.Doors);
+    WireProgramScreens(*this, window_, game_, host_);
+    WireNewGameMenus(*menus_, services_, folders_, fastTick_, &window_);
+    mapbuilder::WireMapBuilderDesk(program_, game_, *menus_, services_, window_);
+    toolbox::WireToolbox(*menus_, services_, folders_, &window_);
+}
+
+void DesktopProgram::WireTimers() {
+    auto turnHost = std::make_shared<TurnClockHost>();
+    turnHost->GamePaused = [this] { return program_.Keyboard.GamePaused != 0; };
+    turnHost->GameActive = [this] { return game_.Combat.GameInProgress != 0; };
+    turnHost->DialogOpen = [this] { return ProgramDialogOpen(host_); };
+    turnHost->MusicPlaying = [this] {
+        return services_.IsPlaying(services_.ThemeSoundId()) ||
+               (host_.ListSoundPlaying && host_.ListSoundPlaying());
+    };
+    turnHost->RestartTheme = [this] { services_.SwitchThemeMusic(ThemeSong(game_)); };
+    turnHost->EndTurn = [this] { EndTurn(game_); };
+    turnHost->MovementTick = [this] { MovementTick(game_); };
+    turnHost->MoveComputerUnits = [this] { MoveComputerUnits(game_); };
+    connect(&turnTimer_, &QTimer::timeout, this,
+            [this, turnHost] { TurnClockTick(game_, clock_, *turnHost); });
+
+    auto fastHost = std::make_shared<FastTickHost>();
+    fastHost->SetInterval = [this](int ms) { fastTimer_.setInterval(ms); };
+    fastHost->SetVolume = [this](int id, int volume) {
+        if (host_.SetVolume) host_.SetVolume(id, volume);
+    };
+    fastHost->EndTurn = [this] { EndTurn(game_); };
+    fastHost->MovementTick = [this] { MovementTick(game_); };
+    fastHost->MoveOrAttack = [this](int16_t unit, int16_t x, int16_t y) {
+        MoveOrAttack(game_, game_.LocalPlayer, unit, x, y, -1);
+    };
+    fastHost->MoveUnitOneCell = [this](int16_t key) { MoveUnitOneCell(game_, key); };
+    connect(&fastTimer_, &QTimer::timeout, this, [this, fastHost] {
+        fastHost->ListOrderRunning = game_.Reports.UnitList.Select.BulkCommandActive != 0;
+        FastTick(game_, fastTick_, *fastHost);
+    });
+    WireKeyboardDesk(program_, game_, window_, clock_);
+}
+
+// The folder steps, the sound device and the key maps. False when the program must end.
+bool DesktopProgram::SettleFoldersAndKeys(const std::vector<std::string>& arguments) {
+    if (CommandLineAsksInit(arguments)) host_.Store.Forget();
+    int16_t speechSystem = game_.Options.SpeechSystem;
+    if (SettleFolders(folders_, host_.ProgramFolder, host_.Store, host_.FirstRun, services_,
+                      speechSystem, progress_) == FolderSteps::Cancelled)
+        return false;
+    game_.Options.SpeechSystem = speechSystem;
+    game_.Period.Folders.SinglePlayerFolder = folders_.SinglePlayerFolder;
+    game_.Period.Folders.Files.DataFolder = folders_.DataFolder;
+    game_.Period.Folders.Files.MultiPlayerFolder = folders_.MultiPlayerFolder;
+    game_.Period.Folders.Files.UnitDefinitionsFolder = folders_.SystemUnitDefinitionsFolder;
+    // A missing sound device is reported by the engine once; start-up goes on.
+    if (host_.InitSound) host_.InitSound(folders_);
+    if (!LoadStandardKeys(program_.Keys, folders_.ProgramFolder, services_)) return false;
+    LoadNewKeys(program_.Keys, folders_.DataFolder, folders_.ProgramFolder, services_);
+    return true;
+}
+
+void DesktopProgram::PlayIntroAndTheme() {
+    const StartupSoundHost sound{&services_, host_.SetVolume, host_.KeyPresses};
+    services_.LoadSoundIndex(kDefaultSoundPack);
+    progress_ = kProgressIntro;
+    PlayIntro(sound);
+    const ThemeFade fade = FadeInTheme(sound, ThemeSong(game_), game_.Options.MusicVolume);
+    progress_ = kProgressTheme;
+    if (host_.ThemeStarted)
+        host_.ThemeStarted(game_.Options.MusicVolume == 0 ? 0 : fade.ThemeSoundId);
+}
+
+// Start-up in its order: windows, start values, folders and first run, sound device and
+// key maps, the database, the settings and speech, the intro and the theme, the timers and
+// the main menu.
+bool DesktopProgram::Start(const std::vector<std::string>& arguments) {
+    gameActive_ = true;
+    progress_ = kProgressWindows;
+    window_.show();
+    progress_ = kProgressStartValues;
+    if (!SettleFoldersAndKeys(arguments)) return false;
+
+    if (!ReadNamesDatabase(folders_.ProgramFolder / kDatabaseFileName, database_)) {
+        services_.MsgBox2(kCorruptDatabaseText, kMsgBoxOk, "Error", -1);
+        return false;
+    }
+    const SpeechSetup setupSpeech = [this](int16_t kind) {
+        if (host_.SetupSpeech) host_.SetupSpeech(kind);
+    };
+    if (LoadOptions(game_.Options, folders_.DataFolder, services_, setupSpeech) ==
+        LoadOptionsResult::Cancelled)
+        return false;
+    game_.Options.UnitListFlags =
+        static_cast<int16_t>(game_.Options.UnitListFlags & ~kTransientListBits);
+    game_.Options.SpeechSystem = ValidSpeechSystem(game_.Options.SpeechSystem);
+    Run(host_.StartSpeechFromOptions);
+    progress_ = kProgressNames;
+
+    PlayIntroAndTheme();
+
+    window_.show();
+    progress_ = kProgressMenu;
+    gameActive_ = false;
+    turnTimer_.start(kTurnClockIntervalMs);
+    fastTimer_.start(kFastTickStartMs);
+    program_.Menus.MenuDepth = 1;
+    menus_->OpenRootMenu(kMainMenu, 1);
+    return true;
+}
+
+// The master volume question: the current level is the default answer.
+void DesktopProgram::SetSoundVolume() {
+    if (host_.MasterSoundVolume == nullptr) return menus_->NotAvailable();
+    std::string spec(kVolumeQuestion);
+    const std::string current = "|" + std::to_string(*host_.MasterSoundVolume * 2) + "%|";
+    if (const size_t at = spec.find(current); at != std::string::npos)
+        spec.replace(at, current.size(), "|*" + current.substr(1));
+    const std::string answer = services_.picklist(spec, -1, "-1");
+    if (answer.empty() || answer == "-1") return; // Cancel leaves the volume as it is
+    const int position = std::atoi(answer.c_str());
+    if (position >= 1) *host_.MasterSoundVolume = (position - 1) * kVolumeStep;
+}
+
+} // namespace vellumar

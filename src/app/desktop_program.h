@@ -1,0 +1,100 @@
+// The desktop program put together: the main window with its menu list, the game the keys
+// act on, the menus, and the main window's two timers. `Start` runs start-up in its order
+// and ends with the main menu open; from then on the program lives on key presses and the
+// two timers. The services are given, so a test runs the same start-up with the recorder.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_folders.h"
+#include "app/fast_tick.h"
+#include "app/intro_and_theme.h"
+#include "app/names_database.h"
+#include "app/turn_clock.h"
+#include "world/services.h"
+
+namespace vellumar {
+
+struct Game;
+struct Program;
+class MainWindow;
+namespace menus {
+class MenuListWidget;
+class MenuSystem;
+} // namespace menus
+
+// What start-up needs of the desktop beyond the Services.
+struct StartupHost {
+    std::filesystem::path ProgramFolder;
+    DataFolderStore Store;
+    FirstRunHost FirstRun;
+    std::function<void(const AppFolders&)> InitSound;      // opens the sound device
+    std::function<void(int16_t speechSystem)> SetupSpeech; // the engine of a setting
+    // The voice's settings; and whether a spoken question holds the dialog window.
+    std::function<void(int16_t voice, int16_t rate, int16_t volume, int16_t priority,
+                       int16_t choice)>
+        SetSapiValues;
+    std::function<bool()> DialogOpen;
+    std::function<void()> StartSpeechFromOptions;          // the engine of the settings
+    std::function<void(SoundId id, int volume)> SetVolume; // the sound engine's volume
+    std::function<unsigned long()> KeyPresses;             // keys pressed so far
+    std::function<void(SoundId theme)> ThemeStarted;       // the faded-in theme
+    std::function<bool()> ListSoundPlaying;
+    std::function<void()> ResetSounds;
+    std::function<void()> EndProgram;     // unloads the main window
+    int32_t* MasterSoundVolume = nullptr; // 0..100, 50 is 100 per cent
+};
+
+class DesktopProgram : public QObject {
+  public:
+    DesktopProgram(Program& program, MainWindow& window, Services& services, Game& game,
+                   StartupHost host);
+    ~DesktopProgram() override;
+
+    // Start-up, from the command line to the main menu. False when start-up ended the
+    // program (a cancelled first-run question, a missing key file, a damaged database).
+    bool Start(const std::vector<std::string>& arguments);
+
+    menus::MenuSystem& Menus() { return *menus_; }
+    menus::MenuListWidget& MenuList() { return *list_; }
+    const AppFolders& Folders() const { return folders_; }
+    const NamesDatabase& Database() const { return database_; }
+    QTimer& TurnTimer() { return turnTimer_; }
+    QTimer& FastTimer() { return fastTimer_; }
+    bool GameActive() const { return gameActive_; }
+    int16_t StartupProgress() const { return progress_; }
+
+  private:
+    void WireMenus();
+    void WireTimers();
+    bool SettleFoldersAndKeys(const std::vector<std::string>& arguments);
+    void PlayIntroAndTheme();
+    void SetSoundVolume();
+
+    Program& program_;
+    MainWindow& window_;
+    Services& services_;
+    Game& game_;
+    StartupHost host_;
+    AppFolders folders_;
+    NamesDatabase database_;
+    menus::MenuListWidget* list_;
+    std::unique_ptr<menus::MenuSystem> menus_;
+    QTimer turnTimer_;
+    QTimer fastTimer_;
+    TurnClockState clock_;
+    FastTickState fastTick_;
+    bool gameActive_ = false;
+    int16_t progress_ = 0;
+};
+
+// The QSettings store of the data folder pointer.
+DataFolderStore SettingsDataFolderStore();
+
+} // namespace vellumar

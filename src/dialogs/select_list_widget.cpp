@@ -1,0 +1,67 @@
+#include "dialogs/select_list_widget.h"
+
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include "dialogs/select_list.h"
+#include "input/qt_keys.h"
+
+namespace vellumar {
+
+SelectListWidget::SelectListWidget(Game& game, SelectListHost& host, QWidget* parent)
+    : QListWidget(parent), game_(game), host_(host) {
+    setAccessibleName(QStringLiteral("Select list"));
+    SelectListOf(game_).Changed = [this] { Sync(); };
+    Sync();
+}
+
+SelectListWidget::~SelectListWidget() {
+    SelectListOf(game_).Changed = [] {};
+}
+
+void SelectListWidget::Sync() {
+    if (syncing_) return;
+    syncing_ = true;
+    const QSignalBlocker block(this);
+    const SelectListModel& s = SelectListOf(game_);
+    if (count() != static_cast<int>(s.Rows.size())) {
+        clear();
+        for (size_t i = 0; i < s.Rows.size(); ++i)
+            addItem(new QListWidgetItem());
+    }
+    for (int i = 0; i < count(); ++i) {
+        const SelectListRow& row = s.Rows[static_cast<size_t>(i)];
+        QListWidgetItem* it = item(i);
+        it->setText(QString::fromUtf8(row.Text.data(), static_cast<qsizetype>(row.Text.size())));
+        it->setData(Qt::UserRole, row.ItemData);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        it->setCheckState(row.Checked ? Qt::Checked : Qt::Unchecked);
+    }
+    setCurrentRow(s.Current);
+    setEnabled(s.Enabled);
+    setVisible(s.Visible);
+    if (s.Visible && s.Enabled) setFocus();
+    syncing_ = false;
+}
+
+void SelectListWidget::keyPressEvent(QKeyEvent* event) {
+    const Keystroke stroke = KeystrokeOf(*event);
+    int16_t key = stroke.keyCode;
+    int16_t shift = stroke.modifiers;
+    if (key == 0) {
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    SelectList_KeyDown(game_, host_, key, shift);
+    Sync();
+    event->accept();
+}
+
+void SelectListWidget::keyReleaseEvent(QKeyEvent* event) {
+    const Keystroke stroke = KeystrokeOf(*event);
+    SelectList_KeyUp(game_, stroke.keyCode, stroke.modifiers, host_.VlrKey(), true,
+                     game_.Combat.GameInProgress != 0, host_.Keys().VlrKeyLatch);
+    event->accept();
+}
+
+} // namespace vellumar

@@ -1,0 +1,214 @@
+#include "input/key_dispatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/placement.h"
+#include "app/program.h"
+#include "input/key_commands.h"
+#include "input/key_names.h"
+#include "input/location_history.h"
+#include "reports/text_commands.h"
+
+namespace vellumar {
+namespace {
+
+constexpr int16_t kEscape = 27;
+constexpr int16_t kKeyK = 75;
+constexpr int16_t kF1 = 112;
+constexpr int16_t kF4 = 115;
+constexpr int16_t kControlKey = 17;
+constexpr int16_t kPauseValue = 80;
+constexpr int16_t kMultiPlayerMenuValue = 186;
+constexpr std::string_view kMainMenu = "MENU//01";
+
+void PlayRole(Game& game, SoundRole role) {
+    const std::string& name = game.Rules.General.Sound(role);
+    if (!name.empty()) game.services.PlaySound(name, 0, -1, 0, 0, 0);
+}
+
+bool IsOn(int16_t flag) { return flag != 0; }
+
+// A press of the VLR key: latches it with its sound, or a second press unlatches it.
+void ToggleVlrLatch(KeyboardState& keys, Game& game) {
+    if (IsOn(keys.VlrKeyLatch)) {
+        keys.VlrKeyLatch = 0;
+        game.services.Say("Vlr Key off", 0);
+    } else {
+        keys.VlrKeyLatch = -1;
+        PlayRole(game, SoundRole::VLRKeySound);
+    }
+}
+
+// Waits, Escape after the VLR key, the VLR key itself. True when the key
+// press is finished.
+bool HandleLatchKeys(Program& program, Game& game, int16_t keyCode, int16_t shift) {
+    KeyboardState& keys = program.Keyboard;
+    if (IsOn(keys.KeyWaitActive)) return true;
+    if (keyCode == kEscape && IsOn(keys.VlrKeyLatch)) {
+        keys.VlrKeyLatch = 0;
+        game.services.Say("VLR off", 0);
+        return true;
+    }
+    const int16_t vlrKey = program.Keys.VlrKeyCode;
+    if (keyCode == vlrKey && shift == 0 && vlrKey != kAltKeyCode) {
+        ToggleVlrLatch(keys, game);
+        return true;
+    }
+    return false;
+}
+
+// Runs the lines the text commands' ASSIGN bound to the keystroke as received (without the
+// VLR bit). True when one was bound.
+bool RunBoundLines(Program& program, Game& game, int32_t keystroke) {
+    const std::string name = std::to_string(keystroke);
+    const auto& aliases = program.Commands.TextCommandAliases;
+    const bool bound = std::any_of(aliases.begin(), aliases.end(),
+                                   [&](const TextCommandAlias& a) { return a.Name == name; });
+    if (bound) RunBoundCommands(game, program.Commands, keystroke);
+    return bound;
+}
+
+// Key review, the text commands' bound lines and prompt, the game-keys
+// switch and the main menu before a game. True when the key press is finished.
+bool HandleGameKeys(Program& program, Game& game, int16_t keyCode, int16_t shift) {
+    KeyboardState& keys = program.Keyboard;
+    if (shift == kControlBit && keyCode == kF1) {
+        keys.KeyReviewMode = IsOn(keys.KeyReviewMode) ? 0 : -1;
+        game.services.Say(IsOn(keys.KeyReviewMode) ? "Key Review" : "Key Review off", 0);
+        return true;
+    }
+    if (IsOn(keys.KeyReviewMode)) {
+        program.Keys.LastKeyDescription.clear();
+        LookupKeyValue(program.Keys, game.Rules, keyCode, shift);
+        // An unbound key says nothing.
+        if (!program.Keys.LastKeyDescription.empty())
+            game.services.Say(program.Keys.LastKeyDescription, 0);
+        return true;
+    }
+    int16_t& gameKeys = game.Combat.GameKeysActive;
+    if (IsOn(gameKeys)) {
+        if (RunBoundLines(program, game, shift * 1000 + keyCode)) return true;
+        if (keyCode == kQuoteKeyCode) AskTextCommand(game, program.Commands);
+    }
+    if (keyCode == kKeyK) gameKeys = -1;
+    if (!IsOn(game.Combat.GameInProgress)) {
+        MenuRoutine(program, kMainMenu, 1);
+        return true;
+    }
+    return !IsOn(gameKeys);
+}
+
+// The placement keys take the keystroke while the placement phase runs and the
+// cursor is in the player's zone (or the key is Escape). True when they finished it.
+bool HandlePlacementKeys(Program& program, Game& game, int16_t keyCode, int16_t shift) {
+    if (!IsOn(game.GameWide.PlacementPhase)) return false;
+    const bool inZone =
+        CellInPlacementArea(game, game.LocalPlayer, game.MapCursor.x, game.MapCursor.y) != 0;
+    if (keyCode != kEscape && !inZone) return false;
+    return RunPlacementKey(program, game, static_cast<int16_t>(shift * 1000 + keyCode));
+}
+
+// The cursor has left the selected unit: the unit loses the focus.
+void DropFocusWhenCursorLeft(KeyboardState& keys, Game& game) {
+    const int16_t unit = game.SelectedUnit;
+    if (unit == 0) return;
+    if (game.Units.IsValidSlot(unit) && game.Units.Position[unit] == game.MapCursor) return;
+    if (game.TypeOf(unit).MaxBombards > 0) game.Combat.BombardingUnit = unit;
+    keys.LastSelectedUnit = unit;
+    game.SelectedUnit = 0;
+}
+
+// A unit type's list key lists that type. True when one matched.
+bool HandleListKeys(Program& program, Game& game, int16_t value) {
+    for (int type = 1; type <= game.Rules.UnitTypeCount; ++type) {
+        if (game.Rules.Type(type).ListKeyStroke != value) continue;
+        game.Reports.List.ListUnitType = static_cast<int16_t>(type);
+        RefreshUnitList(program, game);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift) {
+    KeyboardState& keys = program.Keyboard;
+    if (HandleLatchKeys(program, game, keyCode, shift)) return;
+    keys.LastKeyCode = keyCode;
+    const bool commandKeysOnly = shift == kControlBit && keyCode == kKeyK;
+    if (!commandKeysOnly && HandleGameKeys(program, game, keyCode, shift)) return;
+
+    if (keyCode > 999) { // a command value passed as a key code
+        shift = static_cast<int16_t>(std::nearbyint(keyCode / 1000.0));
+        keyCode = static_cast<int16_t>(keyCode - shift * 1000);
+    }
+    keys.PreviousKeyPress = keys.LastKeyPress;
+    if (keyCode == 0) return;
+    keys.LastKeyPress = {keyCode, shift};
+    if (keyCode == kShiftKeyCode || keyCode == kControlKey || keyCode == kAltKeyCode) return;
+    if (IsOn(keys.VlrKeyLatch)) {
+        shift = static_cast<int16_t>(shift | kVlrBit);
+        keys.VlrKeyLatch = 0;
+    }
+    if (game.Options.SpeechSystem == 3 && keys.Hooks.StopSpeech) keys.Hooks.StopSpeech();
+    if (shift == kAltBit && keyCode == kF4) {
+        if (keys.Hooks.Quit) keys.Hooks.Quit();
+        return;
+    }
+    if (IsOn(game.MapBuilderActive)) {
+        if (keys.Hooks.MapBuilderKeydown) keys.Hooks.MapBuilderKeydown(keyCode, shift);
+        return;
+    }
+    PlayRole(game, SoundRole::KeySound);
+    if (HandlePlacementKeys(program, game, keyCode, shift)) return;
+
+    int16_t value = LookupKeyValue(program.Keys, game.Rules, keyCode, shift);
+    if (value == 0) value = static_cast<int16_t>(shift * 1000 + keyCode);
+    if (value == kMultiPlayerMenuValue && keys.Hooks.SetMenuDepth) keys.Hooks.SetMenuDepth(1);
+    if (IsOn(keys.GamePaused) && value != kPauseValue && value != kMultiPlayerMenuValue) {
+        game.services.Say("Paused. Press P to continue. Press the semicolon to access the "
+                          "Multi-user menus",
+                          0);
+        return;
+    }
+    DropFocusWhenCursorLeft(keys, game);
+    if (game.SelectedUnit != 0) RememberLocation(game, program.Locations);
+    if (HandleListKeys(program, game, value)) return;
+    if (IsOn(game.Announcements.RemoteGame) && keys.Hooks.ProcessIncomingData)
+        keys.Hooks.ProcessIncomingData(2);
+    if (IsOn(game.Combat.GameKeysActive) && IsOn(game.Combat.GameInProgress) &&
+        IsOn(game.Movement.MoveLock) && !IsOn(game.GameWide.PlacementPhase) &&
+        !IsOn(game.MapBuilderMode)) {
+        game.services.Say("Please wait, the game is currently waiting to begin or to be unlocked.",
+                          0);
+        game.services.Say("You can press Q to quit or Semicolon  for multi-player menu", 0);
+    }
+    if (const KeyCommand command = RouteOf(value)) command(program, game, value);
+}
+
+void FormKeyUp(Program& program, Game& game, int16_t keyCode, int16_t shift) {
+    KeyboardState& keys = program.Keyboard;
+    const Keystroke last = keys.LastKeyPress;
+    if (program.Keys.VlrKeyCode == kAltKeyCode && IsOn(game.Combat.GameKeysActive) &&
+        IsOn(game.Combat.GameInProgress) && keyCode == kAltKeyCode && shift == 0 &&
+        last == Keystroke{kAltKeyCode, kAltBit}) {
+        ToggleVlrLatch(keys, game);
+        return;
+    }
+    const bool modifierKey =
+        keyCode == kShiftKeyCode || keyCode == kControlKey || keyCode == kAltKeyCode;
+    const bool loneTap =
+        last == Keystroke{kShiftKeyCode, kShiftBit} || last == Keystroke{kControlKey, kControlBit};
+    if (modifierKey && keyCode == last.keyCode && loneTap && shift == 0 &&
+        last.modifiers != keys.PreviousKeyPress.modifiers && keys.Hooks.StopSpeech) {
+        keys.Hooks.StopSpeech();
+    }
+}
+
+void DispatchKey(Program& program, Game& game, int16_t keyCode, int16_t shift) {
+    FormKeyDown(program, game, keyCode, shift);
+}
+
+} // namespace vellumar

@@ -1,0 +1,72 @@
+#include "menus/toolbox_menus.h"
+
+#include <array>
+#include <memory>
+
+#include "toolbox/toolbox_runs.h"
+#include "world/game.h"
+
+namespace vellumar::menus {
+
+namespace {
+
+constexpr std::string_view kMainMenu = "MENU//01";
+constexpr std::array<std::string_view, 4> kBuilderItems = {
+    "New Map", "Load Map", "Unit Definition File Toolbox", "Sound Pack Creator"};
+constexpr std::array<std::string_view, 6> kToolboxItems = {
+    "General UDF Creator - Step 1",       "Unit Creater - Step 2",
+    "Attack Table Creater - Step 3",      "Build Table Creater - Step 4",
+    "Create Parsed UDF File - Last Step", "Edit UDF Text file in your text editor"};
+
+// What the toolbox keeps while the program runs.
+struct ToolboxWiring {
+    toolbox::ToolboxState state;
+    toolbox::ToolboxHost host;
+};
+
+template <size_t N>
+void OpenMenu(MenuSystem& menus, const std::array<std::string_view, N>& items,
+              std::string_view name) {
+    menus.SetupMenu(std::vector<std::string>(items.begin(), items.end()), name, 0);
+}
+
+// A toolbox item: the menu closes, the run goes, and a run that gives up opens the main
+// menu again.
+MenuRoute ToolboxItem(std::string id, std::shared_ptr<ToolboxWiring> wiring,
+                      toolbox::RunEnd (*run)(toolbox::Toolbox&)) {
+    return {std::move(id), "", [wiring, run](MenuSystem& menus, MenuCall&) {
+                menus.CloseListBox();
+                toolbox::Toolbox box{menus.GameState(), wiring->state, wiring->host};
+                if (run(box) != toolbox::RunEnd::MainMenu) return;
+                menus.State().MenuDepth = 0;
+                menus.MenuRoutine(kMainMenu, 0);
+            }};
+}
+
+void SoundPackCreator(MenuSystem& menus, const ToolboxWiring& wiring) {
+    menus.CloseListBox();
+    if (wiring.host.CreateSoundPack) return wiring.host.CreateSoundPack();
+    menus.GameState().services.MsgBox2("The sound pack creator is not available.", kMsgBoxOk,
+                                       "Error", toolbox::kHighPriority);
+}
+
+} // namespace
+
+void AddToolboxMenus(MenuSystem& menus, toolbox::ToolboxHost host) {
+    auto wiring = std::make_shared<ToolboxWiring>();
+    wiring->host = std::move(host);
+    menus.Hooks().builderMenu = [&menus] { OpenMenu(menus, kBuilderItems, kBuilderMenuName); };
+    menus.AddRoutes({
+        {"BUILDER//UN", "",
+         [](MenuSystem& m, MenuCall&) { OpenMenu(m, kToolboxItems, kToolboxMenuName); }},
+        {"BUILDER//SO", "", [wiring](MenuSystem& m, MenuCall&) { SoundPackCreator(m, *wiring); }},
+        ToolboxItem("TOOLBOX//GE", wiring, toolbox::GeneralSectionRun),
+        ToolboxItem("TOOLBOX//UN", wiring, toolbox::UnitBlockRun),
+        ToolboxItem("TOOLBOX//AT", wiring, toolbox::AttackTableRun),
+        ToolboxItem("TOOLBOX//BU", wiring, toolbox::BuildTableRun),
+        ToolboxItem("TOOLBOX//CR", wiring, toolbox::CompileRun),
+        ToolboxItem("TOOLBOX//ED", wiring, toolbox::EditRun),
+    });
+}
+
+} // namespace vellumar::menus

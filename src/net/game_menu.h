@@ -1,0 +1,37 @@
+// The game menu of the multi-player menu: the host of a game not yet begun begins it, sets
+// its status on the server or abandons it; anybody else starts a new network game, hosts a
+// saved turn file again or asks a host to join his game.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "menus/menu_engine.h"
+#include "net/network_game.h"
+
+namespace vellumar {
+
+inline constexpr char kStillWaitingText[] =
+    "Still waiting for response to your previous request to join.";
+inline constexpr char kGameStatusNames[4][32] = {
+    "Game Closed", "In Progress", "Waiting for Players", "Waiting for a specific player"};
+
+struct GameMenuHooks {
+    // The file chooser: a start folder, a pattern and a title; the chosen path, "" on Cancel.
+    std::function<std::string(const std::filesystem::path& folder, const std::string& pattern,
+                              const std::string& title)>
+        ChooseFile;
+    std::function<std::filesystem::path()> MultiPlayerFolder;
+};
+
+std::vector<std::string> GameMenuItems(const NetworkGame& network);
+// "REMOTE//GA": opens the menu, or says that there is no connection.
+void OpenGameMenu(menus::MenuSystem& menus, NetworkGame& network);
+// "GAME//BE" .. "GAME//RE". The network game must outlive the menu system.
+std::vector<menus::MenuRoute> GameMenuRoutes(NetworkGame& network, GameMenuHooks hooks);
+// A line of the host list: record number, fourth text, host handle, fifth text, status.
+std::string GameListLine(const GameRecord& game, int number);
+
+} // namespace vellumar

@@ -1,0 +1,174 @@
+// The game's side of the game-server connection: frames out through writeMessage, frames
+// in through the data event into the receive ring, the ring drained by the read timer into
+// the operation dispatch, the keep-alive, logging in, chat replies and reconnecting. The
+// socket itself and the timer are the front end's (a ServerLink and a 50 ms timer calling
+// ProcessIncomingData); everything here is plain logic on the game's thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "net/frame.h"
+#include "net/network_session.h"
+#include "net/payloads.h"
+
+namespace vellumar {
+
+class Services;
+struct Game;
+
+// The socket of the connection (a TLS socket in the program, a fake in tests).
+class ServerLink {
+  public:
+    virtual ~ServerLink() = default;
+    // Starts connecting ("loading the form"); the connect event follows. 0 or an error code.
+    virtual int Open(const std::string& host, uint16_t port) = 0;
+    virtual bool Connected() const = 0;
+    // Writes every byte or fails: the number written, or -1 with the error set.
+    virtual int Write(std::string_view bytes, int& error, std::string& errorText) = 0;
+    virtual int Disconnect() = 0; // 0 or an error number
+    virtual void Cancel() = 0;
+    // Drops the socket and everything it held ("unloading the form").
+    virtual void Close() = 0;
+};
+
+constexpr int kWouldBlock = 10035;
+constexpr int kInProgress = 10036;
+
+struct NetworkSettings {
+    std::string GameServerAddress;
+    std::string GameServerPort = "5555";
+    std::string AddressSiteName = "vellumar"; // the web site that supplies the address
+    std::string ContactEmail = "support@vellumar.invalid";
+    std::filesystem::path AccountFilePath;
+    std::filesystem::path ClientLogPath;
+    double NetworkTimeout = 5.0;
+    double ReconnectInterval = 5.0;
+    int ConnectTries = 10;
+};
+
+// The account dialogs that replies open: the front end lays them out.
+enum AccountDialogKind : int16_t {
+    kAccountInformation = 1,
+    kAccountLogin = 3,
+    kPasswordChange = 9,
+    kPasswordRecovery = 13,
+    kCreateAccount = 14,
+    kCreateAccountStep2 = 15,
+};
+
+class NetworkClient {
+  public:
+    NetworkClient(Services& services, ServerLink& link, NetworkSettings settings);
+
+    // The settings, read when connecting (the program settles its folders after wiring).
+    NetworkSettings& Settings() { return settings_; }
+
+    // The game whose players and announcements the game messages reach (may be none).
+    void SetGame(Game* game) { game_ = game; }
+
+    NetworkSession session;
+    AccountDetails account;
+    ServerLists lists;
+    CellLockState locks;
+    bool ChatOff = false;
+    bool ChatSpeaking = false;
+    double LastWaitingNotice = -1e9;
+    std::array<bool, 128> ReceivedOperationFlags{};
+
+    // Hooks the rest of the program fills; each may be empty.
+    // Game operations carried out by the game's own rules (pause, finished turn, time is
+    // up, move, joining, whole games, batches, transfer, result, game over).
+    std::function<void(const IncomingGameMessage&)> OnGameOperation;
+    // Operation 20: that user has left.
+    std::function<void(std::string_view account)> OnUserLeft;
+    // Replies 44 and 45 open an account dialog; reply 47 with code 2 closes it.
+    std::function<void(AccountDialogKind kind)> ShowAccountDialog;
+    std::function<void()> CloseAccountDialog;
+    // A refused login opens the main menu.
+    std::function<void()> ShowMainMenu;
+    // Whether the last announcement's sound still plays.
+    std::function<bool()> AnnouncementPlaying;
+
+    // --- the connection window
+    // Loading the form: delete the client log, connect to the configured server.
+    void LoadForm();
+    void UnloadForm();
+    int ConnectToServer(const std::string& host, uint16_t port);
+    void CancelConnection();
+    bool Connected() const { return link_.Connected(); }
+
+    // Socket events.
+    void SocketConnected();
+    void SocketClosed();
+    // Whether the data event may read now (not while the ring is full).
+    bool ReadyToRead();
+    void SocketDataArrived(std::string_view bytes);
+
+    // Sends one frame carrying `payload`; retries a write that would block.
+    void writeMessage(std::string_view payload);
+    void QueueServerMessage(uint8_t op, std::string_view data, bool flush);
+    void SendGameMessage(uint8_t op, uint8_t gameOp, std::string_view target,
+                         std::string_view fromName, std::string_view data);
+
+    // 1: the read timer (keep-alive and drain); 2: a key press (keep-alive only).
+    void ProcessIncomingData(int calledFrom);
+    void ParseInString(std::string_view payload);
+    const IncomingMessageRing& Ring() const { return ring_; }
+
+    // --- login and chat
+    // -1 when connected, else 0.
+    int16_t MakeConnection(bool withLogin);
+    void ReplyToChat();
+    void ReconnectToServer();
+    // Waits until the operation's reply came (true) or the time-out passed.
+    bool WaitForServerReply(double seconds, uint8_t op);
+    bool RequestUserRecords(std::string_view accountName);
+    void SayOperationTimedOut();
+    void UpdateUserRecord(std::string_view accountName, std::string_view key, std::string_view text,
+                          uint32_t number = 0);
+    void UpdateGameRecord(std::string_view gameName, std::string_view key, std::string_view text,
+                          uint32_t number = 0);
+    void SendCreateGame(std::string_view description, uint8_t status);
+    // Deletes the account file, so that the next login sets up a new account.
+    void ForgetAccount();
+
+    // --- the account service requests
+    void RecoverPassword(std::string_view email);
+    void AccountSignIn(std::string_view email, std::string_view password);
+    void CreateAccount();
+    void CreateAccountStep2();
+    void RequestAccountInformation(); // code 1
+    void UpdateAccount();             // code 2
+    void ChangePassword(std::string_view email, std::string_view oldPassword,
+                        std::string_view newPassword);
+
+  private:
+    void Disconnect();
+    void Announce(std::string_view text);
+    void QueueFrame(std::string payload);
+    void DispatchGameMessage(std::string_view payload);
+    void HandleChat(const IncomingGameMessage& message);
+    void HandleLoginReply(std::string_view payload);
+    void HandleAccountReply(uint8_t op, std::string_view payload);
+    void HandleServerMessage(std::string_view payload);
+    void HandlePing(std::string_view payload);
+    void HandleMessageBox(uint8_t op, std::string_view payload);
+    void HandleLockReply(std::string_view payload);
+    void LoginWithAccountFile();
+
+    Services& services_;
+    ServerLink& link_;
+    NetworkSettings settings_;
+    Game* game_ = nullptr;
+    IncomingMessageRing ring_;
+    FrameReader frames_;
+    std::string pendingServerBuffer_;
+    bool formLoaded_ = false;
+};
+
+} // namespace vellumar

@@ -1,0 +1,684 @@
+#include "net/network_game.h"
+
+#include <algorithm>
+
+#include "app/new_game.h"
+#include "audio/announce.h"
+#include "audio/cues.h"
+#include "combat/game_result.h"
+#include "gamestate/computer_side_section.h"
+#include "gamestate/game_files.h"
+#include "gamestate/general_game_data.h"
+#include "gamestate/load_stage.h"
+#include "gamestate/local_side_section.h"
+#include "gamestate/map_sections.h"
+#include "gamestate/rule_set_section.h"
+#include "gamestate/unit_section.h"
+#include "net/local_copy.h"
+#include "net/net_text.h"
+#include "net/server_operations.h"
+#include "world/game.h"
+#include "world/services.h"
+#include "world/unit_creation.h"
+#include "world/unit_rules.h"
+
+namespace vellumar {
+
+namespace {
+
+constexpr double kWaitingNoticeSeconds = 60.0;
+constexpr int32_t kFirstBuildPending = 0x10;
+constexpr char kServerName[] = "Server";
+constexpr char kKindOld[] = "OLD";
+constexpr char kKindNew[] = "NEW";
+constexpr int16_t kStatusInGame = 1;
+
+// Game operations only the host sends.
+constexpr uint8_t kHostOnly[] = {kSSFormat1,  kSSFormat2, kSSBegin,          kSSGameOver,
+                                 kSSTimeIsUp, kSSMove,    kSSTransferControl};
+
+bool IsHostOnly(uint8_t gameOp) {
+    return std::find(std::begin(kHostOnly), std::end(kHostOnly), gameOp) != std::end(kHostOnly);
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+NetworkGame::NetworkGame(NetworkClient& client, Game& game, NetworkGameHooks hooks)
+    : client_(client), game_(game), hooks_(std::move(hooks)) {}
+
+// ---------------------------------------------------------------- state
+
+bool NetworkGame::RemoteGame() const {
+    return game_.Announcements.RemoteGame != 0;
+}
+
+bool NetworkGame::InNetworkGame() const {
+    return RemoteGame() && game_.Combat.GameInProgress != 0;
+}
+
+bool NetworkGame::IsHost() const {
+    return InNetworkGame() && game_.LocalPlayer == 1;
+}
+
+bool NetworkGame::JoinPending() const {
+    return JoinRequestTime > 0 &&
+           game_.services.MonotonicSeconds() - JoinRequestTime < kJoinRequestSeconds;
+}
+
+int16_t NetworkGame::SlotCount() const {
+    const int16_t slots = std::max(game_.GameWide.MaxPlayers, game_.PlayerCount);
+    return std::min<int16_t>(slots, kMaxPlayers);
+}
+
+int16_t NetworkGame::FindPlayerByHandle(std::string_view account) const {
+    if (account.empty()) return 0;
+    for (int16_t player = 1; player <= SlotCount(); ++player)
+        if (game_.Players[player].GamerHandle == account) return player;
+    return 0;
+}
+
+void NetworkGame::SetPlayerStatus(int16_t player, int16_t status) {
+    if (!IsPlayerIndex(player)) return;
+    Batch.PlayerStatus[player] = status;
+    game_.Combat.PlayerConnectionState[player] = status;
+}
+
+void NetworkGame::SetGameName(std::string_view name, int16_t number) {
+    game_.UnitsOnMap.NetworkGameName = std::string(name);
+    game_.Combat.NetworkGameNumber = number;
+    PublishSession();
+}
+
+void NetworkGame::SetRemote(bool remote, bool inProgress) {
+    game_.Announcements.RemoteGame = remote ? -1 : 0;
+    game_.Combat.GameInProgress = inProgress ? -1 : 0;
+    PublishSession();
+}
+
+void NetworkGame::PublishSession() {
+    // The game's tables hold who is in the game; the batches read and write a copy.
+    Batch.PlayerStatus = game_.Combat.PlayerConnectionState;
+    Batch.ComputerPlayers = game_.GameWide.HasComputerPlayers != 0;
+    NetworkSession& session = client_.session;
+    session.RemoteGame = RemoteGame();
+    session.GameInProgress = game_.Combat.GameInProgress != 0;
+    session.GameNumber = game_.Combat.NetworkGameNumber;
+    session.NetworkGameName = game_.UnitsOnMap.NetworkGameName;
+    session.LocalPlayer = game_.LocalPlayer;
+    game_.Combat.AccountName = session.AccountName;
+    if (InNetworkGame() && hooks_.NetworkGameStarted) hooks_.NetworkGameStarted();
+}
+
+void NetworkGame::SendToGame(uint8_t gameOp, std::string_view data) {
+    client_.SendGameMessage(kOpSendToGame, gameOp, game_.UnitsOnMap.NetworkGameName, "", data);
+}
+
+void NetworkGame::ChatToGame(std::string_view text) {
+    client_.SendGameMessage(kOpSendToGame, kSSChat, game_.UnitsOnMap.NetworkGameName, kServerName,
+                            text);
+}
+
+// ---------------------------------------------------------------- received operations
+
+bool NetworkGame::FromHost(const IncomingGameMessage& message) const {
+    return !game_.UnitsOnMap.NetworkGameName.empty() &&
+           message.Sender == game_.UnitsOnMap.NetworkGameName;
+}
+
+void NetworkGame::OnGameOperation(const IncomingGameMessage& message) {
+    PublishSession();
+    const uint8_t op = message.GameOperation;
+    // The whole game and its completion come to a joiner from the game he asked to join.
+    const bool joinReply =
+        (op == kSSFormat1 || op == kSSFormat2) && JoinPending() && message.Sender == JoinGameName;
+    if (!joinReply && op != kSSFormat1 && message.GameNumber != game_.Combat.NetworkGameNumber &&
+        game_.Combat.GameInProgress != 0) {
+        ForeignGameMessage(message);
+        return;
+    }
+    if (IsHostOnly(op) && !joinReply && !FromHost(message)) return;
+    switch (op) {
+    case kSSPause:
+        if (FindPlayerByHandle(message.Sender) == 0) return;
+        GamePaused = !message.Data.empty() && message.Data[0] != 0;
+        PausedBy = message.Sender;
+        game_.services.Say(GamePaused ? "paused by player" : "Unpaused by player", 0);
+        return;
+    case kSSFinishedTurn:
+        FinishedTurn(message);
+        return;
+    case kSSGameOver:
+        EndGame();
+        return;
+    case kSSTimeIsUp:
+        TimeIsUp();
+        return;
+    case kSSMove: {
+        PackedReader in(message.Data, 1);
+        const int16_t turn = in.S2();
+        if (in.Failed()) return;
+        game_.TurnNumber = turn;
+        SendTurnChanges();
+        return;
+    }
+    case kSSGameMessaging:
+        ApplyBatch(message);
+        return;
+    case kSSFormat1:
+        Format1(message);
+        return;
+    case kSSFormat2:
+        Format2(message);
+        return;
+    case kSSBegin:
+        AnnounceGameStart();
+        return;
+    case kSSTransferControl:
+        TransferControl(message);
+        return;
+    case kSSGameResult:
+        GameResult(message);
+        return;
+    default:
+        return;
+    }
+}
+
+void NetworkGame::ForeignGameMessage(const IncomingGameMessage& message) {
+    if (message.GameNumber == 0) return;
+    if (game_.LocalPlayer == 1) {
+        // The sender plays another game now: his side is free again.
+        const int16_t player = FindPlayerByHandle(message.Sender);
+        if (player == 0) return;
+        SetPlayerStatus(player, 0);
+        game_.Players[player].GamerHandle.clear();
+        return;
+    }
+    // Only the host's own word that it left counts; anyone else's game is not ours.
+    if (!FromHost(message)) return;
+    game_.services.MsgBox2("Your host player is no longer playing this game. Shutting down.",
+                           kMsgBoxOk, "Error", 0);
+    SaveLocalNetworkGame(game_, LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName));
+    EndGame();
+}
+
+void NetworkGame::FinishedTurn(const IncomingGameMessage& message) {
+    const int16_t sender = FindPlayerByHandle(message.Sender);
+    if (sender == 0) return;
+    game_.Combat.TurnFinishedFlags[sender] = -1;
+    std::string waiting;
+    for (int16_t player = 1; player <= game_.PlayerCount; ++player) {
+        const PlayerRecord& record = game_.Players[player];
+        if (!record.GamerHandle.empty() && Batch.PlayerStatus[player] == kStatusInGame &&
+            game_.Combat.TurnFinishedFlags[player] == 0)
+            waiting += record.DisplayName + " ";
+    }
+    const double now = game_.services.MonotonicSeconds();
+    if (waiting.empty() || now - client_.LastWaitingNotice <= kWaitingNoticeSeconds) return;
+    ChatToGame("Waiting for " + waiting);
+    client_.LastWaitingNotice = now;
+}
+
+void NetworkGame::TimeIsUp() {
+    game_.Period.TimeUpSelectedUnit = game_.SelectedUnit;
+    game_.Period.TimeUpCursor = game_.MapCursor;
+    game_.Movement.MoveLock = 0;
+    game_.Period.TurnSecondsElapsed = 0;
+    game_.Movement.AutoMove = -1;
+    game_.Movement.ForcedPeriodEnd = -1;
+    game_.Movement.MovementTickRequested = -1;
+}
+
+void NetworkGame::GameResult(const IncomingGameMessage& message) {
+    if (game_.LocalPlayer == 1 || !FromHost(message)) return;
+    const bool won = !message.Data.empty() && message.Data[0] == 1;
+    game_.services.PlaySound(
+        game_.Rules.General.Sound(won ? SoundRole::GameWonSound : SoundRole::GameLostSound), 0, -1,
+        0, 0, 0);
+    EndGame();
+}
+
+void NetworkGame::EndGame() {
+    if (hooks_.EndGameToMenu) {
+        hooks_.EndGameToMenu();
+    } else {
+        EndGameToMenu(game_);
+    }
+    PublishSession();
+}
+
+void NetworkGame::ApplyBatch(const IncomingGameMessage& message) {
+    const int16_t player = FindPlayerByHandle(message.Sender);
+    // A batch from someone who plays no side here changes nothing.
+    if (player == 0 && !FromHost(message)) return;
+    const ItemSender sender{player, FromHost(message)};
+    game_.Announcements.NoticeQueueMode = 1;
+    ApplyGameItems(game_, Batch, message.Data, 1, sender);
+    game_.Announcements.NoticeQueueMode = 0;
+    AfterBatch();
+}
+
+// What a batch asked of the program beyond the tables.
+void NetworkGame::AfterBatch() {
+    for (int16_t player = 1; player < kPlayerSlots; ++player)
+        game_.Combat.PlayerConnectionState[player] = Batch.PlayerStatus[player];
+    game_.GameWide.HasComputerPlayers = Batch.ComputerPlayers ? -1 : 0;
+    if (Batch.QuitAtTurnEnd) game_.Combat.QuitAtPeriodEnd = -1;
+    if (Batch.TimeIsUp) {
+        Batch.TimeIsUp = false;
+        game_.GameWide.PlacementPhase = 0;
+    }
+    if (Batch.SaveLocalCopyRequested) {
+        Batch.SaveLocalCopyRequested = false;
+        client_.session.LastWriteTime = game_.services.MonotonicSeconds();
+        SaveLocalNetworkGame(game_,
+                             LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName));
+    }
+    if (Batch.LeftGame) {
+        Batch.LeftGame = false;
+        game_.Combat.GameKeysActive = 0;
+    }
+    if (Batch.EndTurnRequested) {
+        Batch.EndTurnRequested = false;
+        if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();
+    }
+    PublishSession();
+}
+
+// ---------------------------------------------------------------- the whole game
+
+PackedString NetworkGame::EncodeGameFormat() const {
+    PackedString data = PackInteger(kGameFormatVersion, 1);
+    data += PackUnitTypeTable(game_.Rules);
+    data += PackGeneralGameData(game_);
+    data += PackMapString(game_);
+    data += PackMoveString(game_);
+    data += PackTerrainTypes(game_);
+    return data;
+}
+
+int16_t NetworkGame::ReadGameFormat(std::string_view data) {
+    PackedReader in(data, 1);
+    const int16_t version = in.U1();
+    if (in.Failed()) return 1;
+    if (version > kGameFormatVersion) {
+        game_.services.MsgBox2("Please install a newer version of this game. ", kMsgBoxOk,
+                               "Version ot of Date Error", -1);
+        return 2;
+    }
+    LoadStage stage(game_);
+    Game& staged = stage.Staged();
+    staged.GameWide.LoadedFileVersion = version;
+    int32_t position = in.Position();
+    if (stage.ReadRuleSet(data, position) != 0) return 1;
+    if (UnpackGeneralGameData(staged, data, position) != 0) return 1;
+    staged.GameWide.InitialPlacement = 0;
+    if (UnpackMapString(staged, data, position) != 0) return 1;
+    if (UnpackMoveString(staged, data, position) != 0) return 1;
+    if (UnpackTerrainTypes(staged, data, position) != 0) return 1;
+    const int16_t localPlayer = game_.LocalPlayer;
+    stage.Commit();
+    game_.LocalPlayer = localPlayer;
+    return 0;
+}
+
+void NetworkGame::Format1(const IncomingGameMessage& message) {
+    if (ReadGameFormat(message.Data) != 0) return;
+    const bool joining = JoinPending() && message.Sender == JoinGameName;
+    // A joiner takes the game's number and name; a player of the game reading it again
+    // after a hand-over addresses the new host.
+    SetGameName(joining ? JoinGameName : game_.Players[1].GamerHandle, message.GameNumber);
+    SetRemote(true, game_.Combat.GameInProgress != 0);
+}
+
+void NetworkGame::Format2(const IncomingGameMessage& message) {
+    PackedReader in(message.Data, 1);
+    in.S2(); // the host's move lock: not used here
+    MoveDelayOption = in.U1();
+    const std::string kind = in.Text();
+    if (in.Failed()) return;
+    int16_t side = 0;
+    if (kind != kKindOld) {
+        side = in.U1();
+        if (in.Failed() || side < 1 || side > kMaxPlayers) return;
+    }
+    JoinRequestTime = 0;
+    if (hooks_.CloseListBox) hooks_.CloseListBox();
+    if (!game_.GameWide.MapIntroText.empty())
+        game_.services.MsgBox2(game_.GameWide.MapIntroText, kMsgBoxOk, "Game Notes", 0);
+    AnnounceMessage(game_,
+                    "You have joined the game. At this point you may want to just chat or review "
+                    "the map while waiting for the game to begin .",
+                    -1);
+    game_.Movement.MoveLock = -1;
+    SetRemote(true, true);
+    if (kind == kKindOld) {
+        LoadLocalNetworkGame(game_,
+                             LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName));
+        PublishSession();
+        return;
+    }
+    game_.LocalPlayer = side;
+    UnitTable& units = game_.Units;
+    bool ownsCity = false;
+    for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
+        if (units.UnitType[unit] == 0 || game_.TypeOf(unit).CityType == 0) continue;
+        if (units.UnitName[unit].empty()) units.UnitName[unit] = game_.TypeOf(unit).Name;
+        ownsCity = ownsCity || units.Owner[unit] == side;
+    }
+    const int16_t city = game_.Players[side].StartingCity;
+    if (!ownsCity && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city))
+        SetUnitOwner(game_, side, city);
+    SetPlayerStatus(side, kStatusInGame);
+    PublishSession();
+    ChatToGame(game_.Players[side].DisplayName + " has joined the game");
+    ReportGameLoaded(game_);
+}
+
+// ---------------------------------------------------------------- joining
+
+void NetworkGame::SendJoinRequest(std::string_view gameName, std::string_view hostHandle) {
+    JoinGameName = std::string(gameName);
+    client_.session.HostHandle = std::string(hostHandle);
+    JoinRequestTime = std::max(game_.services.MonotonicSeconds(), 1e-3);
+    client_.SendGameMessage(kOpSendToGamer, kSSJoinGame, gameName, "",
+                            Masked(client_.session.OwnHandle));
+    game_.Movement.MoveLock = -1;
+}
+
+void NetworkGame::TakeDeferredJoin() {
+    NetworkSession& session = client_.session;
+    if (session.DeferredJoinSender.empty()) return;
+    const std::string account = std::move(session.DeferredJoinSender);
+    const std::string handle = std::move(session.DeferredJoinHandle);
+    session.DeferredJoinSender.clear();
+    session.DeferredJoinHandle.clear();
+    // Only the host of a game answers; anybody else's request is not for us.
+    if (game_.LocalPlayer != 1 || !RemoteGame() || game_.Combat.GameInProgress == 0) return;
+    HandleJoinRequest(account, handle);
+}
+
+// Steps 1 to 6 of a join: the side the joiner takes (0: none, the join is over).
+int16_t NetworkGame::ChooseSide(const std::string& account, const std::string& handle,
+                                bool& freeSide, bool& handedOver) {
+    Services& services = game_.services;
+    if (game_.PlayerCount > game_.GameWide.MaxPlayers)
+        game_.GameWide.MaxPlayers = game_.PlayerCount;
+    const int16_t slots = SlotCount();
+    if (const int16_t known = FindPlayerByHandle(account); known != 0) return known;
+    int16_t side = 0;
+    for (int16_t p = 1; p <= slots && side == 0; ++p)
+        if (game_.Players[p].GamerHandle.empty() && game_.Players[p].IsComputer == 0) side = p;
+    freeSide = side != 0;
+    if (side == 0) {
+        for (int16_t p = 1; p <= slots && side == 0; ++p)
+            if (game_.Players[p].IsComputer == 0 && Batch.PlayerStatus[p] != kStatusInGame)
+                side = p;
+        if (side != 0) {
+            freeSide = true;
+            return side;
+        }
+    }
+    const bool computers = game_.GameWide.HasComputerPlayers != 0;
+    if (side == 0 && !computers) {
+        client_.SendGameMessage(kOpSendToGamer, kSSChat, account, kServerName, "This game is full");
+        return 0;
+    }
+    if (services.MsgBox2(handle + "(" + account + ") would like to join your game. Is this okay?",
+                         kMsgBoxYesNo, "Join", -1) != kAnswerYes) {
+        const std::string reason =
+            services.InputBox2("Reason: ", "Enter Reason", "Waiting for someone else", "null");
+        client_.SendGameMessage(kOpSendToGamer, kSSChat, account, client_.session.OwnHandle,
+                                reason);
+        return 0;
+    }
+    if (computers && side == 0 &&
+        services.MsgBox2("Would you like to give the computer's units to this player?",
+                         kMsgBoxYesNo, "Joining", -1) == kAnswerYes) {
+        for (int16_t p = 1; p <= game_.PlayerCount; ++p) {
+            PlayerRecord& record = game_.Players[p];
+            if (record.IsComputer == 0) continue;
+            if (services.MsgBox2("Would you like to assign " + record.PlayerName + "?",
+                                 kMsgBoxYesNo, "Assign Computer Player", -1) != kAnswerYes)
+                continue;
+            record.IsComputer = 0;
+            side = p;
+            handedOver = true;
+            for (int16_t unit = 1; unit <= game_.Units.UnitCount; ++unit)
+                if (game_.Units.UnitType[unit] != 0 && game_.Units.Owner[unit] == p)
+                    ClearUnitOrders(game_, unit);
+            break;
+        }
+        bool anyComputer = false;
+        for (int16_t p = 1; p <= game_.PlayerCount; ++p)
+            anyComputer = anyComputer || game_.Players[p].IsComputer != 0;
+        game_.GameWide.HasComputerPlayers = anyComputer ? -1 : 0;
+        Batch.ComputerPlayers = anyComputer;
+        if (side != 0) return side;
+    }
+    for (int16_t p = 1; p <= game_.PlayerCount; ++p) {
+        const PlayerRecord& record = game_.Players[p];
+        if (record.IsComputer != 0 || Batch.PlayerStatus[p] == kStatusInGame ||
+            record.DisplayName.empty())
+            continue;
+        if (services.MsgBox2("Would you like to assign player " + record.PlayerName +
+                                 "'s units to this player?",
+                             kMsgBoxYesNo, "Transfer Player Control", -1) == kAnswerYes) {
+            side = p;
+            handedOver = true;
+        }
+    }
+    // With no side chosen the joiner cannot be placed: he hears why and may ask again.
+    if (side == 0) {
+        client_.SendGameMessage(kOpSendToGamer, kSSChat, account, client_.session.OwnHandle,
+                                "No side was given to you.");
+        return 0;
+    }
+    if (game_.PlayerCount < side) game_.PlayerCount = side;
+    for (int16_t p = kMaxPlayers; p >= 1; --p) {
+        if (game_.Players[p].IsComputer != 0) {
+            game_.PlayerCount = std::max(game_.PlayerCount, p);
+            break;
+        }
+    }
+    return side;
+}
+
+void NetworkGame::HandleJoinRequest(const std::string& account, const std::string& handle) {
+    PublishSession();
+    bool freeSide = false;
+    bool handedOver = false;
+    const int16_t side = ChooseSide(account, handle, freeSide, handedOver);
+    if (side < 1 || side > kMaxPlayers || side == game_.LocalPlayer) return;
+    PlayerRecord& record = game_.Players[side];
+    record.DisplayName = handle;
+    if (!SideNamesFixed) record.PlayerName = handle;
+    record.GamerHandle = account;
+    SetPlayerStatus(side, kStatusInGame);
+    SendToGame(kSSGameMessaging, PlayerRecordItem(game_, Batch, side));
+
+    const int16_t placement = game_.GameWide.InitialPlacement;
+    if (game_.GameWide.PlacementPhase != 0) game_.GameWide.InitialPlacement = -1;
+    client_.SendGameMessage(kOpSendToGamer, kSSFormat1, account, "", EncodeGameFormat());
+    game_.GameWide.InitialPlacement = placement;
+
+    PackedString done = PackInteger(game_.Movement.MoveLock, 2) + PackInteger(MoveDelayOption, 1);
+    if (game_.TurnNumber > 0 && freeSide) {
+        client_.SendGameMessage(kOpSendToGamer, kSSFormat2, account, "", done + Masked(kKindOld));
+    } else {
+        const int16_t host = game_.LocalPlayer;
+        game_.LocalPlayer = side;
+        const PackedString own = PackInteger(kUserGameDataItem, 1) +
+                                 PackUserGameData(game_, game_.services.SaveTimeText());
+        game_.LocalPlayer = host;
+        client_.SendGameMessage(kOpSendToGamer, kSSGameMessaging, account, "", own);
+        client_.SendGameMessage(kOpSendToGamer, kSSFormat2, account, "",
+                                done + Masked(kKindNew) + PackInteger(side, 1));
+        const int16_t city = record.StartingCity;
+        if (game_.Units.IsUnit(city)) game_.Units.Status[city] |= kFirstBuildPending;
+    }
+    client_.UpdateUserRecord(account, "GAMEOWNER", game_.Players[1].GamerHandle);
+    client_.UpdateUserRecord(account, "STATUS", "", kGameWaitingForPlayers);
+    if (game_.TurnNumber > 0) game_.GameWide.MaxPlayers = game_.PlayerCount;
+
+    bool ready = true;
+    if (game_.TurnNumber == 0) {
+        ready = game_.PlayerCount == SlotCount();
+        for (int16_t p = 1; p <= SlotCount(); ++p)
+            ready = ready &&
+                    (!game_.Players[p].GamerHandle.empty() || game_.Players[p].IsComputer != 0);
+    } else {
+        for (int16_t p = 1; p <= game_.PlayerCount; ++p)
+            ready = ready && (game_.Players[p].GamerHandle.empty() ||
+                              Batch.PlayerStatus[p] == kStatusInGame);
+    }
+    if (!ready) return;
+    if (handedOver) {
+        ChatToGame(record.PlayerName + " has joined the game.");
+    } else {
+        ChatToGame(game_.TurnNumber == 0 ? "The game is now starting.  Good Luck!"
+                                         : "The game is now restarting.  Good Luck!");
+    }
+    SendToGame(kSSBegin, "");
+    AnnounceGameStart();
+}
+
+void NetworkGame::AnnounceGameStart() {
+    AnnounceMessage(game_,
+                    game_.TurnNumber == 0 ? "The game has begun." : "The game is restarting.", -1);
+    if (game_.PlayerCount == SlotCount() && game_.LocalPlayer == 1)
+        client_.UpdateGameRecord(game_.UnitsOnMap.NetworkGameName, "STATUS", "", kGameInProgress);
+    game_.Movement.MoveLock = 0;
+    game_.Period.GameStarting = -1;
+    JoinRequestTime = 0;
+    // On a restart the players keep what they charted; the whole map is given out once.
+    if (game_.TurnNumber == 0) SetMapKnown(game_);
+    if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();
+}
+
+void NetworkGame::BeginHosting(std::string_view description, uint8_t status) {
+    NetworkSession& session = client_.session;
+    session.GameDescription = std::string(description);
+    SetGameName(session.AccountName, game_.Combat.NetworkGameNumber);
+    session.HostHandle = session.OwnHandle;
+    game_.LocalPlayer = 1;
+    game_.Players[1].DisplayName = session.OwnHandle;
+    game_.Players[1].GamerHandle = session.AccountName;
+    SetPlayerStatus(1, kStatusInGame);
+    client_.SendCreateGame(description, status);
+    client_.UpdateUserRecord(session.AccountName, "GAMEOWNER", session.AccountName);
+}
+
+// ---------------------------------------------------------------- hand-over of hosting
+
+void NetworkGame::TransferHosting() {
+    Services& services = game_.services;
+    if (game_.LocalPlayer != 1) {
+        AnnounceMessage(game_, "Only the current host may transfer hosting", -1);
+        PlayErrorSound(game_);
+        return;
+    }
+    std::vector<std::string> candidates;
+    for (int16_t p = 2; p <= game_.PlayerCount && p < kPlayerSlots; ++p)
+        if (!game_.Players[p].GamerHandle.empty())
+            candidates.push_back(game_.Players[p].DisplayName);
+    if (candidates.empty()) {
+        AnnounceMessage(game_, "There is noone available to host", -1);
+        return;
+    }
+    std::string choice = candidates.front();
+    if (candidates.size() > 1) {
+        std::string spec = "p:Select who you would like to take over hosting this game";
+        for (const std::string& name : candidates)
+            spec += "|" + ListSafe(name);
+        spec += "|Cancel (Escape)";
+        choice = services.picklist(spec, 0, "null");
+        if (choice.empty() || Upper(choice) == "CANCEL (ESCAPE)") return;
+    }
+    if (services.MsgBox2("Are you sure you would like to transfer hosting to " + choice + "?",
+                         kMsgBoxYesNo, "Please Confirm", -1) != kAnswerYes)
+        return;
+    int16_t chosen = 0;
+    for (int16_t p = 1; p <= game_.PlayerCount && chosen == 0; ++p)
+        if (ListSafe(game_.Players[p].DisplayName) == choice) chosen = p;
+    if (chosen == 0 || chosen == 1) {
+        PlayErrorSound(game_);
+        return;
+    }
+    PlayerRecord& host = game_.Players[1];
+    PlayerRecord& other = game_.Players[chosen];
+    NetworkSession& session = client_.session;
+    if (other.PlayerName == other.DisplayName) {
+        host.PlayerName = other.PlayerName;
+        other.PlayerName = host.DisplayName;
+    }
+    host.DisplayName = other.DisplayName;
+    other.DisplayName = session.OwnHandle;
+    session.HostHandle = host.DisplayName;
+    host.GamerHandle = other.GamerHandle;
+    other.GamerHandle = session.AccountName;
+    std::swap(host.StartingCity, other.StartingCity);
+    const std::string newName = host.GamerHandle;
+    client_.SendGameMessage(kOpSendToGame, kSSFormat1, session.AccountName, "", EncodeGameFormat());
+    client_.UpdateGameRecord(session.AccountName, "OWNER", newName);
+    for (int16_t p = 1; p <= game_.PlayerCount; ++p)
+        if (!game_.Players[p].GamerHandle.empty())
+            client_.UpdateUserRecord(game_.Players[p].GamerHandle, "GAMEOWNER", newName);
+    const PackedString data =
+        game_.GameWide.HasComputerPlayers != 0 ? PackComputerGameData(game_) : PackedString{};
+    client_.SendGameMessage(kOpSendToGamer, kSSTransferControl, newName, "", data);
+    SetGameName(newName, game_.Combat.NetworkGameNumber);
+}
+
+void NetworkGame::TransferControl(const IncomingGameMessage& message) {
+    game_.LocalPlayer = 1;
+    if (!message.Data.empty() && game_.GameWide.HasComputerPlayers != 0) {
+        int32_t position = 1;
+        UnpackComputerGameData(game_, message.Data, position);
+    }
+    SetGameName(client_.session.AccountName, game_.Combat.NetworkGameNumber);
+    game_.services.MsgBox2("You have been made the new host", kMsgBoxOk, "Set Host", -1);
+}
+
+// ---------------------------------------------------------------- reconnecting
+
+void NetworkGame::ReconnectToGame() {
+    if (reconnecting_ || !InNetworkGame() || client_.Connected()) return;
+    reconnecting_ = true;
+    client_.UnloadForm();
+    const bool connected = client_.MakeConnection(true) != 0;
+    reconnecting_ = false;
+    if (!connected) return;
+    SetPlayerStatus(game_.LocalPlayer, kStatusInGame);
+    PublishSession();
+    if (game_.LocalPlayer == 1) {
+        client_.SendCreateGame("Restarted Vellumar", kGameWaitingForPlayers);
+    } else {
+        client_.UpdateUserRecord(client_.session.AccountName, "GAMEOWNER",
+                                 game_.UnitsOnMap.NetworkGameName);
+    }
+}
+
+// ---------------------------------------------------------------- the batches of a period
+
+void NetworkGame::SendTurnChanges() {
+    if (game_.LocalPlayer == 1) return;
+    PublishSession();
+    const PackedString batch = BuildTurnChangesBatch(game_, Batch);
+    client_.SendGameMessage(kOpSendToGamer, kSSGameMessaging, game_.UnitsOnMap.NetworkGameName, "",
+                            batch);
+}
+
+void NetworkGame::SendEndOfTurn() {
+    if (game_.LocalPlayer != 1) return;
+    PublishSession();
+    SendToGame(kSSGameMessaging, BuildEndOfTurnBatch(game_, Batch));
+}
+
+} // namespace vellumar

@@ -1,0 +1,129 @@
+// A network game on this program: the game operations the server forwards carried out on
+// the game (pauses, finished turns, the end of a period, batches of items), the host's
+// answer to a join request, the whole game sent to a joiner and read by him, the start of
+// the game and the hand-over of hosting. Everything here runs on the game's thread; the
+// sockets are the NetworkClient's.
+//
+// Who may send what: the host is the account the game is named after. Messages that only
+// the host sends (the whole game, the start, the end, time is up, a period's batch) are
+// carried out only when they come from the host, and the whole game only while this
+// program's join request to that game is pending.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "gamestate/packed_string.h"
+#include "net/game_items.h"
+#include "net/network_client.h"
+
+namespace vellumar {
+
+struct Game;
+
+inline constexpr int kGameFormatVersion = 46;
+inline constexpr double kJoinRequestSeconds = 30.0; // a join request is pending this long
+
+// What the network game needs of the program; each may be empty.
+struct NetworkGameHooks {
+    std::function<void()> CloseListBox;
+    // The fast timer ends the period at its next tick.
+    std::function<void()> RequestEndTurn;
+    // The game ends and the menus come back.
+    std::function<void()> EndGameToMenu;
+    // A network game has begun on this program (hosted or joined).
+    std::function<void()> NetworkGameStarted;
+    // Where the local copies of network games are kept.
+    std::filesystem::path MultiPlayerFolder;
+};
+
+class NetworkGame {
+  public:
+    NetworkGame(NetworkClient& client, Game& game, NetworkGameHooks hooks = {});
+
+    NetworkClient& Client() { return client_; }
+    const NetworkClient& Client() const { return client_; }
+    Game& GameState() { return game_; }
+    const Game& GameState() const { return game_; }
+    NetworkGameHooks& Hooks() { return hooks_; }
+
+    BatchState Batch;
+    int16_t MoveDelayOption = 0;
+    bool SideNamesFixed = false;
+    bool GamePaused = false;
+    std::string PausedBy;
+    std::string JoinGameName;   // the game of the pending join request
+    double JoinRequestTime = 0; // monotonic seconds; 0 when no request was sent
+    double LastWaitingNotice = -1e9;
+
+    // --- the state of the game on this program
+    bool RemoteGame() const;
+    bool InNetworkGame() const; // remote and in progress
+    bool IsHost() const;        // the host of a network game in progress
+    bool JoinPending() const;
+    // The number of sides the game offers: at least PlayerCount.
+    int16_t SlotCount() const;
+    int16_t FindPlayerByHandle(std::string_view account) const;
+    void SetPlayerStatus(int16_t player, int16_t status);
+    // Names the game (the host's account) and its number on both the game and the client.
+    void SetGameName(std::string_view name, int16_t number);
+    void SetRemote(bool remote, bool inProgress);
+    // Copies the game's network values into the client's session (the menus read it) and
+    // the players' places in the game into the batch state; a network game in progress
+    // tells the program (NetworkGameStarted).
+    void PublishSession();
+
+    // --- received game operations (the client's OnGameOperation)
+    void OnGameOperation(const IncomingGameMessage& message);
+    // The fast timer: hands a kept join request to HandleJoinRequest.
+    void TakeDeferredJoin();
+
+    // --- the host
+    void HandleJoinRequest(const std::string& account, const std::string& handle);
+    void AnnounceGameStart();
+    void TransferHosting();
+    void SendEndOfTurn();
+    // Starts hosting the game: creates it on the server under the own account.
+    void BeginHosting(std::string_view description, uint8_t status);
+
+    // --- every player
+    // While this program takes part in a network game and the connection is down: connects
+    // again (with the login) and tells the server where it was. The program's one-second
+    // tick calls it every reconnect interval.
+    void ReconnectToGame();
+    void SendTurnChanges();
+    void SendJoinRequest(std::string_view gameName, std::string_view hostHandle);
+
+    // The whole game as SSFormat1 carries it, and its reading. ReadGameFormat checks the
+    // version before anything changes and reads every section into a stage first, so a
+    // damaged message leaves the game as it was. 0 read; 1 damaged; 2 too new (said).
+    PackedString EncodeGameFormat() const;
+    int16_t ReadGameFormat(std::string_view data);
+
+  private:
+    bool FromHost(const IncomingGameMessage& message) const;
+    void ForeignGameMessage(const IncomingGameMessage& message);
+    void FinishedTurn(const IncomingGameMessage& message);
+    void TimeIsUp();
+    void GameResult(const IncomingGameMessage& message);
+    void ApplyBatch(const IncomingGameMessage& message);
+    void Format1(const IncomingGameMessage& message);
+    void Format2(const IncomingGameMessage& message);
+    void TransferControl(const IncomingGameMessage& message);
+    void EndGame();
+    void AfterBatch();
+    int16_t ChooseSide(const std::string& account, const std::string& handle, bool& freeSide,
+                       bool& handedOver);
+    void SendToGame(uint8_t gameOp, std::string_view data);
+    void ChatToGame(std::string_view text);
+
+    NetworkClient& client_;
+    Game& game_;
+    NetworkGameHooks hooks_;
+    bool reconnecting_ = false; // connecting waits and pumps events: no second attempt meanwhile
+};
+
+} // namespace vellumar

@@ -1,0 +1,289 @@
+#include "net/network_menus.h"
+
+#include <algorithm>
+
+#include "net/account_file.h"
+#include "net/net_text.h"
+#include "net/server_operations.h"
+#include "world/game.h"
+#include "world/services.h"
+
+namespace vellumar {
+
+using menus::MenuCall;
+using menus::MenuRoute;
+using menus::MenuSystem;
+
+namespace {
+
+constexpr double kListTimeout = 5.0;
+
+bool InNetworkGame(const NetworkClient& client) {
+    return client.session.RemoteGame && client.session.GameInProgress;
+}
+
+} // namespace
+
+bool ConnectionCheck(MenuSystem& menus, NetworkClient& client) {
+    auto& state = menus.State();
+    if (state.PreGameLock != 0) {
+        if (state.MenuDepth > 0) --state.MenuDepth;
+    } else {
+        menus.CloseListBox();
+    }
+    if (client.Connected()) return true;
+    menus.Say("No Connection", 0);
+    return false;
+}
+
+namespace {
+
+void DisconnectionSteps(MenuSystem& menus, NetworkClient& client) {
+    Services& services = menus.GameState().services;
+    if (InNetworkGame(client) &&
+        services.MsgBox2("You are currently in a game. Are you sure you wish to disconnect?",
+                         kMsgBoxYesNo, "Warning", -1) == kAnswerYes) {
+        client.CancelConnection();
+    }
+    client.UnloadForm();
+    if (client.session.RemoteGame) {
+        client.session.GameInProgress = false;
+        client.session.RemoteGame = false;
+    }
+}
+
+bool ConfirmDisconnectInGame(MenuSystem& menus, NetworkClient& client) {
+    if (!InNetworkGame(client)) return true;
+    return menus.GameState().services.MsgBox2(
+               "You are currently playing a game.  Are you sure you would like to disconnect "
+               "from the server?",
+               kMsgBoxYesNo, "Disconnect", -1) == kAnswerYes;
+}
+
+// Asks for the users of a scope; nullopt (after saying why) when none can be listed.
+std::optional<std::vector<UserRecord>> AskUsers(MenuSystem& menus, NetworkClient& client,
+                                                const UserListRequest& request, bool announce) {
+    client.ReceivedOperationFlags[kOpAskUserRecords] = false;
+    client.QueueServerMessage(kOpAskUserRecords, EncodeUserListRequest(request), true);
+    if (!client.WaitForServerReply(kListTimeout, kOpAskUserRecords)) {
+        client.SayOperationTimedOut();
+        return std::nullopt;
+    }
+    if (client.lists.Users.empty()) {
+        if (announce) {
+            menus.Say("***No users to list", 0);
+        } else {
+            menus.Say("No users to list", 0);
+        }
+        return std::nullopt;
+    }
+    return client.lists.Users;
+}
+
+std::string PeopleSpec(const std::string& prompt, const std::vector<UserRecord>& users) {
+    std::string spec = prompt;
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        const std::string line = PeopleListLine(users[i], static_cast<int>(i) + 1);
+        if (!line.empty()) spec += "|" + line;
+    }
+    return spec;
+}
+
+struct Audience {
+    const char* Prefix; // first two letters of the item, upper case
+    uint8_t Operation;
+    const char* Name;
+};
+constexpr Audience kAudiences[] = {
+    {"FE", kOpSendToGame, "Game"},
+    {"VE", kOpSendToGameType, "Vellumar Players"},
+    {"LO", kOpSendToLobby, "Lobby"},
+    {"EV", kOpSendToAll, "All"},
+};
+
+void OpenRemoteMenu(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
+    if (!client.Connected() && client.MakeConnection(true) == 0) return;
+    if (!client.session.Online) {
+        --menus.State().MenuDepth;
+        call.passTo = "MENU//01";
+        return;
+    }
+    menus.SetupMenu(RemoteMenuItems(client), "REMOTE", 0);
+}
+
+void PeopleList(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
+    if (!ConnectionCheck(menus, client)) return;
+    const std::string which = call.id.substr(call.id.size() - 2);
+    UserListRequest request{kUsersInLobby, ""};
+    if (which == "FE") request = {kUsersOfGame, client.session.NetworkGameName};
+    if (which == "VE") request = {kUsersOfProduct, kProductTag};
+    if (which == "EV") request = {kAllUsers, ""};
+    const auto users = AskUsers(menus, client, request, false);
+    if (!users) return;
+    menus.GameState().services.picklist(PeopleSpec("p:Gamer List", *users), 0, "null");
+}
+
+void OpenChatMenu(MenuSystem& menus, NetworkClient& client) {
+    menus.Say("Chat to\"", 0);
+    menus.SetupMenu(ChatMenuItems(client), "CHAT", 0);
+}
+
+void ChatItem(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
+    if (!ConnectionCheck(menus, client)) return;
+    Services& services = menus.GameState().services;
+    const std::string which = call.id.substr(call.id.size() - 2);
+    if (which == "TU") {
+        client.ChatOff = !client.ChatOff;
+        menus.Say(client.ChatOff ? "***Chatting off" : "***chatting On", 0);
+        return;
+    }
+    uint8_t op = 0;
+    std::string target;
+    std::string audience;
+    if (which == "ON") {
+        const auto users = AskUsers(menus, client, {kAllUsers, ""}, true);
+        if (!users) return;
+        const std::string answer = services.picklist(PeopleSpec("p:Send to", *users), 0, "");
+        if (answer.empty()) return;
+        const int number = std::atoi(answer.substr(0, answer.find(' ')).c_str());
+        if (number < 1 || number > static_cast<int>(users->size())) return;
+        op = kOpSendToGamer;
+        target = (*users)[static_cast<std::size_t>(number) - 1].AccountName;
+        audience = (*users)[static_cast<std::size_t>(number) - 1].Handle;
+    } else {
+        for (const Audience& a : kAudiences) {
+            if (which == a.Prefix) {
+                op = a.Operation;
+                audience = a.Name;
+            }
+        }
+        if (op == 0) return;
+        if (op == kOpSendToGame) target = client.session.NetworkGameName;
+        if (op == kOpSendToGameType) target = kProductTag;
+    }
+    const std::string text = services.InputBox2("Enter Chat:", "Send Chat to " + audience, "", "");
+    if (text.empty()) return;
+    client.SendGameMessage(op, kSSChat, target, client.session.OwnHandle, text);
+    menus.Say("Sent", 0);
+}
+
+} // namespace
+
+std::string PeopleListLine(const UserRecord& user, int number) {
+    if (user.AccountName.empty()) return {};
+    return ListSafe(std::to_string(number) + " " + user.Handle + " " + user.Description + " " +
+                    (user.Game.empty() ? std::string("In Lobby") : "Playing " + user.Game));
+}
+
+std::vector<std::string> RemoteMenuItems(const NetworkClient& client) {
+    std::vector<std::string> items;
+    if (!client.session.GameInProgress || client.session.RemoteGame) items.push_back("Game...");
+    if (!client.session.ReplyLabel.empty()) {
+        items.push_back("Reply to " + client.session.ReplyLabel + " by Chat Control-Shift-R");
+    }
+    for (const char* item :
+         {"Chat...", "People Lists", "Server Connection Check", "Disconnect from server",
+          "Clean/Refresh Connection", "connect with different Handle/Account"}) {
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::vector<std::string> PeopleListItems(const NetworkClient& client) {
+    std::vector<std::string> items;
+    if (InNetworkGame(client)) {
+        items.push_back("Fellow Game Players");
+        items.push_back("Vellumar Players");
+    }
+    items.push_back("Lobby Lerkers");
+    items.push_back("Everyone on Game server");
+    return items;
+}
+
+std::vector<std::string> ChatMenuItems(const NetworkClient& client) {
+    std::vector<std::string> items;
+    if (InNetworkGame(client)) {
+        items.push_back("Fellow Game Players");
+        items.push_back("Vellumar Players");
+    }
+    for (const char* item : {"One person", "Lobby Lerkers", "Everyone on Game server", "History"}) {
+        items.push_back(item);
+    }
+    items.push_back(client.ChatOff ? "Turn chatting Completely on" : "Turn general chatting off");
+    return items;
+}
+
+std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks hooks) {
+    NetworkClient* c = &client;
+    auto only = [](const char* id, std::function<void(MenuSystem&, MenuCall&)> handler) {
+        return MenuRoute{id, id, std::move(handler)};
+    };
+    return {
+        only("MENU//MU", [c](MenuSystem& m, MenuCall& call) { OpenRemoteMenu(m, call, *c); }),
+        only("REMOTE//GA",
+             [hooks](MenuSystem& m, MenuCall&) {
+                 if (hooks.OpenGameMenu) {
+                     hooks.OpenGameMenu(m);
+                 } else {
+                     m.NotAvailable();
+                 }
+             }),
+        only("REMOTE//RE",
+             [c](MenuSystem& m, MenuCall&) {
+                 if (ConnectionCheck(m, *c)) c->ReplyToChat();
+             }),
+        only("REMOTE//CH", [c](MenuSystem& m, MenuCall&) { OpenChatMenu(m, *c); }),
+        only("REMOTE//PE",
+             [c](MenuSystem& m, MenuCall&) {
+                 m.Say("List of ", 0);
+                 m.SetupMenu(PeopleListItems(*c), "PEOPLELISTS", 0);
+             }),
+        only("REMOTE//SE",
+             [c](MenuSystem& m, MenuCall&) {
+                 if (ConnectionCheck(m, *c)) c->QueueServerMessage(kOpPing, "", true);
+             }),
+        only("REMOTE//DI",
+             [c](MenuSystem& m, MenuCall&) {
+                 if (!ConfirmDisconnectInGame(m, *c)) return;
+                 if (m.State().PreGameLock != 0) {
+                     --m.State().MenuDepth;
+                 } else {
+                     m.CloseListBox();
+                 }
+                 DisconnectionSteps(m, *c);
+                 m.CloseListBox();
+                 m.Say("Disconnected", 0);
+             }),
+        only("REMOTE//CL",
+             [c](MenuSystem& m, MenuCall&) {
+                 if (!ConfirmDisconnectInGame(m, *c) || !ConnectionCheck(m, *c)) return;
+                 c->ReconnectToServer();
+             }),
+        only("REMOTE//CO",
+             [c](MenuSystem& m, MenuCall&) {
+                 if (!ConnectionCheck(m, *c)) return;
+                 if (InNetworkGame(*c)) {
+                     m.Say("***This action is not allowed while playing a game.", 0);
+                     return;
+                 }
+                 DisconnectionSteps(m, *c);
+                 c->ForgetAccount();
+                 c->MakeConnection(true);
+             }),
+        MenuRoute{"PEOPLELISTS//AA", "PEOPLELISTS//ZZ",
+                  [c](MenuSystem& m, MenuCall& call) { PeopleList(m, call, *c); }},
+        only("CHAT//HI",
+             [c, hooks](MenuSystem& m, MenuCall&) {
+                 if (!ConnectionCheck(m, *c)) return;
+                 if (hooks.ShowChatHistory) {
+                     hooks.ShowChatHistory();
+                 } else {
+                     m.NotAvailable();
+                 }
+             }),
+        MenuRoute{"CHAT//AA", "CHAT//ZZ",
+                  [c](MenuSystem& m, MenuCall& call) { ChatItem(m, call, *c); }},
+    };
+}
+
+} // namespace vellumar

@@ -1,0 +1,219 @@
+#include "net/network_wiring.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+#include "app/app_folders.h"
+#include "app/desktop_services.h"
+#include "combat/end_of_period.h"
+#include "dialogs/select_list.h"
+#include "input/command_key_state.h"
+#include "menus/menu_engine.h"
+#include "net/account_file.h"
+#include "net/account_window.h"
+#include "net/cell_locks.h"
+#include "net/game_menu.h"
+#include "net/local_copy.h"
+#include "net/net_text.h"
+#include "net/network_menus.h"
+#include "net/qt_connection.h"
+#include "net/server_operations.h"
+#include "net/version_check.h"
+#include "world/game.h"
+
+namespace vellumar {
+
+namespace {
+
+constexpr int kJoinTimerMs = 250;  // the kept join request is answered on the next tick
+constexpr int kReconnectMs = 5000; // the reconnect interval
+constexpr char kClientLogName[] = "clientlog.txt";
+constexpr char kTurnFileExtension[] = ".sfm";
+
+QString Setting(const char* key) {
+    const QSettings store(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
+                          QStringLiteral("Vellumar"));
+    return store.value(QStringLiteral("Network/") + QString::fromUtf8(key)).toString();
+}
+
+// The settings as they stand when the player connects: the folders are settled by then.
+void RefreshSettings(NetworkSettings& settings, const AppFolders& folders,
+                     const std::string& menuAddress) {
+    const std::string address = Setting("GameServerAddress").toStdString();
+    settings.GameServerAddress = ValidServerAddress(address.empty() ? menuAddress : address);
+    const std::string port = TrimSpace(Setting("GameServerPort").toStdString());
+    settings.GameServerPort = port.empty() ? std::to_string(kDefaultServerPort) : port;
+    settings.AccountFilePath = folders.DataFolder / kAccountFileName;
+    settings.ClientLogPath = folders.ProgramFolder / kClientLogName;
+}
+
+// The turn files of the multi-player folder as a pick list (the file chooser of a network
+// game's reload); the chosen path, "" on Cancel.
+std::string ChooseTurnFile(Services& services, const std::filesystem::path& folder,
+                           const std::string& title) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() > 4 &&
+            std::equal(name.end() - 4, name.end(), kTurnFileExtension,
+                       [](char a, char b) { return std::tolower(a) == b; }))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string spec = "p:" + title;
+    for (const std::string& name : names)
+        spec += "|" + ListSafe(name);
+    const std::string answer = services.picklist(spec, -1, "null");
+    const int chosen = std::atoi(answer.c_str());
+    if (chosen < 1 || chosen > static_cast<int>(names.size())) return {};
+    return (folder / names[static_cast<std::size_t>(chosen) - 1]).string();
+}
+
+// What lives as long as the program: the connection, the network game and the timer that
+// answers join requests.
+class NetworkWiring : public QObject {
+  public:
+    NetworkWiring(Game& game, Services& services, const AppFolders& folders, QObject* owner)
+        : QObject(owner), game_(game), services_(services), folders_(folders),
+          connection_(services, NetworkSettings{}, Setting("TrustedCertificate")),
+          network_(connection_.Client(), game, Hooks()) {
+        connection_.Client().SetGame(&game);
+        connection_.Client().OnGameOperation = [this](const IncomingGameMessage& message) {
+            network_.OnGameOperation(message);
+        };
+        WireAccountDialogs();
+        joinTimer_.setInterval(kJoinTimerMs);
+        connect(&joinTimer_, &QTimer::timeout, this, [this] {
+            network_.PublishSession();
+            network_.TakeDeferredJoin();
+        });
+        joinTimer_.start();
+        reconnectTimer_.setInterval(kReconnectMs);
+        connect(&reconnectTimer_, &QTimer::timeout, this, [this] { network_.ReconnectToGame(); });
+        reconnectTimer_.start();
+    }
+
+    NetworkClient& Client() { return connection_.Client(); }
+    NetworkGame& Network() { return network_; }
+    void Refresh(const std::string& menuAddress) {
+        RefreshSettings(Client().Settings(), folders_, menuAddress);
+        network_.Hooks().MultiPlayerFolder = folders_.MultiPlayerFolder;
+    }
+
+  private:
+    // The account service's replies open and close the account screens.
+    void WireAccountDialogs() {
+        dialogHooks_.say = [this](std::string_view text, int16_t flags) {
+            services_.Say(text, flags);
+        };
+        dialogHooks_.speaksOwnControls = [] { return true; };
+        Client().ShowAccountDialog = [this](AccountDialogKind kind) {
+            if (accountWindow_) {
+                accountWindow_->Layout(kind);
+                return;
+            }
+            AccountWindow window(kind, Client(), services_, dialogHooks_);
+            accountWindow_ = &window;
+            window.ShowModal();
+        };
+        Client().CloseAccountDialog = [this] {
+            if (accountWindow_) accountWindow_->CloseDialog();
+        };
+    }
+
+    NetworkGameHooks Hooks() {
+        NetworkGameHooks hooks;
+        hooks.RequestEndTurn = [this] { QTimer::singleShot(0, this, [this] { EndTurn(game_); }); };
+        hooks.NetworkGameStarted = [this] { InstallLocksOnce(); };
+        return hooks;
+    }
+
+    void InstallLocksOnce() {
+        if (locksInstalled_) return;
+        locksInstalled_ = true;
+        CellLockHooks hooks;
+        auto* desktop = dynamic_cast<DesktopServices*>(&services_);
+        hooks.DialogOpen = [desktop] {
+            return desktop != nullptr && desktop->Dialogs().State().DialogUpState != 0;
+        };
+        hooks.FinishingPeriod = [this] { return game_.Announcements.QuietFlag != 0; };
+        InstallNetworkCellLocks(game_, Client(), services_, hooks,
+                                [this] { return network_.IsHost(); });
+    }
+
+    Game& game_;
+    Services& services_;
+    const AppFolders& folders_;
+    NetworkConnection connection_;
+    NetworkGame network_;
+    QTimer joinTimer_;
+    QTimer reconnectTimer_;
+    bool locksInstalled_ = false;
+    dialogs::DialogHooks dialogHooks_;
+    QPointer<AccountWindow> accountWindow_;
+};
+
+} // namespace
+
+void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
+                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors) {
+    auto* wiring = new NetworkWiring(game, services, folders, owner);
+    NetworkClient& client = wiring->Client();
+    NetworkGame& network = wiring->Network();
+    auto* desktop = dynamic_cast<DesktopServices*>(&services);
+    if (desktop != nullptr) {
+        desktop->OnQueueServerMessage = [&client](int16_t op, std::string_view data, bool flush) {
+            client.QueueServerMessage(static_cast<uint8_t>(op), data, flush);
+        };
+        desktop->OnSendGameMessage = [&client](int16_t op, int16_t gameOp, std::string_view target,
+                                               std::string_view from, std::string_view data) {
+            client.SendGameMessage(static_cast<uint8_t>(op), static_cast<uint8_t>(gameOp), target,
+                                   from, data);
+        };
+    }
+
+    doors.ReplyToChat = [&client] { client.ReplyToChat(); };
+
+    EndOfPeriodHandOvers& period = game.Period.HandOvers;
+    period.SendEndOfTurn = [&network](Game&) { network.SendEndOfTurn(); };
+    period.SaveLocalNetworkGame = [&folders](Game& g) {
+        SaveLocalNetworkGame(g, LocalCopyPath(folders.MultiPlayerFolder, g.GameWide.GameName));
+    };
+
+    NetworkMenuHooks hooks;
+    hooks.ShowChatHistory = [&game, desktop] {
+        if (desktop != nullptr) DisplayHistory(game, 1, desktop->Speech().History);
+    };
+    hooks.OpenGameMenu = [&network](menus::MenuSystem& m) { OpenGameMenu(m, network); };
+    std::vector<menus::MenuRoute> routes = NetworkMenuRoutes(client, hooks);
+    // The main menu's "MENU//MU" opens the multi-player menu through its screen hook.
+    const auto multi = std::find_if(routes.begin(), routes.end(),
+                                    [](const menus::MenuRoute& r) { return r.lo == "MENU//MU"; });
+    if (multi != routes.end()) {
+        auto handler = std::move(multi->handler);
+        routes.erase(multi);
+        menus.Hooks().multiPlayerMenu = [&menus, wiring, handler] {
+            wiring->Refresh(menus.Hooks().gameServerAddress);
+            menus::MenuCall call;
+            call.id = "MENU//MU";
+            handler(menus, call);
+            if (call.passTo) menus.MenuRoutine(*call.passTo, 0);
+        };
+    }
+    menus.AddRoutes(std::move(routes));
+
+    GameMenuHooks gameHooks;
+    gameHooks.MultiPlayerFolder = [&folders] { return folders.MultiPlayerFolder; };
+    gameHooks.ChooseFile = [&services, &folders](const std::filesystem::path&, const std::string&,
+                                                 const std::string& title) {
+        return ChooseTurnFile(services, folders.MultiPlayerFolder, title);
+    };
+    menus.AddRoutes(GameMenuRoutes(network, std::move(gameHooks)));
+}
+
+} // namespace vellumar

@@ -1,0 +1,26 @@
+// The desktop program's game-server connection: one connection and one network game for
+// the program's life, reached from the multi-player, chat and game menus, from the game's
+// server messages (the Services) and from the end of a period.
+#pragma once
+
+class QObject;
+
+namespace vellumar {
+
+struct AppFolders;
+struct Game;
+class Services;
+struct CommandKeyDoors;
+namespace menus {
+class MenuSystem;
+} // namespace menus
+
+// Builds the connection (owned by `owner`) and wires it in. `folders` are read when the
+// player connects, so they may be settled after this call. The game server's address and
+// port, and a certificate file to trust for a private server, are the settings
+// "Network/GameServerAddress", "Network/GameServerPort" and "Network/TrustedCertificate".
+// The chat-reply key reaches the connection through `doors`.
+void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
+                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors);
+
+} // namespace vellumar

@@ -1,0 +1,220 @@
+// The program's start-up as a new player meets it: the real program object, window and
+// menus with the recorder as services, from the command line to the main menu, and out
+// through the quitting question and the menu's Quit.
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/desktop_program.h"
+#include "app/main_window.h"
+#include "app/options_file.h"
+#include "app/options_screen.h"
+#include "app/program.h"
+#include "app/program_screens.h"
+#include "dialogs/select_list.h"
+#include "dialogs/select_list_desk.h"
+#include "dialogs/select_list_widget.h"
+#include "menus/menu_engine.h"
+#include "menus/menu_list_widget.h"
+#include "startup_host_fixture.h"
+#include "support/qt_app.h"
+#include "support/recording_services.h"
+#include "world/game.h"
+
+namespace vellumar {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupTest : public ::testing::Test {
+  protected:
+    StartupTest() {
+        host.FirstRun.SetupSpeech = [this](int16_t kind) { speechSetUps.push_back(kind); };
+        host.SetupSpeech = host.FirstRun.SetupSpeech;
+        host.InitSound = [this](const AppFolders&) { ++soundInits; };
+        host.SetVolume = [this](SoundId, int volume) { volumes.push_back(volume); };
+        host.EndProgram = [this] { ended = true; };
+    }
+
+    void AnswerFirstRun() { test::AnswerFirstRun(services); }
+
+    QApplication& app = test::TestApplication(); // before any widget
+    test::TestStartupHost testHost{"vellumar-startup-test"};
+    fs::path& root = testHost.root;
+    std::optional<std::string>& stored = testHost.stored;
+    StartupHost& host = testHost.host;
+    test::RecordingServices services;
+    Program program;
+    MainWindow window{program};
+    Game game{services, program.Options};
+    std::vector<int16_t> speechSetUps;
+    std::vector<int> volumes;
+    int soundInits = 0;
+    bool ended = false;
+};
+
+TEST_F(StartupTest, FirstRunReachesTheMainMenuAndQuitsThroughTheQuestion) {
+    AnswerFirstRun();
+    DesktopProgram desktop(program, window, services, game, host);
+    ASSERT_TRUE(desktop.Start({"vellumar"}));
+
+    // Folders, settings and the sounds of start-up, in their order.
+    const fs::path data = root / "Documents" / "program Data";
+    EXPECT_EQ(stored, data.string());
+    EXPECT_TRUE(fs::exists(data / "options.ini"));
+    EXPECT_TRUE(fs::exists(data / "Newkeys.ini"));
+    EXPECT_TRUE(fs::exists(data / "SinglePlayer" / "tutorial.sf"));
+    EXPECT_EQ(soundInits, 1);
+    EXPECT_EQ(game.Options.SpeechSystem, 0);
+    EXPECT_FALSE(desktop.Database().OptionLines.empty());
+    EXPECT_EQ(services.soundPacksOpened, std::vector<std::string>{"default.sp"});
+    std::vector<std::string> sounds;
+    for (const auto& call : services.sounds)
+        sounds.push_back(call.name);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"screenQuery.wav", "intro.wav", "killed.wav",
+                                                "VlrTheme.mp3"}));
+    EXPECT_EQ(volumes.back(), 20 * 33 - 3300); // the first run's music volume
+    EXPECT_TRUE(desktop.TurnTimer().isActive());
+    EXPECT_EQ(desktop.TurnTimer().interval(), 1000);
+    EXPECT_EQ(desktop.FastTimer().interval(), 50);
+    EXPECT_FALSE(desktop.GameActive());
+    EXPECT_EQ(desktop.StartupProgress(), 700);
+
+    // The main menu has the keyboard.
+    EXPECT_TRUE(services.WasSaid("Main Menu"));
+    QListWidget& list = desktop.MenuList();
+    ASSERT_EQ(list.count(), 5);
+    EXPECT_TRUE(list.isVisible());
+
+    // Alt+F4 asks the quitting question; staying keeps the menu.
+    services.AnswerPickList("Sorry, I really do not want to quit right now", "Quitting?");
+    QTest::keyClick(&list, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(services.AllAnswersUsed());
+    EXPECT_FALSE(ended);
+
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(StartupTest, StoredFolderAsksNothingAndInitForgetsIt) {
+    const fs::path data = root / "Documents" / "Mine";
+    fs::create_directories(data);
+    ASSERT_TRUE(SaveOptionsFile(GameOptions{}, data));
+    stored = data.string();
+    {
+        DesktopProgram desktop(program, window, services, game, host);
+        ASSERT_TRUE(desktop.Start({"vellumar"}));
+        EXPECT_TRUE(services.asked.empty());
+        EXPECT_EQ(desktop.Folders().DataFolder, data);
+    }
+    services.AnswerMsgBox(kAnswerNo, "screen reader");
+    services.AnswerMsgBox(kAnswerCancel, "is currently set");
+    DesktopProgram again(program, window, services, game, host);
+    EXPECT_FALSE(again.Start({"vellumar", "/INIT"}));
+    EXPECT_FALSE(stored.has_value());
+}
+
+// A start with a stored folder and settings: no questions, the main menu open.
+class StartedProgramTest : public StartupTest {
+  protected:
+    StartedProgramTest() {
+        fs::create_directories(data);
+        EXPECT_TRUE(SaveOptionsFile(GameOptions{}, data));
+        stored = data.string();
+    }
+
+    void Start() {
+        ASSERT_TRUE(desktop.Start({"vellumar"}));
+        services.Clear();
+    }
+    void Press(QWidget& widget, Qt::Key key, int times = 1) {
+        for (int k = 0; k < times; ++k)
+            QTest::keyClick(&widget, key);
+    }
+    QWidget& SelectList() { return FindSelectList(window)->Widget(); }
+    bool LastSaid(const std::string& text) {
+        return !services.spoken.empty() && services.spoken.back().text == text;
+    }
+
+    fs::path data = root / "Documents" / "Mine";
+    DesktopProgram desktop{program, window, services, game, host};
+};
+
+TEST_F(StartedProgramTest, OptionsScreenStepsAValueAndSavesItOnEnter) {
+    Start();
+    Press(desktop.MenuList(), Qt::Key_Down, 2); // Options
+    Press(desktop.MenuList(), Qt::Key_Return);
+    EXPECT_TRUE(services.WasSaid(std::string(kOptionsTitle)));
+    EXPECT_TRUE(LastSaid("Speech: Screen Reader"));
+    EXPECT_FALSE(desktop.MenuList().isVisible());
+    ASSERT_TRUE(SelectList().isVisible());
+
+    // Every line speaks as the list moves onto it.
+    for (size_t line = 1; line < desktop.Database().OptionLines.size(); ++line) {
+        Press(SelectList(), Qt::Key_Down);
+        EXPECT_TRUE(LastSaid(SelectListOf(game).Rows[line].Text)) << line;
+    }
+    Press(SelectList(), Qt::Key_Home);
+    EXPECT_TRUE(LastSaid("Speech: Screen Reader"));
+    Press(SelectList(), Qt::Key_Down);
+    EXPECT_TRUE(LastSaid("Display: None"));
+    Press(SelectList(), Qt::Key_Space);
+    EXPECT_TRUE(LastSaid("Display: Video"));
+    Press(SelectList(), Qt::Key_Return);
+
+    EXPECT_FALSE(SelectList().isVisible());
+    EXPECT_TRUE(desktop.MenuList().isVisible());
+    EXPECT_EQ(game.Options.DisplayMode, 1);
+    GameOptions saved;
+    std::ifstream in(data / "options.ini", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(UnpackOptions(bytes, saved), OptionsRead::Read);
+    EXPECT_EQ(saved.DisplayMode, 1);
+}
+
+TEST_F(StartedProgramTest, SoundReviewPlaysEachCueAndEscapeReturnsToTheHelpMenu) {
+    Start();
+    Press(desktop.MenuList(), Qt::Key_Down); // HELP
+    Press(desktop.MenuList(), Qt::Key_Return);
+    Press(desktop.MenuList(), Qt::Key_Down, 3); // Sound Reference
+    Press(desktop.MenuList(), Qt::Key_Return);
+    EXPECT_TRUE(services.WasSaid("Press Return to hear sound"));
+    EXPECT_TRUE(LastSaid("Enemy next to current unit"));
+    ASSERT_TRUE(SelectList().isVisible());
+
+    services.sounds.clear();
+    Press(SelectList(), Qt::Key_Return);
+    ASSERT_EQ(services.sounds.size(), 1u);
+    EXPECT_EQ(services.sounds[0].volume, -600);
+    Press(SelectList(), Qt::Key_Down, 6);
+    EXPECT_TRUE(LastSaid("Successful Operation"));
+    Press(SelectList(), Qt::Key_Space);
+    EXPECT_EQ(services.sounds.back().volume, -400);
+
+    Press(SelectList(), Qt::Key_Escape);
+    EXPECT_FALSE(SelectList().isVisible());
+    EXPECT_TRUE(desktop.MenuList().isVisible());
+    EXPECT_EQ(desktop.Menus().Lines().size(), 6u); // the help menu
+}
+
+TEST_F(StartupTest, AModalDialogHoldsTheTurnClock) {
+    EXPECT_FALSE(ProgramDialogOpen(host));
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    EXPECT_TRUE(ProgramDialogOpen(host));
+    dialog.hide();
+    EXPECT_FALSE(ProgramDialogOpen(host));
+    host.DialogOpen = [] { return true; }; // a spoken question waiting for the window
+    EXPECT_TRUE(ProgramDialogOpen(host));
+}
+
+} // namespace
+} // namespace vellumar

@@ -1,0 +1,181 @@
+// A whole game by keyboard: the real program offscreen with the recorder as its services,
+// from the main menu through the new-game wizard to a running game against one computer
+// player; periods end, a unit moves by key, and after a new start of the program the saved
+// game is loaded from the single-player menu.
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/desktop_program.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "menus/menu_list_widget.h"
+#include "startup_host_fixture.h"
+#include "support/qt_app.h"
+#include "support/recording_services.h"
+#include "world/game.h"
+#include "world/unit_naming.h"
+
+namespace vellumar {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMostPeriods = 20;
+
+// One run of the program, from its start to the end of the test or of the run.
+struct ProgramRun {
+    explicit ProgramRun(StartupHost host) : desktop(program, window, services, game, host) {
+        window.SetGame(&game);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&desktop.MenuList(), key, modifiers);
+    }
+    void Keys(Qt::Key key, int times) {
+        for (int k = 0; k < times; ++k)
+            Key(key);
+    }
+    // Cities numbered and areas named by their kind: the player set this on his options
+    // screen, so that no naming question comes between the periods.
+    void QuietNaming() {
+        game.Options.NumericOptions[9] = kNamingNumbered;
+        game.Options.NumericOptions[10] = kNamingGeneric;
+    }
+    // The player waits out the period: its time is over, and the clock's next ticks end
+    // it. The clock ticks every 10 ms here rather than every second.
+    void EndPeriod() {
+        const int16_t before = game.TurnNumber;
+        desktop.TurnTimer().setInterval(10);
+        game.Period.TurnSecondsElapsed = 1 << 20;
+        for (int waited = 0; waited < 500 && game.TurnNumber == before; ++waited)
+            QTest::qWait(10);
+        ASSERT_NE(game.TurnNumber, before) << "the period did not end";
+    }
+    std::vector<int16_t> UnitsOf(int16_t player) const {
+        std::vector<int16_t> found;
+        for (int16_t u = game.Units.CityCount + 1; u <= game.Units.UnitCount; ++u)
+            if (game.Units.UnitType[u] > 0 && game.Units.Owner[u] == player) found.push_back(u);
+        return found;
+    }
+
+    test::RecordingServices services;
+    Program program;
+    MainWindow window{program};
+    Game game{services, program.Options, 4};
+    DesktopProgram desktop;
+};
+
+class WholeGameTest : public ::testing::Test {
+  protected:
+    QApplication& app = test::TestApplication();
+    test::TestStartupHost testHost{"vellumar-whole-game-test"};
+    std::optional<std::string>& stored = testHost.stored;
+    StartupHost& host = testHost.host;
+};
+
+TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
+    std::string savedGame;
+    CellCoord movedTo{};
+    {
+        ProgramRun run(host);
+        test::RecordingServices& s = run.services;
+        test::AnswerFirstRun(s);
+        ASSERT_TRUE(run.desktop.Start({"vellumar"}));
+        run.QuietNaming();
+
+        run.Key(Qt::Key_Return); // Single-Player Game
+        EXPECT_TRUE(s.WasSaid("Single-User Menu"));
+        run.Key(Qt::Key_Return); // New Game
+        EXPECT_TRUE(s.WasSaid("Map Type or Size"));
+        run.Keys(Qt::Key_Down, 3);
+        EXPECT_TRUE(s.WasSaid("Practise Map 24 by 24"));
+        run.Key(Qt::Key_Return);
+        EXPECT_TRUE(s.WasSaid("Skill Level"));
+        run.Key(Qt::Key_Up); // from "Bring 'em on" to "Don't hurt me"
+        run.Key(Qt::Key_Return);
+        EXPECT_TRUE(s.WasSaid("Land Versus Water Battle Types")) << "the rule set comes later";
+        s.AnswerPickList("Standard", "Select the Unit Definition File");
+        s.AnswerPickList("2", "maximum number of players");
+        s.AnswerMsgBox(kAnswerNo, "mirror the enemy's side");
+        s.AnswerPickList("Infantry", "What would you like to produce");
+        run.Keys(Qt::Key_Down, 3);
+        run.Key(Qt::Key_Return); // Land Battle
+        ASSERT_TRUE(s.AllAnswersUsed());
+        ASSERT_NE(run.game.Combat.GameInProgress, 0);
+        EXPECT_FALSE(run.desktop.MenuList().isVisible());
+        EXPECT_EQ(run.game.Players[2].PlayerName, "Enemy");
+        EXPECT_NE(run.game.Players[2].IsComputer, 0);
+        savedGame = run.game.GameWide.GameName;
+        EXPECT_EQ(savedGame.find(" land Practise Skill 2 "), 10u) << savedGame;
+
+        // Periods pass until the first infantry stands in the player's city and the
+        // computer's units have left theirs.
+        std::vector<int16_t> own;
+        bool computerMoved = false;
+        for (int k = 0; k < kMostPeriods && (own.empty() || !computerMoved); ++k) {
+            run.EndPeriod();
+            own = run.UnitsOf(1);
+            for (int16_t u : run.UnitsOf(2)) {
+                const int16_t home = run.game.Players[2].StartingCity;
+                computerMoved =
+                    computerMoved || run.game.Units.Position[u] != run.game.Units.Position[home];
+            }
+        }
+        ASSERT_FALSE(own.empty()) << "no unit was built";
+        EXPECT_TRUE(computerMoved) << "the computer player never moved";
+
+        // The new unit has the cursor; it moves one cell by key, to a neighbouring land
+        // cell.
+        const int16_t unit = own.front();
+        const CellCoord from = run.game.Units.Position[unit];
+        ASSERT_EQ(run.game.MapCursor, from);
+        const std::pair<Qt::Key, CellCoord> moves[] = {
+            {Qt::Key_I, {from.x, static_cast<int16_t>(from.y + 1)}},
+            {Qt::Key_L, {static_cast<int16_t>(from.x + 1), from.y}},
+            {Qt::Key_Comma, {from.x, static_cast<int16_t>(from.y - 1)}},
+            {Qt::Key_J, {static_cast<int16_t>(from.x - 1), from.y}},
+        };
+        for (const auto& [key, to] : moves) {
+            if (!run.game.Map.OnMap(to.x, to.y) || run.game.Map.At(to).Land == 0) continue;
+            QTest::keyClick(&run.window, key, Qt::ControlModifier);
+            for (int waited = 0; waited < 50 && run.game.Units.Position[unit] == from; ++waited)
+                QTest::qWait(20);
+            break;
+        }
+        movedTo = run.game.Units.Position[unit];
+        EXPECT_NE(movedTo, from) << "the unit did not move";
+        run.EndPeriod(); // saves the game with the unit on its new cell
+    }
+    const fs::path saved = fs::path(*stored) / "SinglePlayer" / (savedGame + ".sf");
+    ASSERT_TRUE(fs::exists(saved)) << saved;
+
+    // The program starts again; the player loads his game from the single-player menu.
+    ProgramRun again(host);
+    ASSERT_TRUE(again.desktop.Start({"vellumar"}));
+    again.QuietNaming();
+    again.Key(Qt::Key_Return); // Single-Player Game
+    again.Key(Qt::Key_Down);
+    QTimer::singleShot(200, [&] {
+        // The chooser lists the saved games; the one there is chosen.
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : dialog, Qt::Key_Return);
+    });
+    again.Key(Qt::Key_Return); // Load a Previously-started Game
+    ASSERT_NE(again.game.Combat.GameInProgress, 0) << "the game was not loaded";
+    EXPECT_TRUE(again.services.WasSaid("***Game loaded."))
+        << ::testing::PrintToString(again.services.SpokenTexts());
+    EXPECT_EQ(again.game.GameWide.GameName, savedGame);
+    bool found = false;
+    for (int16_t u : again.UnitsOf(1))
+        found = found || again.game.Units.Position[u] == movedTo;
+    EXPECT_TRUE(found) << "the moved unit is where it was saved";
+}
+
+} // namespace
+} // namespace vellumar

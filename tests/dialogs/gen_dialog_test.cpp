@@ -1,0 +1,119 @@
+// The run-time dialog and the file chooser in real widgets, driven by key presses.
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dialogs/file_chooser_desk.h"
+#include "dialogs/gen_dialog.h"
+
+namespace vellumar::dialogs {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GenDialogTest : public ::testing::Test {
+  protected:
+    GenDialogTest() {
+        hooks.say = [this](std::string_view text, int16_t flags) {
+            said.push_back(std::string(text) + (flags == -1 ? " (own voice)" : ""));
+        };
+        hooks.speaksOwnControls = [] { return true; };
+        hooks.startListSound = [this] { ++listSounds; };
+        hooks.stopListSound = [this] { --listSounds; };
+        hooks.quit = [this] { ++quitAsked; };
+        root = fs::temp_directory_path() / ("gen-dialog-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Maps");
+        std::ofstream(root / "game.sf") << "x";
+    }
+    ~GenDialogTest() override { fs::remove_all(root); }
+
+    // Runs the actions, one per showing, once each dialog is up.
+    void OnShowings(std::vector<std::function<void(GenDialog&)>> actions) {
+        showings = std::move(actions);
+        desk.onShown = [this](GenDialog& dialog) {
+            const size_t n = shown++;
+            if (n >= showings.size()) return;
+            auto action = showings[n];
+            QTimer::singleShot(30, &dialog, [&dialog, action] { action(dialog); });
+        };
+    }
+    static void Key(GenDialog& dialog, Qt::Key key,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr || target->window() != &dialog) target = dialog.focusWidget();
+        QTest::keyClick(target ? target : &dialog, key, modifiers);
+    }
+    std::string Choose(int16_t flags) {
+        ChooseFileRequest request{root.string(), "*.sf", flags, "Load Game", "", ""};
+        return ChooseFile(desk, request, message);
+    }
+
+    DialogHooks hooks;
+    GenDialogState state;
+    GenDialogLayout layout;
+    std::vector<std::string> asked;
+    GenDialogChooserDesk desk{state, layout, hooks, [] { return false; },
+                              [this](std::string_view text, int16_t, std::string_view) {
+                                  asked.emplace_back(text);
+                                  return int16_t{7};
+                              }};
+    std::vector<std::function<void(GenDialog&)>> showings;
+    size_t shown = 0;
+    std::vector<std::string> said;
+    int listSounds = 0;
+    int quitAsked = 0;
+    fs::path root;
+    std::string message;
+};
+
+TEST_F(GenDialogTest, TheChooserIsWalkedByKeysAndSpeaksEveryLine) {
+    OnShowings({
+        [this](GenDialog& d) {
+            EXPECT_EQ(d.ControlRect(kListControl, 0), (TwipRect{500, 500, 3500, 5500}));
+            EXPECT_EQ(d.ControlRect(kTextBoxControl, 0), (TwipRect{4696, 500, 295, 5500}));
+            EXPECT_EQ(d.WindowRect().width, 7900);
+            EXPECT_EQ(d.WindowRect().height, 5491);
+            Key(d, Qt::Key_Down);
+            Key(d, Qt::Key_F4, Qt::AltModifier); // the quitting question; the dialog stays
+            Key(d, Qt::Key_Delete);              // asks, and No keeps the file
+        },
+        [](GenDialog& d) { Key(d, Qt::Key_Return); }, // Enter on Maps: into it
+        [](GenDialog& d) { Key(d, Qt::Key_Left); },   // back up, Maps selected
+        [](GenDialog& d) {
+            Key(d, Qt::Key_Down);
+            Key(d, Qt::Key_Return); // choose game.sf
+        },
+    });
+    EXPECT_EQ(Choose(kChooseMustExist | kChooseNameBox), (root / "game.sf").string());
+    EXPECT_EQ(shown, 4u);
+    EXPECT_EQ(quitAsked, 1);
+    EXPECT_EQ(asked, std::vector<std::string>{"Delete " + (root / "game.sf").string() + "?"});
+    EXPECT_TRUE(fs::exists(root / "game.sf"));
+    EXPECT_NE(std::find(said.begin(), said.end(), "game.sf (own voice)"), said.end())
+        << "moving in the list speaks the line";
+    EXPECT_NE(std::find(said.begin(), said.end(), "Load Game"), said.end());
+    EXPECT_EQ(listSounds, 0) << "the list sound stops with every dialog";
+    EXPECT_EQ(state.GenDialogOpen, 0);
+}
+
+TEST_F(GenDialogTest, ClosingTheWindowAnswersCancel) {
+    OnShowings({[](GenDialog& d) { d.reject(); }}); // the window's close button
+    EXPECT_EQ(Choose(kChooseNameBox), "");
+    EXPECT_EQ(state.Result.PressedButton, 2);
+
+    // A later dialog starts from empty slots: the earlier Cancel cannot answer it.
+    GenDialog dialog(state, layout, hooks);
+    dialog.Form_Init("PICK", "Choose");
+    EXPECT_EQ(state.Result.PressedButton, 0);
+    EXPECT_TRUE(state.Result.IsEmpty(2));
+}
+
+} // namespace
+} // namespace vellumar::dialogs

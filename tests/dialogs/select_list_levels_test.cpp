@@ -1,0 +1,85 @@
+// The levels of the unit list: Right steps into a carrier, Left steps back out to the
+// level of its cell and from the top level to the counts by type, and Left in the counts
+// goes back to the region summary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialogs/select_list.h"
+#include "dialogs/select_list_keys.h"
+#include "reports/map_summaries.h"
+#include "reports/unit_list.h"
+#include "support/ascii_map.h"
+#include "world/unit_naming.h"
+
+namespace vellumar {
+namespace {
+
+enum : int16_t { kEnter = 13, kLeft = 37, kRight = 39 };
+
+struct LevelsTest : ::testing::Test {
+    test::TestWorld world{{"##...", "##..."}};
+    Game& g = world.game;
+    SelectListHost host;
+    std::vector<int16_t> gameKeys;
+    int16_t transport = 0, infantry = 0, armour = 0, tank = 0;
+
+    void SetUp() override {
+        g.Options.NumericOptions[10] = kNamingGeneric;
+        g.Options.UnitListFlags = 0;
+        InstallSelectList(g);
+        host.FormKeyDown = [this](int16_t key, int16_t) { gameKeys.push_back(key); };
+        transport = world.AddUnit(test::kTransport, 1, 4, 1);
+        infantry = world.AddUnit(test::kInfantry, 1, 4, 1);
+        armour = world.AddUnit(test::kArmour, 1, 4, 1);
+        tank = world.AddUnit(test::kArmour, 1, 1, 2);
+        g.Units.Carrier[infantry] = g.Units.Carrier[armour] = transport;
+        g.Map.At(4, 1).TopUnit = transport;
+        for (const int16_t u : {transport, infantry, armour, tank})
+            g.Units.UnitName[u] = "\"U" + std::to_string(u);
+        g.MapCursor = {4, 1};
+    }
+    void Key(int16_t key, int16_t shift = 0) { SelectList_KeyDown(g, host, key, shift); }
+    SelectListModel& S() { return SelectListOf(g); }
+    std::vector<int32_t> Values() {
+        std::vector<int32_t> values;
+        for (const SelectListRow& row : S().Rows)
+            values.push_back(row.ItemData);
+        return values;
+    }
+    void Current(int32_t value) {
+        for (size_t i = 0; i < S().Rows.size(); ++i)
+            if (S().Rows[i].ItemData == value) return SetSelectListCurrent(g, static_cast<int>(i));
+        FAIL() << "no line for " << value;
+    }
+};
+
+TEST_F(LevelsTest, RightEntersTheCarrierAndLeftClimbsBackToTheCounts) {
+    ShowUnitList(g, 100, 1, 1, 0, -1, 1000);
+    Current(transport);
+    Key(kRight);
+    EXPECT_EQ(S().ListMode, kListUnits);
+    EXPECT_EQ(Values(), (std::vector<int32_t>{armour, infantry})); // in the types' order
+
+    Current(armour);
+    Key(kLeft); // inside the transport: the level of the transport's cell
+    EXPECT_EQ(Values(), (std::vector<int32_t>{transport}));
+
+    Key(kLeft); // the top level: the counts of the whole map
+    EXPECT_EQ(S().ListMode, kListCountsOnMap);
+    EXPECT_NE(std::find(Values().begin(), Values().end(), 100 + test::kTransport), Values().end());
+
+    Current(100 + test::kArmour); // the own armour: both tanks
+    Key(kEnter);
+    EXPECT_EQ(S().ListMode, kListUnits);
+    EXPECT_EQ(S().Rows.size(), 2u);
+
+    ListUnitCountsByType(g, 1, -1);
+    Key(kLeft); // the counts lead back to the region summary
+    EXPECT_EQ(gameKeys, std::vector<int16_t>{113});
+}
+
+} // namespace
+} // namespace vellumar

@@ -1,0 +1,129 @@
+// The debug menu: its items act on the cursor cell and the switches, and say what they did.
+#include "menus/debug_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fake_menu_view.h"
+#include "support/temp_folder.h"
+#include "support/ascii_map.h"
+
+namespace vellumar::menus {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DebugMenuTest : public ::testing::Test {
+  protected:
+    DebugMenuTest()
+        : world({"#####", "#it##", "#####", "....."}), menus(state, world.game, keys, view, {}) {
+        root = test::TestTempFolder("vellumar-debug-menu-test");
+        fs::remove_all(root);
+        fs::create_directories(root);
+        folders.DataFolder = root;
+        folders.UserUnitDefinitionsFolder = root;
+        view.engine = &menus;
+        AddDebugMenus(menus, &folders, debug);
+        world.game.PlayerCount = 4;
+    }
+    ~DebugMenuTest() override { fs::remove_all(root); }
+
+    // Opens the menu as the debug key does and runs the item.
+    void Run(std::string_view item) {
+        state.MenuDepth = 1;
+        menus.MenuRoutine("DEBUG//00", 0);
+        for (size_t k = 0; k < view.shownLines.size(); ++k) {
+            if (view.shownLines[k] != item) continue;
+            view.SelectLine(static_cast<int>(k));
+            int16_t key = kMenuKeyEnter, shift = 0;
+            return menus.ListMenuKeyDown(key, shift);
+        }
+        FAIL() << "no item " << item;
+    }
+    Game& game() { return world.game; }
+
+    fs::path root;
+    AppFolders folders;
+    std::shared_ptr<DebugMenuState> debug = std::make_shared<DebugMenuState>();
+    test::TestWorld world;
+    MenuState state;
+    KeyMapTable keys;
+    FakeMenuView view;
+    MenuSystem menus;
+};
+
+TEST_F(DebugMenuTest, OffersItsSeventeenItemsAndTogglesTheViews) {
+    state.MenuDepth = 1;
+    menus.MenuRoutine("DEBUG//00", 0);
+    EXPECT_EQ(view.shownLines.size(), 17u);
+    EXPECT_EQ(state.MenuHistory[1], "QUILP//00");
+    Run("See all terrain");
+    EXPECT_FALSE(menus.IsOpen());
+    EXPECT_NE(game().MapRules.SeeAllTerrain, 0);
+    EXPECT_TRUE(world.services.WasSaid("See all terrain"));
+    Run("See all terrain");
+    EXPECT_EQ(game().MapRules.SeeAllTerrain, 0);
+    EXPECT_TRUE(world.services.WasSaid("Terrain view normal"));
+    Run("View all players");
+    EXPECT_NE(game().Reports.SeeAllUnits, 0);
+    EXPECT_TRUE(world.services.WasSaid("see all units"));
+}
+
+TEST_F(DebugMenuTest, GeneralDebugPreparesTheLogAndSaysWhenOff) {
+    Run("General debug");
+    EXPECT_NE(game().UnitsOnMap.DebugSwitch, 0);
+    EXPECT_TRUE(fs::exists(root / "debug.txt"));
+    EXPECT_TRUE(fs::is_directory(root / "debug"));
+    Run("General debug");
+    EXPECT_TRUE(world.services.WasSaid("debug off"));
+}
+
+TEST_F(DebugMenuTest, TheDebugMoveTakesTheWholeCellAndNeedsTheMark) {
+    Run("Move unit (use F key and then this command)");
+    EXPECT_TRUE(world.services.WasSaid("Press F first"));
+    const int16_t infantry = world.UnitAt(2, 3), transport = world.UnitAt(3, 3);
+    game().Units.Position[transport] = game().Units.Position[infantry]; // carried
+    debug->DebugMoveUnit = infantry;
+    game().MapCursor = {4, 3};
+    Run("Move unit (use F key and then this command)");
+    EXPECT_EQ(game().Units.Position[infantry], (CellCoord{4, 3}));
+    EXPECT_EQ(game().Units.Position[transport], (CellCoord{4, 3}));
+    EXPECT_EQ(debug->DebugMoveUnit, 0);
+}
+
+TEST_F(DebugMenuTest, MineFieldsAreReportedLaidAndRemoved) {
+    game().MapCursor = {3, 2};
+    world.services.AnswerMsgBox(kAnswerYes, "Would you like to set one?");
+    world.services.AnswerInputBox("3", "Enter player number:");
+    Run("Minefield insertion / removal");
+    EXPECT_TRUE(world.services.WasSaid("Mine field laid by player 3"));
+    world.services.AnswerMsgBox(kAnswerYes, "Remove the minefield?");
+    Run("Minefield insertion / removal");
+    EXPECT_TRUE(world.services.WasSaid("Mine field set by player 3"));
+    EXPECT_EQ(game().Map.At(3, 2).MineFields, 0);
+    world.services.AnswerMsgBox(kAnswerYes, "Would you like to set one?");
+    world.services.AnswerInputBox("9", "Enter player number:");
+    Run("Minefield insertion / removal");
+    EXPECT_EQ(game().Map.At(3, 2).MineFields, 0) << "player 9 lays nothing";
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+}
+
+TEST_F(DebugMenuTest, KillRefusesCitiesAndTheEmptyCell) {
+    game().MapCursor = {5, 1};
+    Run("Kill Unit");
+    EXPECT_FALSE(world.services.sounds.empty()) << "the error sound";
+    game().MapCursor = {2, 3};
+    Run("Kill Unit");
+    EXPECT_EQ(world.UnitAt(2, 3), 0);
+}
+
+TEST_F(DebugMenuTest, ARuleSetNameNeverLeavesTheUserFolder) {
+    world.services.AnswerInputBox("../../etc/passwd", "UDF File:");
+    Run("UDF Load");
+    EXPECT_TRUE(world.services.WasSaid("load failed"));
+    EXPECT_TRUE(menus.IsOpen()) << "the menu stays";
+}
+
+} // namespace
+} // namespace vellumar::menus

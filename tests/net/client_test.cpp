@@ -1,0 +1,229 @@
+// The game's side of the connection over a fake socket: the receive ring, the dispatch,
+// chat, the keep-alive, write retries and the account file at login.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "net/account_file.h"
+#include "net/network_client.h"
+#include "net/server_operations.h"
+#include "support/recording_services.h"
+
+namespace vellumar {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingServices;
+
+struct FakeLink : ServerLink {
+    int Open(const std::string&, uint16_t) override {
+        ++opens;
+        connected = connectOnOpen;
+        return 0;
+    }
+    bool Connected() const override { return connected; }
+    int Write(std::string_view bytes, int& error, std::string& text) override {
+        ++writes;
+        if (failWith != 0) {
+            error = failWith;
+            text = "busy";
+            return -1;
+        }
+        written += bytes;
+        return static_cast<int>(bytes.size());
+    }
+    int Disconnect() override {
+        connected = false;
+        return 0;
+    }
+    void Cancel() override {}
+    void Close() override { connected = false; }
+
+    bool connectOnOpen = true;
+    bool connected = false;
+    int opens = 0;
+    int writes = 0;
+    int failWith = 0;
+    std::string written;
+};
+
+class Client : public ::testing::Test {
+  protected:
+    Client() : client(services, link, Settings()) {
+        client.LoadForm();
+        client.SocketConnected();
+        services.Clear();
+    }
+    NetworkSettings Settings() {
+        NetworkSettings settings;
+        settings.GameServerAddress = "127.0.0.1";
+        settings.AccountFilePath = folder / kAccountFileName;
+        fs::create_directories(folder);
+        return settings;
+    }
+    ~Client() override { fs::remove_all(folder); }
+    void Receive(const std::string& payload) {
+        client.SocketDataArrived(BuildServerFrame(payload));
+    }
+
+    fs::path folder = fs::temp_directory_path() / ("vellumar-client-" + std::to_string(getpid()));
+    RecordingServices services;
+    FakeLink link;
+    NetworkClient client;
+};
+
+TEST_F(Client, UnknownOperationShowsItsNumber) {
+    services.AnswerMsgBox(kAnswerOk, "Operation code not found7");
+    Receive("\x07");
+    client.ProcessIncomingData(1);
+    ASSERT_EQ(services.asked.size(), 1u);
+    EXPECT_EQ(services.asked[0].text, "Operation code not found7");
+    EXPECT_EQ(services.asked[0].heading, "Remote Error");
+}
+
+TEST_F(Client, PayloadsWaitInTheRingUntilTheTimerDrainsThem) {
+    const std::string chat = BuildGameMessage(kOpSendToAll, kSSChat, "", "Ann", 0, "hello");
+    const std::string received = ForwardedGameMessage(kOpSendToAll, "ann-account", chat.substr(1));
+    Receive(received + std::string()); // one frame
+    EXPECT_EQ(client.Ring().Count(), 1);
+    EXPECT_TRUE(services.spoken.empty());
+    bool playing = true;
+    client.AnnouncementPlaying = [&playing] { return playing; };
+    client.ProcessIncomingData(1);
+    EXPECT_EQ(client.Ring().Count(), 1) << "not over the last announcement";
+    playing = false;
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.WasSaid("***Chat from Ann to all hello"));
+    EXPECT_EQ(client.session.LastChatSender, "ann-account");
+    EXPECT_EQ(client.session.ReplyLabel, "all");
+}
+
+TEST_F(Client, ChatOffSilencesGeneralChatsButKeepsTheScope) {
+    client.ChatOff = true;
+    Receive(ForwardedGameMessage(kOpSendToAll, "x", std::string("\x04", 1) + Masked("X") + "hi"));
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.spoken.empty());
+    EXPECT_TRUE(services.sounds.empty());
+    EXPECT_EQ(client.session.LastChatScope, kOpSendToAll);
+    Receive(ForwardedGameMessage(kOpSendToGamer, "x", std::string("\x04", 1) + Masked("X") + "hi"));
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.WasSaid("***Chat from X to you hi"));
+}
+
+TEST_F(Client, ListRepliesAreReadAtOnceAndAgainFromTheRing) {
+    Receive(std::string(1, static_cast<char>(kOpAskUserRecords)) +
+            EncodeUserRecordList({{"a", "A", "", 0, "", 0, ""}}));
+    EXPECT_EQ(client.lists.Users.size(), 1u) << "at once";
+    client.lists.Users.clear();
+    client.ReceivedOperationFlags[kOpAskUserRecords] = false;
+    client.ProcessIncomingData(1);
+    EXPECT_EQ(client.lists.Users.size(), 1u);
+    EXPECT_TRUE(client.ReceivedOperationFlags[kOpAskUserRecords]);
+}
+
+TEST_F(Client, FramesSplitAnywhereAndAFullRingHoldBackLosingNothing) {
+    std::string stream;
+    for (int i = 0; i < 600; ++i) {
+        stream += BuildServerFrame(std::string(1, static_cast<char>(kOpPing)) + std::to_string(i));
+    }
+    bool playing = true; // nothing is drained while the last announcement plays
+    client.AnnouncementPlaying = [&playing] { return playing; };
+    int full = 0;
+    for (std::size_t at = 0; at < stream.size();) {
+        if (!client.ReadyToRead()) {
+            ++full;
+            EXPECT_EQ(client.Ring().Count(), 499);
+            playing = false;
+            client.ProcessIncomingData(1);
+            playing = true;
+            continue;
+        }
+        client.SocketDataArrived(stream.substr(at, 5));
+        at += 5;
+    }
+    playing = false;
+    client.ProcessIncomingData(1);
+    EXPECT_EQ(full, 1);
+    EXPECT_TRUE(services.WasSaid("Incoming buffer full"));
+    int pings = 0;
+    for (const std::string& text : services.SpokenTexts()) {
+        if (text.rfind("***", 0) == 0) {
+            EXPECT_EQ(text, "***" + std::to_string(pings++));
+        }
+    }
+    EXPECT_EQ(pings, 600);
+}
+
+TEST_F(Client, KeepAliveAfterAMinuteWithoutWriting) {
+    services.clock = 30;
+    client.ProcessIncomingData(2);
+    EXPECT_TRUE(link.written.empty());
+    services.clock = 61;
+    client.ProcessIncomingData(2);
+    EXPECT_EQ(link.written, BuildServerFrame(std::string(1, static_cast<char>(kOpKeepAlive))));
+}
+
+TEST_F(Client, AWriteThatWouldBlockIsRetriedTenTimes) {
+    link.failWith = kWouldBlock;
+    services.AnswerMsgBox(kAnswerOk, "An error occurred during write.  Error 10035 busy");
+    client.writeMessage("\x0b");
+    EXPECT_EQ(link.writes, 11);
+    EXPECT_EQ(services.pauses, std::vector<double>(10, 0.5));
+    EXPECT_FALSE(client.session.Online);
+}
+
+TEST_F(Client, FirstLoginMakesAnAccountAndItsFile) {
+    services.AnswerInputBox("Ann", "What would you like to call yourself:");
+    EXPECT_EQ(client.MakeConnection(true), -1);
+    const auto file = ReadAccountFile(folder / kAccountFileName);
+    ASSERT_EQ(file.Status, AccountFileStatus::Read);
+    EXPECT_EQ(file.Contents.Handle, "Ann");
+    EXPECT_EQ(fs::status(folder / kAccountFileName).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // The short login: five strings, no version.
+    FrameReader frames;
+    frames.Feed(link.written);
+    const auto payload = frames.Next();
+    ASSERT_TRUE(payload);
+    const auto login = DecodeLogin(payload->substr(1));
+    ASSERT_TRUE(login);
+    EXPECT_FALSE(login->HasVersion);
+    EXPECT_EQ(login->Password, file.Contents.Password);
+}
+
+TEST_F(Client, AnUnreadableAccountFileIsNeverOverwritten) {
+    const fs::path path = folder / kAccountFileName;
+    {
+        std::ofstream(path, std::ios::binary) << "\x30"
+                                                 "cut";
+    } // a string longer than the file
+    services.AnswerMsgBox(kAnswerOk, "could not be read");
+    EXPECT_EQ(client.MakeConnection(true), -1);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\x30"
+                                                                   "cut");
+    EXPECT_TRUE(link.written.empty()) << "no login, no new account";
+}
+
+TEST_F(Client, ARefusedLoginForgetsTheAccountFile) {
+    const fs::path path = folder / kAccountFileName;
+    ASSERT_TRUE(WriteAccountFile(path, {"acct", "pw", "Ann"}));
+    bool menu = false;
+    client.ShowMainMenu = [&menu] { menu = true; };
+    Receive(std::string(1, static_cast<char>(kOpLogin)) + Masked("Refused for a reason"));
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.WasSaid("Refused for a reason"));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(menu);
+}
+
+TEST_F(Client, ServerDownTriesTenTimesThenSaysSo) {
+    link.connectOnOpen = false;
+    EXPECT_EQ(client.MakeConnection(true), 0);
+    EXPECT_EQ(link.opens, 1 + 10);
+    EXPECT_TRUE(services.WasSaid("***No response from server. The server is most likely offline."));
+}
+
+} // namespace
+} // namespace vellumar

@@ -1,0 +1,188 @@
+// A network game on one program over a fake socket: who may send what, the whole game as a
+// joiner gets it, the host's answer to a join request, the pending join on the monotonic
+// clock, and the game menu's items and host list.
+#include <gtest/gtest.h>
+
+#include "capturing_link.h"
+#include "gamestate/map_sections.h"
+#include "gamestate/unit_section.h"
+#include "net/game_menu.h"
+#include "net/network_game.h"
+#include "net/server_operations.h"
+#include "support/ascii_map.h"
+
+namespace vellumar {
+namespace {
+
+using test::CapturingLink;
+using test::TestWorld;
+
+IncomingGameMessage Message(std::string sender, uint8_t gameOp, int16_t number,
+                            std::string data = {}) {
+    IncomingGameMessage message;
+    message.Operation = kOpSendToGame;
+    message.Sender = std::move(sender);
+    message.GameOperation = gameOp;
+    message.GameNumber = number;
+    message.Data = std::move(data);
+    return message;
+}
+
+// A host's game: player 1 hosts as "hostacct", player 2 is a free human side.
+class NetworkGameTest : public ::testing::Test {
+  protected:
+    NetworkGameTest() {
+        game.PlayerCount = 2;
+        game.GameWide.MaxPlayers = 2;
+        client.session.Online = true;
+        client.session.AccountName = "hostacct";
+        client.session.OwnHandle = "Hanna";
+        game.Combat.NetworkGameNumber = 77;
+        network.BeginHosting("a test", kGameWaitingForPlayers);
+        network.SetRemote(true, true);
+        game.Movement.MoveLock = -1;
+        link.payloads.clear();
+    }
+    TestWorld world{{"1#i#...", "...#2I."}};
+    Game& game = world.game;
+    CapturingLink link;
+    NetworkClient client{world.services, link, NetworkSettings{}};
+    NetworkGame network{client, game};
+};
+
+TEST_F(NetworkGameTest, HostOnlyOperationsComeOnlyFromTheHost) {
+    NetworkGame joined(client, game);
+    game.LocalPlayer = 2;
+    game.Players[2].GamerHandle = "joiner";
+    game.Players[1].GamerHandle = "hostacct";
+    // A player of the game who is not its host cannot end it, nor end the period.
+    joined.OnGameOperation(Message("joiner", kSSGameOver, 77));
+    joined.OnGameOperation(Message("joiner", kSSTimeIsUp, 77));
+    EXPECT_NE(game.Combat.GameInProgress, 0);
+    EXPECT_EQ(game.Movement.ForcedPeriodEnd, 0);
+    joined.OnGameOperation(Message("hostacct", kSSTimeIsUp, 77));
+    EXPECT_EQ(game.Movement.ForcedPeriodEnd, -1);
+    EXPECT_EQ(game.Movement.MoveLock, 0);
+}
+
+TEST_F(NetworkGameTest, AnotherGamesNumberFreesTheSendersSideOnTheHost) {
+    game.Players[2].GamerHandle = "joiner";
+    network.SetPlayerStatus(2, 1);
+    network.OnGameOperation(Message("joiner", kSSPause, 0, std::string(1, '\1')));
+    EXPECT_EQ(game.Players[2].GamerHandle, "joiner"); // number 0: ignored in silence
+    network.OnGameOperation(Message("joiner", kSSPause, 12, std::string(1, '\1')));
+    EXPECT_TRUE(game.Players[2].GamerHandle.empty());
+    EXPECT_EQ(network.Batch.PlayerStatus[2], 0);
+    EXPECT_FALSE(network.GamePaused);
+}
+
+TEST_F(NetworkGameTest, TheWholeGameReadsBackAsItWasSent) {
+    const PackedString sent = network.EncodeGameFormat();
+    TestWorld other{{"...."}};
+    NetworkClient otherClient{other.services, link, NetworkSettings{}};
+    NetworkGame joiner(otherClient, other.game);
+    ASSERT_EQ(joiner.ReadGameFormat(sent), 0);
+    EXPECT_EQ(PackMoveString(other.game), PackMoveString(game));
+    EXPECT_EQ(PackMapString(other.game), PackMapString(game));
+    EXPECT_EQ(joiner.EncodeGameFormat(), sent);
+}
+
+TEST_F(NetworkGameTest, ANewerOrDamagedGameChangesNothing) {
+    TestWorld other{{"#i."}};
+    NetworkClient otherClient{other.services, link, NetworkSettings{}};
+    NetworkGame joiner(otherClient, other.game);
+    const PackedString before = PackMoveString(other.game);
+    PackedString newer = network.EncodeGameFormat();
+    newer[0] = static_cast<char>(kGameFormatVersion + 1);
+    other.services.AnswerMsgBox(kAnswerOk, "Please install a newer version of this game.");
+    EXPECT_EQ(joiner.ReadGameFormat(newer), 2);
+    const PackedString whole = network.EncodeGameFormat();
+    EXPECT_EQ(joiner.ReadGameFormat(whole.substr(0, whole.size() / 2)), 1);
+    EXPECT_EQ(PackMoveString(other.game), before);
+}
+
+TEST_F(NetworkGameTest, TheWholeGameIsTakenOnlyFromTheGameAskedToJoin) {
+    TestWorld other{{"#i."}};
+    NetworkClient otherClient{other.services, link, NetworkSettings{}};
+    NetworkGame joiner(otherClient, other.game);
+    const PackedString before = PackMoveString(other.game);
+    const PackedString whole = network.EncodeGameFormat();
+    joiner.OnGameOperation(Message("hostacct", kSSFormat1, 77, whole)); // nothing asked
+    EXPECT_EQ(PackMoveString(other.game), before);
+    joiner.SendJoinRequest("hostacct", "Hanna");
+    joiner.OnGameOperation(Message("intruder", kSSFormat1, 77, whole));
+    EXPECT_EQ(PackMoveString(other.game), before);
+    joiner.OnGameOperation(Message("hostacct", kSSFormat1, 77, whole));
+    EXPECT_EQ(PackMoveString(other.game), PackMoveString(game));
+    EXPECT_EQ(other.game.UnitsOnMap.NetworkGameName, "hostacct");
+    EXPECT_EQ(other.game.Combat.NetworkGameNumber, 77);
+}
+
+TEST_F(NetworkGameTest, AJoinRequestIsPendingForThirtySecondsPastMidnight) {
+    world.services.midnightOffset = 86400 - 10; // ten seconds before midnight
+    network.SendJoinRequest("otherhost", "Hanna");
+    EXPECT_TRUE(network.JoinPending());
+    world.services.clock += 29;
+    EXPECT_TRUE(network.JoinPending());
+    world.services.clock += 2;
+    EXPECT_FALSE(network.JoinPending());
+}
+
+TEST_F(NetworkGameTest, AKnownAccountIsReadmittedWithoutAskingAndTheGameStarts) {
+    game.Players[2].GamerHandle = "joiner";
+    network.HandleJoinRequest("joiner", "Jon"); // no question scripted: none may be asked
+    EXPECT_EQ(game.Players[2].DisplayName, "Jon");
+    EXPECT_EQ(network.Batch.PlayerStatus[2], 1);
+    std::vector<uint8_t> ops;
+    for (const auto& message : link.GameMessages())
+        ops.push_back(message.GameOperation);
+    EXPECT_EQ(ops, (std::vector<uint8_t>{kSSGameMessaging, kSSFormat1, kSSGameMessaging, kSSFormat2,
+                                         kSSChat, kSSBegin}));
+    EXPECT_EQ(game.Movement.MoveLock, 0);
+    EXPECT_TRUE(world.services.WasSaid("***The game has begun."));
+}
+
+TEST_F(NetworkGameTest, AFullGameWithoutComputersSaysSo) {
+    game.Players[2].GamerHandle = "someone";
+    network.SetPlayerStatus(2, 1);
+    network.HandleJoinRequest("late", "Lou");
+    const auto sent = link.GameMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Data, "This game is full");
+    EXPECT_EQ(game.Players[2].GamerHandle, "someone");
+}
+
+TEST_F(NetworkGameTest, ARefusedJoinSendsTheReason) {
+    game.Players[2].GamerHandle = "someone";
+    game.Players[2].IsComputer = -1;
+    game.GameWide.HasComputerPlayers = -1;
+    world.services.AnswerMsgBox(kAnswerNo, "Lou(late) would like to join your game. Is this okay?");
+    world.services.AnswerInputBox("Not now", "Reason: ");
+    network.HandleJoinRequest("late", "Lou");
+    const auto sent = link.GameMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].FromName, "Hanna");
+    EXPECT_EQ(sent[0].Data, "Not now");
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+}
+
+TEST_F(NetworkGameTest, GameMenuItemsFollowTheHostsState) {
+    EXPECT_EQ(
+        GameMenuItems(network),
+        (std::vector<std::string>{"Begin the game", "Change the Status Description of the Game",
+                                  "Abandon this recently loaded game "}));
+    game.Movement.MoveLock = 0;
+    EXPECT_EQ(GameMenuItems(network),
+              (std::vector<std::string>{"Change the Status Description of the Game"}));
+    game.LocalPlayer = 2;
+    EXPECT_EQ(GameMenuItems(network).front(), "Start a new game");
+}
+
+TEST(GameListLine, ServerTextCannotStartAnotherLine) {
+    const GameRecord record{"VLR", "host", "Ha|nna", 2, "p:four", "*five"};
+    EXPECT_EQ(GameListLine(record, 2), "2 p four Ha nna *five Waiting for Players");
+    EXPECT_EQ(GameListLine({"VLR", "h", "H", 9, "", ""}, 1), "1  H  ");
+}
+
+} // namespace
+} // namespace vellumar

@@ -1,0 +1,85 @@
+// The real vellumar-server, started for a test on 127.0.0.1 on a free port with a fresh
+// data folder, and stopped when the test ends.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+extern char** environ;
+
+namespace vellumar::test {
+
+class ServerProcess {
+  public:
+    ServerProcess() {
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vellumar-server-test-" + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string data = Data().string();
+        const char* argv[] = {VELLUMAR_SERVER_PATH, "--port",        "0",
+                              "--address",          "127.0.0.1",     "--data",
+                              data.c_str(),         "--test-hashes", nullptr};
+        if (posix_spawn(&pid_, VELLUMAR_SERVER_PATH, &actions, nullptr, const_cast<char**>(argv),
+                        environ) != 0) {
+            throw std::runtime_error("cannot start vellumar-server");
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // The first line names the port: "vellumar-server listening on 127.0.0.1:PORT".
+        std::string line;
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out[0]);
+        const auto colon = line.rfind(':');
+        if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);
+        port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+    }
+    ~ServerProcess() {
+        Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    uint16_t Port() const { return port_; }
+    std::filesystem::path Folder() const { return folder_; }
+    std::filesystem::path Data() const { return folder_ / "data"; }
+    std::filesystem::path Certificate() const { return Data() / "server.crt"; }
+    // Whether the server still runs.
+    bool Running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        return waitpid(pid_, &status, WNOHANG) == 0;
+    }
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+  private:
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
+} // namespace vellumar::test

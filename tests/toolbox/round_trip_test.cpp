@@ -1,0 +1,254 @@
+// The round trip: the default rule set's general section, one unit block, its attack table
+// and the build table are entered again through the toolbox runs by a scripted player
+// (defaults taken where the current value is offered, the rest answered from the tables
+// compiled before), and the rewritten file compiles to the same tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "gamestate/rule_set_section.h"
+#include "scripted_player.h"
+#include "toolbox/toolbox_runs.h"
+#include "unitdefs/unit_definitions.h"
+#include "world/attack_flags.h"
+#include "world/game.h"
+
+namespace vellumar::toolbox {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kStandardRules = fs::path(VELLUMAR_DATA_DIR) / "Unit Definitions/Standard.txt";
+
+class RoundTripTest : public ::testing::Test {
+  protected:
+    RoundTripTest()
+        : folder(fs::temp_directory_path() / ("toolbox_round_trip_" + std::to_string(::getpid()))) {
+        fs::create_directories(folder);
+        path = (folder / "rules.txt").string();
+        fs::copy_file(kStandardRules, path, fs::copy_options::overwrite_existing);
+        host.ChooseFile = [this](const FileChoice&) { return path; };
+        host.ProgramFolder = [] { return std::string(VELLUMAR_DATA_DIR) + "/"; };
+        host.UnitDefinitionsFolder = [this] { return folder.string() + "/"; };
+        host.SetClipboardText = [this](std::string_view text) { clipboard = text; };
+        before = Tables();
+    }
+    ~RoundTripTest() override { fs::remove_all(folder); }
+
+    // The file compiled in check mode, as the packed rule set.
+    std::string Tables() {
+        std::string noOutput;
+        EXPECT_EQ(CompileUnitDefinitions(game, path, noOutput, 1), 0);
+        return PackUnitTypeTable(game.Rules);
+    }
+    std::string FileText() const {
+        std::string text;
+        ReadTextFile(path, text);
+        return text;
+    }
+    Toolbox Box() { return Toolbox{game, state, host}; }
+    // The error boxes shown, to tell why a compile failed.
+    std::string ErrorsShown() const {
+        std::string shown;
+        for (const auto& question : player.asked)
+            if (question.heading == "Error") shown += question.text + "\n";
+        return shown;
+    }
+
+    fs::path folder;
+    std::string path;
+    test::ScriptedPlayer player;
+    Game game{player};
+    ToolboxState state;
+    ToolboxHost host;
+    std::string clipboard;
+    std::string before;
+};
+
+// The text between two markers of a question, e.g. the target's name.
+std::string Between(std::string_view text, std::string_view start, std::string_view end) {
+    const size_t from = text.find(start);
+    if (from == std::string_view::npos) return {};
+    const size_t begin = from + start.size();
+    return std::string(text.substr(begin, text.find(end, begin) - begin));
+}
+
+TEST_F(RoundTripTest, GeneralSectionEnteredAgainCompilesTheSame) {
+    player.OnYesNo("create a new UDF file?", kAnswerNo);
+    player.yesNoRule = [](std::string_view text) -> std::optional<int16_t> {
+        if (text.find("delete the terrain") != std::string_view::npos) return kAnswerNo;
+        if (text.find("add additional terrain") != std::string_view::npos) return kAnswerNo;
+        return std::nullopt;
+    };
+    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("|Finished selection|") != std::string_view::npos)
+            return "Finished selection";
+        return std::nullopt;
+    };
+    Toolbox box = Box();
+    EXPECT_EQ(GeneralSectionRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_TRUE(player.WasSaid("Backing up Unit Definition text file"));
+    EXPECT_TRUE(player.WasSaid("No errors")) << ErrorsShown();
+    const std::string text = FileText();
+    EXPECT_TRUE(StartsWith(text, "<General>\r\n<DefaultBuild=Infantry>\r\n"))
+        << text.substr(0, 200);
+    EXPECT_NE(text.find("<ValidFactions=Republic,Dominion, NONE>\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<Terrain: ID=2, Name=no flags, Name=\"hills\""), std::string::npos);
+    EXPECT_NE(text.find("\r\n\r\n</General>\r\n<UNIT=1>"), std::string::npos);
+    EXPECT_EQ(Tables(), before);
+    std::string backup;
+    ReadTextFile(path + "_Backup", backup);
+    std::string original;
+    ReadTextFile(kStandardRules.string(), original);
+    EXPECT_EQ(backup, original);
+}
+
+TEST_F(RoundTripTest, UnitBlockEnteredAgainCompilesTheSame) {
+    player.On("Select the unit you wish to enter or edit", "Infantry");
+    player.OnYesNo("Does this unit bombard", kAnswerNo);
+    player.On("What it can do", "CanPatrol"); // the one attribute no default offers
+    player.OnYesNo("review and edit this unit?", kAnswerNo);
+    player.OnYesNo("edit or add another unit?", kAnswerNo);
+    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("|Finished selection|") != std::string_view::npos)
+            return "Finished selection";
+        return std::nullopt;
+    };
+    Toolbox box = Box();
+    EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_TRUE(StartsWith(clipboard, "<Name=\"Infantry\">\r\n<ShortName=\"Inf\">\r\n"))
+        << clipboard << ErrorsShown();
+    EXPECT_TRUE(player.WasSaid("Unit 1 created"));
+    const std::string text = FileText();
+    const size_t block = text.find("<UNIT=1>\r\n<Name=\"Infantry\">");
+    ASSERT_NE(block, std::string::npos);
+    EXPECT_LT(text.find("<AttackTable>", block), text.find("<UNIT=2>")); // kept in its block
+    EXPECT_EQ(Tables(), before);
+}
+
+TEST_F(RoundTripTest, AttackTableEnteredAgainCompilesTheSame) {
+    const RuleSet& rules = game.Rules;
+    const RuleSet original = rules;
+    const auto typeNamed = [&original](const std::string& name) {
+        for (int t = 1; t <= original.UnitTypeCount; ++t)
+            if (original.Type(t).ShortName == name || original.Type(t).Name == name) return t;
+        ADD_FAILURE() << "no type " << name;
+        return 0;
+    };
+    const auto flags = [&](const std::string& target) {
+        return original.Attacks.At(1, typeNamed(target));
+    };
+    player.On("Select the unit you wish to enter into the attack table", "Infantry");
+    player.On("Select the unit you wish to enter into the attack table", ""); // done
+    player.pickRule = [&](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("  Attacking ") != std::string_view::npos) {
+            const int16_t f = flags(Between(spec, "  Attacking ", "|"));
+            if (f & kAttackImpossible) return "AttackImpossible";
+            if (f & kAttackPriority1) return "AttackPriority1";
+            if (f & kAttackPriority2) return "AttackPriority2";
+            if (f & kAttackPriority3) return "AttackPriority3";
+            return "AttackPriority4";
+        }
+        if (spec.find(" evades ") != std::string_view::npos) {
+            const int16_t f = flags(Between(spec, " evades ", "|"));
+            const bool close = f & kEvadeClose;
+            const bool far = f & kEvadeFar;
+            return close && far ? "EvadeClose, EvadeFar"
+                   : close      ? "EvadeClose"
+                   : far        ? "EvadeFar"
+                                : "No Evading";
+        }
+        return std::nullopt;
+    };
+    player.yesNoRule = [&](std::string_view text) -> std::optional<int16_t> {
+        const auto answer = [](bool yes) { return yes ? kAnswerYes : kAnswerNo; };
+        if (text.find("even if badly damaged") != std::string_view::npos)
+            return answer(flags(Between(text, "Inf attack ", "  even")) & kAttackEvenWhenDamaged);
+        if (text.find(" is Adjacent?") != std::string_view::npos)
+            return answer(flags(Between(text, "attack when ", " is Adjacent")) & kAttackClose);
+        if (text.find("Auto Attack ") != std::string_view::npos)
+            return answer(flags(Between(text, "Auto Attack ", " with")) & kAutoAttack);
+        if (text.find(" moves towards ") != std::string_view::npos)
+            return answer(flags(Between(text, "moves towards ", "?")) & kMoveToAttack);
+        return std::nullopt;
+    };
+    Toolbox box = Box();
+    EXPECT_EQ(AttackTableRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_TRUE(player.WasSaid("Unit Infantry AttackTable created"));
+    const std::string text = FileText();
+    EXPECT_NE(text.find("<AttackTable>\r\n\r\n<UnitAttacked=Inf, AttackPriority2, AttackClose>"),
+              std::string::npos);
+    EXPECT_EQ(Tables(), before);
+}
+
+TEST_F(RoundTripTest, BuildTableEnteredAgainCompilesTheSame) {
+    const RuleSet original = game.Rules;
+    std::vector<int> entered; // the types given their per cent in this pass
+    int finishes = 0;
+    player.OnYesNo("clear the build percentages?", kAnswerNo);
+    player.On("p:Select the faction", "Republic");
+    player.pickRule = [&](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("assignment - percent total=") == std::string_view::npos) return {};
+        const std::vector<std::string> items = SplitAt(spec, '|');
+        for (size_t i = 1; i < items.size(); ++i) {
+            std::string item = items[i];
+            if (StartsWith(item, "*")) item.erase(0, 1);
+            const size_t open = item.rfind('(');
+            if (open == std::string::npos) continue;
+            const int type = std::stoi(item.substr(open + 1));
+            if (std::find(entered.begin(), entered.end(), type) != entered.end()) continue;
+            entered.push_back(type);
+            return item;
+        }
+        EXPECT_NE(spec.find("|*Finish selection|Cancel"), std::string_view::npos) << spec;
+        entered.clear();
+        ++finishes;
+        return "Finish selection";
+    };
+    Toolbox box = Box();
+    EXPECT_EQ(BuildTableRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_EQ(finishes, 9);
+    EXPECT_TRUE(player.WasSaid(path + " modified"));
+    const std::string text = FileText();
+    EXPECT_NE(text.find("<BuildTable=Republic>\r\n<LandPortion=MainlyLand>\r\n"
+                        "<EarlyGameProduction:  Infantry=40,  Armour=20,  Artillery=10,"),
+              std::string::npos);
+    EXPECT_EQ(text.find("<BuildTable=Republic>"), text.rfind("<BuildTable=Republic>"));
+    EXPECT_EQ(clipboard.substr(0, 22), "<BuildTable=Republic>\r");
+    EXPECT_EQ(Tables(), before);
+}
+
+// The slots a template's questions are bound to: the digits after a question's type code.
+std::set<int> TemplateSlots(const std::string& name) {
+    std::string text;
+    ReadTextFile((fs::path(VELLUMAR_DATA_DIR) / name).string(), text);
+    std::set<int> slots;
+    const std::regex question("%(TF|[A-Za-z?])([0-9]+)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), question);
+         it != std::sregex_iterator(); ++it)
+        slots.insert(std::stoi((*it)[2]));
+    return slots;
+}
+
+TEST(TemplatesTest, EverySlotTheEditorsFillIsAsked) {
+    std::set<int> general;
+    for (int slot = 101; slot <= 149; ++slot)
+        if (slot != 113) general.insert(slot);
+    general.insert({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); // the terrain line's fields
+    EXPECT_EQ(TemplateSlots("UnitDefinitionGeneral.txt"), general);
+    std::set<int> unit = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 20, 21, 22, 23,
+                          24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                          43, 44, 45, 46, 47, 48, 49, 50, 51, 60, 62, 63, 64, 65, 66, 68, 70, 71};
+    const std::set<int> asked = TemplateSlots("UnitTemplateControl.txt");
+    EXPECT_TRUE(std::includes(asked.begin(), asked.end(), unit.begin(), unit.end()));
+}
+
+} // namespace
+} // namespace vellumar::toolbox

@@ -1,0 +1,182 @@
+// The builder's and toolbox menus through the menu engine, and the toolbox runs they
+// start: file choice, the check loop, the backup and the items that are not editors.
+#include <filesystem>
+
+#include "../menus/fake_menu_view.h"
+#include "editor_fixture.h"
+#include "menus/toolbox_menus.h"
+#include "toolbox/toolbox_runs.h"
+
+namespace vellumar::toolbox {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kStandardRules = fs::path(VELLUMAR_DATA_DIR) / "Unit Definitions/Standard.txt";
+
+class ToolboxMenusTest : public test::EditorFixture {
+  protected:
+    ToolboxMenusTest() : menus(menuState, game, keys, view, {}) {
+        view.engine = &menus;
+        menus::AddStandardMenus(menus);
+        menus::AddToolboxMenus(menus, host);
+    }
+    // Activates the line of the menu on show that reads `shown`, as Enter would.
+    void Choose(const std::string& shown) {
+        const auto& lines = view.shownLines;
+        const auto line = std::find(lines.begin(), lines.end(), shown);
+        ASSERT_NE(line, lines.end()) << shown;
+        view.SelectLine(static_cast<int>(line - lines.begin()));
+        int16_t key = menus::kMenuKeyEnter;
+        int16_t shift = 0;
+        menus.ListMenuKeyDown(key, shift);
+    }
+    void OpenToolbox() {
+        menus.MenuRoutine("MENU//01", 0);
+        Choose("Builder's Menu");
+        Choose("Unit Definition File Toolbox");
+    }
+
+    MenuState menuState;
+    KeyMapTable keys;
+    menus::FakeMenuView view;
+    menus::MenuSystem menus;
+};
+
+TEST_F(ToolboxMenusTest, BuilderAndToolboxMenusListTheirItems) {
+    menus.MenuRoutine("MENU//01", 0);
+    Choose("Builder's Menu");
+    EXPECT_EQ(view.shownLines,
+              (std::vector<std::string>{"New Map", "Load Map", "Unit Definition File Toolbox",
+                                        "Sound Pack Creator"}));
+    Choose("Unit Definition File Toolbox");
+    EXPECT_EQ(view.shownLines,
+              (std::vector<std::string>{
+                  "General UDF Creator - Step 1", "Unit Creater - Step 2",
+                  "Attack Table Creater - Step 3", "Build Table Creater - Step 4",
+                  "Create Parsed UDF File - Last Step", "Edit UDF Text file in your text editor"}));
+    EXPECT_EQ(menuState.MenuName, "TOOLBOX");
+}
+
+TEST_F(ToolboxMenusTest, CancelledChoiceEmptiesTheTablesAndOpensTheMainMenu) {
+    Types({"Inf"});
+    chosen = "";
+    OpenToolbox();
+    Choose("Unit Creater - Step 2");
+    EXPECT_EQ(game.Rules.UnitTypeCount, 0);
+    EXPECT_EQ(game.Rules.UnitTypes.size(), 1u);
+    EXPECT_EQ(menuState.MenuName, "MENU");
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].Title, "Select XML text File to Load");
+    EXPECT_EQ(choices[0].Pattern, "*.txt");
+    EXPECT_EQ(choices[0].Flags, 8);
+    chosen = folder.string() + "/";
+    Choose("Builder's Menu");
+    Choose("Unit Definition File Toolbox");
+    Choose("Attack Table Creater - Step 3"); // a folder was chosen
+    EXPECT_EQ(menuState.MenuName, "MENU");
+}
+
+TEST_F(ToolboxMenusTest, AFailedBackupStopsTheRunBeforeTheEditor) {
+    fs::copy_file(kStandardRules, path);
+    fs::create_directory(path + "_Backup"); // the backup cannot replace a folder
+    OpenToolbox();
+    Choose("Attack Table Creater - Step 3");
+    EXPECT_FALSE(view.shown); // the menu closed
+    EXPECT_FALSE(player.WasSaid("Backing up Unit Definition text file"));
+    const auto spoken = player.SpokenTexts();
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_TRUE(StartsWith(spoken.back(), "Could not back up the Unit Definition text file."));
+    EXPECT_FALSE(WasAsked("Select the unit you wish to enter into the attack table"));
+}
+
+TEST_F(ToolboxMenusTest, ParseAgainUntilCancelLeavesNoBackup) {
+    Write("rules.txt", "<UNIT=1>\r\n<Bogus=1>\r\n</UNIT>\r\n");
+    player.OnYesNo("Would you like to edit the XML text file?", kAnswerNo);
+    player.OnYesNo("Fix your Unit Definition text file, save it,   and then press OK.", kAnswerOk);
+    player.OnYesNo("Would you like to edit the XML text file?", kAnswerNo);
+    player.OnYesNo("Fix your Unit Definition text file", kAnswerCancel);
+    Toolbox box = Box();
+    EXPECT_EQ(BuildTableRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_FALSE(fs::exists(path + "_Backup"));
+}
+
+TEST_F(ToolboxMenusTest, CompileWritesTheRuleSetAndEditOpensTheFile) {
+    fs::copy_file(kStandardRules, path);
+    OpenToolbox();
+    Choose("Create Parsed UDF File - Last Step");
+    EXPECT_TRUE(player.WasSaid("Parsed Successfully"));
+    EXPECT_TRUE(fs::exists(folder / "rules.udf"));
+    Toolbox box = Box();
+    EXPECT_EQ(EditRun(box), RunEnd::NoMenu);
+    EXPECT_EQ(choices.back().Title, "Select XML text File to edit in your text editor");
+    EXPECT_EQ(player.editorOpened, std::vector<std::string>{path});
+}
+
+TEST_F(ToolboxMenusTest, NewFileNamesAreCheckedAndAnExistingFileIsKept) {
+    Write("taken.txt", "keep me");
+    player.OnYesNo("create a new UDF file?", kAnswerYes);
+    player.On("What would you like to call your UDF File:", "../away");
+    player.On("What would you like to call your UDF File:", "taken");
+    player.OnYesNo("taken.txt file already exists. Would you like to delete the old version?",
+                   kAnswerNo);
+    player.On("What would you like to call your UDF File:", "");
+    Toolbox box = Box();
+    EXPECT_EQ(GeneralSectionRun(box), RunEnd::MainMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_TRUE(WasAsked("A file name must not hold a folder: ../away"));
+    EXPECT_EQ(Read("taken.txt"), "keep me");
+}
+
+TEST_F(ToolboxMenusTest, ANewFileFromTheShippedTemplateCompiles) {
+    host.ProgramFolder = [] { return std::string(VELLUMAR_DATA_DIR) + "/"; };
+    Toolbox box = Box();
+    player.OnYesNo("create a new UDF file?", kAnswerYes);
+    player.On("What would you like to call your UDF File:", "fresh");
+    player.On("Number of units in UDF", "2");
+    player.On("Name of Unit 1", "Scout");
+    player.On("Name of Unit 2", "Town");
+    player.On("Unit that cities build when a game starts", "Scout");
+    player.On("Names of the factions", "North, South,");
+    player.OnYesNo("add additional terrain?", kAnswerYes);
+    player.On("Flags of this terrain", "Impassable");
+    player.On("Name of the terrain", "cliffs");
+    player.OnYesNo("add additional terrain?", kAnswerNo);
+    player.OnYesNo("go through and edit what you just entered?", kAnswerNo);
+    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("|Finished selection|") != std::string_view::npos)
+            return "Finished selection";
+        return std::nullopt;
+    };
+    EXPECT_EQ(GeneralSectionRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_EQ(state.EditedUdfPath, (folder / "fresh.txt").string());
+    EXPECT_TRUE(player.WasSaid("No errors"));
+    const RuleSet& rules = game.Rules;
+    EXPECT_EQ(rules.UnitTypeCount, 2);
+    EXPECT_EQ(rules.Type(2).Name, "Town");
+    EXPECT_EQ(rules.General.DefaultBuild, 1);
+    EXPECT_EQ(rules.General.ValidFactions, (std::vector<std::string>{"North", "South"}));
+    ASSERT_EQ(rules.TerrainCount, 1);
+    EXPECT_EQ(rules.Terrains[1].TerrainName, "cliffs");
+    EXPECT_EQ(rules.Terrains[1].Impassable, -1);
+    EXPECT_EQ(rules.General.Sound(SoundRole::GameWonSound), "wongame.wav");
+}
+
+TEST_F(ToolboxMenusTest, SoundPackCreatorRunsOrIsReportedMissing) {
+    menus.MenuRoutine("MENU//01", 0);
+    Choose("Builder's Menu");
+    Choose("Sound Pack Creator");
+    EXPECT_FALSE(view.shown);
+    EXPECT_TRUE(WasAsked("The sound pack creator is not available."));
+    int created = 0;
+    host.CreateSoundPack = [&created] { ++created; };
+    menus::MenuSystem withCreator(menuState, game, keys, view, {});
+    menus::AddToolboxMenus(withCreator, host);
+    withCreator.MenuRoutine("BUILDER//SO", 0);
+    EXPECT_EQ(created, 1);
+}
+
+} // namespace
+} // namespace vellumar::toolbox
