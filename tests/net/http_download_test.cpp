@@ -47,7 +47,7 @@ class LocalWebServer {
     std::string Address(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
-    int requests = 0;
+    std::atomic<int> requests{0};
 
   private:
     void Serve() {

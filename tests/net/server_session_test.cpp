@@ -134,7 +134,10 @@ TEST_F(ServerSession, PeopleAndGamesAreListed) {
     ASSERT_TRUE(alice.LogIn("Alice"));
     ASSERT_TRUE(bob.LogIn("Bob"));
     const std::string aliceAccount = alice.Client().session.AccountName;
+    // Each update is followed by a request of the same client, so the server has carried it
+    // out before the other client asks.
     alice.Client().SendCreateGame("Islands at dawn", kGameWaitingForPlayers);
+    alice.People(kAllUsers);
     bob.Client().UpdateUserRecord(bob.Client().session.AccountName, "gamezone", "", 7);
 
     EXPECT_EQ(bob.People(kAllUsers).size(), 2u);
@@ -167,8 +170,6 @@ TEST_F(ServerSession, PeopleAndGamesAreListed) {
     EXPECT_EQ(bob.Client().lists.Games[0].Status, kGameWaitingForPlayers);
 
     // Bob cannot put himself into the game; the host can, and then Bob may come back to it.
-    // (Each of Bob's updates is followed by a request of his own, so it has been carried out
-    // before Alice asks.)
     bob.Client().UpdateUserRecord(bob.Client().session.AccountName, "GAMEOWNER", aliceAccount);
     bob.People(kAllUsers);
     EXPECT_EQ(alice.People(kUsersOfGame, aliceAccount).size(), 1u);
