@@ -21,6 +21,7 @@ namespace vellumar::toolbox {
 // The names of the engineering works 1 to 4, as lists of production offer them.
 inline constexpr std::array<std::string_view, 4> kWorksKindNames = {
     "Land", "Water", "Lay Mine Field", "Remove Mine Field"};
+inline constexpr size_t kListedWorksKinds = 3; // the works a build list can hold
 
 inline constexpr std::string_view kSelectedMark = " (selected)";
 inline constexpr std::string_view kSelectNothing = "Select nothing";

@@ -235,9 +235,21 @@ std::string ProductionNames(const RuleSet& rules) {
     for (size_t terrain = 1; terrain < rules.Terrains.size(); ++terrain)
         if (!rules.Terrains[terrain].TerrainName.empty())
             names.push_back(rules.Terrains[terrain].TerrainName);
-    for (std::string_view work : kWorksKindNames)
-        names.emplace_back(work);
+    // A build list holds the works 1 to 3; removing a mine field is what laying one becomes
+    // on a mined cell, so it is never listed.
+    for (size_t work = 0; work < kListedWorksKinds; ++work)
+        names.emplace_back(kWorksKindNames[work]);
     return Join(names, "|");
+}
+
+// The production list as the unit-definition compiler reads it: it knows the mine-field
+// work by its word "MINEFIELD", not by the name the list speaks.
+std::string ProductionAnswer(std::string answer) {
+    constexpr std::string_view kSpoken = kWorksKindNames[2], kWord = "MINEFIELD";
+    for (size_t at = answer.find(kSpoken); at != std::string::npos;
+         at = answer.find(kSpoken, at + kWord.size()))
+        answer.replace(at, kSpoken.size(), kWord);
+    return answer;
 }
 
 std::string AskFromList(Toolbox& toolbox, const Question& question, const std::string& options,
@@ -259,7 +271,8 @@ std::string AskQuestion(Toolbox& toolbox, Question& question, const std::string&
     if (code == "V") return AskNumberedOption(toolbox, question, held);
     if (code == "L") return AskFromList(toolbox, question, question.argument, run);
     if (code == "U") return AskFromList(toolbox, question, UnitNames(rules), run);
-    if (code == "P") return AskFromList(toolbox, question, ProductionNames(rules), run);
+    if (code == "P")
+        return ProductionAnswer(AskFromList(toolbox, question, ProductionNames(rules), run));
     if (code == "F") {
         const auto& factions = rules.General.ValidFactions;
         if (factions.empty()) return std::string(kDropLine);

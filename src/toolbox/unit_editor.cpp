@@ -16,6 +16,7 @@ namespace vellumar::toolbox {
 namespace {
 
 constexpr int kUnitHighestSlot = 100;
+constexpr int kReturnOnDamageSlot = 50;
 constexpr int kAttributesSlot = 51;
 constexpr int kDescriptionSlot = 71;
 constexpr int kKeyModifierScale = 1000;
@@ -59,7 +60,7 @@ constexpr std::array<std::pair<int, Field>, 23> kNumberSlots = {{
     {40, &UnitTypeDefinition::Order},
     {48, &UnitTypeDefinition::MaxFuel},
     {49, &UnitTypeDefinition::ReturnOnFuel},
-    {50, &UnitTypeDefinition::ReturnOnDamage},
+    {kReturnOnDamageSlot, &UnitTypeDefinition::ReturnOnDamage},
     {60, &UnitTypeDefinition::HasRadar},
     {62, &UnitTypeDefinition::RadarRange},
     {70, &UnitTypeDefinition::MaxContents},
@@ -123,6 +124,9 @@ void PrefillUnitSlots(TemplateAnswers& answers, const RuleSet& rules, int16_t ty
         PVal(answers, slot, unit.*field);
     for (const auto& [slot, field] : kNumberSlots)
         PVal(answers, slot, unit.*field);
+    // 0 means the unit never turns home for its damage, and the compiler takes only 1 and
+    // up: an empty default lets Enter drop the line rather than write one it refuses.
+    if (unit.ReturnOnDamage == 0) answers.Set(kReturnOnDamageSlot, "");
     for (const auto& [slot, field] : kTrueFalseSlots)
         PValFlag(answers, slot, unit.*field, "TF");
     answers.Set(6, FactionText(unit));

@@ -131,6 +131,28 @@ TEST_F(RoundTripTest, UnitBlockEnteredAgainCompilesTheSame) {
     EXPECT_EQ(Tables(), before);
 }
 
+// The engineers build works and never turn home for damage: the mine-field work is written
+// in the word the compiler reads, and no turning-home line is written.
+TEST_F(RoundTripTest, WorksInABuildListEnteredAgainCompile) {
+    player.On("Select the unit you wish to enter or edit", "Engineers");
+    player.OnYesNo("Does this unit bombard", kAnswerNo);
+    player.OnYesNo("review and edit this unit?", kAnswerNo);
+    player.OnYesNo("edit or add another unit?", kAnswerNo);
+    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("|Finished selection|") != std::string_view::npos)
+            return "Finished selection";
+        return std::nullopt;
+    };
+    Toolbox box = Box();
+    EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
+    EXPECT_NE(clipboard.find("MINEFIELD"), std::string::npos) << clipboard << ErrorsShown();
+    EXPECT_EQ(clipboard.find("Lay Mine Field"), std::string::npos);
+    EXPECT_EQ(clipboard.find("ReturnOnDamage"), std::string::npos);
+    Tables(); // compiles without an error
+    const std::vector<int16_t>& built = game.Rules.Type(11).BuildList;
+    EXPECT_NE(std::find(built.begin(), built.end(), int16_t{-3}), built.end());
+}
+
 TEST_F(RoundTripTest, AttackTableEnteredAgainCompilesTheSame) {
     const RuleSet& rules = game.Rules;
     const RuleSet original = rules;
