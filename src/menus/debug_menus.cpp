@@ -98,7 +98,7 @@ void UnitDebug(DebugContext& c) {
 // cursor cell.
 void DebugMove(DebugContext& c) {
     Game& game = c.game;
-    const int16_t marked = c.state.DebugMoveUnit;
+    const int16_t marked = game.OrderKeys.DebugPickedUnit;
     if (!game.Units.IsUnit(marked)) {
         PlayErrorBoop(game);
         return game.services.Say("Press F first", 0);
@@ -107,7 +107,7 @@ void DebugMove(DebugContext& c) {
     if (!game.Map.OnMap(to.x, to.y)) return PlayErrorSound(game);
     for (int16_t u = 1; u <= game.Units.UnitCount; ++u)
         if (game.Units.Position[u] == from) game.Units.Position[u] = to;
-    c.state.DebugMoveUnit = 0;
+    game.OrderKeys.DebugPickedUnit = 0;
     if (c.menus.Hooks().setPathUnit) c.menus.Hooks().setPathUnit(0);
     RefreshCellOccupant(game, from.x, from.y, -1);
     RefreshCellOccupant(game, to.x, to.y, -1);

@@ -11,9 +11,9 @@
 
 namespace vellumar::menus {
 
-// The menu's own switches and the unit the F key marked for the debug move.
+// The menu's own switches. The unit the F key marks for the debug move is the game's
+// `OrderKeys.DebugPickedUnit`.
 struct DebugMenuState {
-    int16_t DebugMoveUnit = 0;
     int16_t SaveEveryPeriod = 0; // the separate-save switch, read by nothing yet
     int16_t BreakAfterMoves = 0; // read by nothing yet
     int16_t DebuggedUnit = 0;    // the unit "Unit Debug" took

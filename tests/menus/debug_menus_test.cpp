@@ -84,12 +84,12 @@ TEST_F(DebugMenuTest, TheDebugMoveTakesTheWholeCellAndNeedsTheMark) {
     EXPECT_TRUE(world.services.WasSaid("Press F first"));
     const int16_t infantry = world.UnitAt(2, 3), transport = world.UnitAt(3, 3);
     game().Units.Position[transport] = game().Units.Position[infantry]; // carried
-    debug->DebugMoveUnit = infantry;
+    game().OrderKeys.DebugPickedUnit = infantry; // what F marks with the debug switch on
     game().MapCursor = {4, 3};
     Run("Move unit (use F key and then this command)");
     EXPECT_EQ(game().Units.Position[infantry], (CellCoord{4, 3}));
     EXPECT_EQ(game().Units.Position[transport], (CellCoord{4, 3}));
-    EXPECT_EQ(debug->DebugMoveUnit, 0);
+    EXPECT_EQ(game().OrderKeys.DebugPickedUnit, 0);
 }
 
 TEST_F(DebugMenuTest, MineFieldsAreReportedLaidAndRemoved) {
