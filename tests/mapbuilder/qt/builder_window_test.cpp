@@ -10,8 +10,8 @@
 #include "input/key_map.h"
 #include "input/visual_map.h"
 #include "mapbuilder/builder_keys.h"
-#include "support/qt_app.h"
 #include "support/ascii_map.h"
+#include "support/qt_app.h"
 
 namespace vellumar::mapbuilder {
 namespace {
@@ -112,6 +112,58 @@ TEST_F(BuilderWindowTest, EveryBuilderKeySpeaksOrAsks) {
         EXPECT_TRUE(HeardPart(heard, k.heard)) << k.heard;
     }
     EXPECT_TRUE(services.AllAnswersUsed());
+}
+
+// The rest of the builder's keys, each on a map with land, a city and a unit under the
+// cursor and every question cancelled: each speaks, asks or sounds.
+TEST_F(BuilderWindowTest, EveryOtherBuilderKeyIsHeard) {
+    auto& services = world.services;
+    services.cancelUnscripted = true;
+    Press(Qt::Key_Escape);
+    world.game.MapCursor = {4, 4};
+    Press(Qt::Key_K);
+    Press(Qt::Key_Y); // a city on the new land
+    Heard();
+    // clang-format off
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_F5, Qt::NoModifier},      // a builder player for
+        {Qt::Key_F5, Qt::ControlModifier}, // the city
+        {Qt::Key_F4, Qt::NoModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_F9, Qt::NoModifier},
+        {Qt::Key_S, Qt::ShiftModifier},
+        {Qt::Key_F, Qt::ShiftModifier},
+        {Qt::Key_F6, Qt::NoModifier},
+        {Qt::Key_F6, Qt::ShiftModifier},
+        {Qt::Key_F6, Qt::ControlModifier},
+        {Qt::Key_F8, Qt::NoModifier},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_F9, Qt::ControlModifier},
+        {Qt::Key_F10, Qt::ControlModifier},
+        {Qt::Key_T, Qt::NoModifier},
+        {Qt::Key_Escape, Qt::NoModifier},
+        {Qt::Key_F4, Qt::ControlModifier},
+        {Qt::Key_Y, Qt::ShiftModifier},
+        {Qt::Key_Y, Qt::ControlModifier},
+        {Qt::Key_N, Qt::ControlModifier},
+        {Qt::Key_F7, Qt::NoModifier},
+        {Qt::Key_T, Qt::ControlModifier},
+        {Qt::Key_B, Qt::NoModifier},
+        {Qt::Key_Q, Qt::NoModifier}, // leaves the builder: last
+    };
+    // clang-format on
+    for (const auto& [key, modifiers] : keys) {
+        world.game.MapCursor = {4, 4};
+        Press(key, modifiers);
+        const bool sounded = !services.sounds.empty();
+        EXPECT_TRUE(!Heard().empty() || sounded)
+            << "silent: " << QTest::toString(QKeySequence(key | modifiers));
+    }
 }
 
 TEST_F(BuilderWindowTest, SwallowedKeysDoNothingAndPassedKeysReachTheGame) {
