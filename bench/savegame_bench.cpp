@@ -122,8 +122,7 @@ double ThreadCpuMicroseconds() {
 
 // The bytes of a saved game as SaveGameFile writes them.
 std::string SavedBytes(const Game& game) {
-    return PackInteger(kSavedGameMagic, 2) + PackInteger(kCurrentFileVersion, 1) +
-           PackGameSections(game, "now", true) + PackInteger(game.GameWide.MapFileMode, 1);
+    return PackSavedGame(game, "now");
 }
 
 void PlainWrite(const std::filesystem::path& path, const std::string& bytes) {

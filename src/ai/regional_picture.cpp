@@ -96,8 +96,10 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
         seenType[seen.y * (W + 1) + seen.x] = units.UnitType[u];
     }
 
-    for (int16_t x = 1; x <= W; ++x) {
-        for (int16_t y = 1; y <= H; ++y) {
+    // Row by row, as the map's cells lie; every cell of an area gives the same true size
+    // and kind, and the counts are sums, so the order changes nothing.
+    for (int16_t y = 1; y <= H; ++y) {
+        for (int16_t x = 1; x <= W; ++x) {
             const MapCell& cell = game.Map.At(x, y);
             const int16_t a = cell.AreaNumber[player];
             if (a < 1 || a > n) continue;

@@ -43,10 +43,7 @@ inline bool ReadCellLayer(PackedReader& in, const MapGrid& map, int width,
 
 // Appends a layer packed with value `width`; false when a run would be too long.
 inline bool AppendCellLayer(PackedWriter& out, const std::vector<int16_t>& layer, int width) {
-    const auto packed = PackRunLength(layer, width);
-    if (!packed) return false;
-    out.Raw(*packed);
-    return true;
+    return AppendRunLength(out.Data(), layer, width);
 }
 
 } // namespace vellumar

@@ -40,29 +40,37 @@ void ClearMineFields(MapGrid& map) {
 } // namespace
 
 PackedString PackComputerGameData(const Game& game) {
-    if (game.GameWide.HasComputerPlayers == 0) return {};
-    PackedWriter out;
+    PackedString out;
+    AppendComputerGameData(out, game);
+    return out;
+}
+
+void AppendComputerGameData(PackedString& target, const Game& game) {
+    if (game.GameWide.HasComputerPlayers == 0) return;
+    PackedWriter out(target);
     for (int p = 1; p <= kMaxPlayers; ++p) {
         if (!IsComputerPlayer(game, p)) continue;
         out.I1(p);
         const auto layer =
             CellLayer(game.Map, [p](const MapCell& cell) -> int16_t { return cell.Charted[p]; });
-        if (!AppendCellLayer(out, layer, 1))
-            return SectionErrorMarker(kSectionName, "charted layer too long", out.Data());
+        if (!AppendCellLayer(out, layer, 1)) {
+            out.FailSection(kSectionName, "charted layer too long");
+            return;
+        }
     }
     out.I1(kPlayerListEnd);
     const UnitTable& units = game.Units;
     for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
         if (!IsComputerPlayer(game, units.Owner[unit])) continue;
-        if (const char* problem = UnitDetailsProblem(game, unit))
-            return SectionErrorMarker(kSectionName,
-                                      std::string(problem) + " in unit " + std::to_string(unit),
-                                      out.Data());
-        out.Raw(PackUnitDetails(game, unit));
+        if (const char* problem = UnitDetailsProblem(game, unit)) {
+            out.FailSection(kSectionName,
+                            std::string(problem) + " in unit " + std::to_string(unit));
+            return;
+        }
+        AppendUnitDetails(out.Data(), game, unit);
     }
     out.I2(kSectionEnd22222);
     out.I2(kSectionEnd22222);
-    return out.Data();
 }
 
 int16_t UnpackComputerGameData(Game& game, std::string_view data, int32_t& position) {

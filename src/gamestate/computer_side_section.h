@@ -16,6 +16,8 @@ struct Game;
 // its units in slot order, 22222 twice. Empty without computer players; a SectionErrorMarker
 // naming `ComputerGameData` (with the unit) when a unit's details cannot be written.
 PackedString PackComputerGameData(const Game& game);
+// The same section appended to `out`.
+void AppendComputerGameData(PackedString& out, const Game& game);
 
 // Reads the section (older versions by LoadedFileVersion); reads nothing and succeeds
 // without computer players. 0 on success; 1 on a failed block, a player number outside

@@ -103,6 +103,29 @@ void ReportTooLarge(Game& game, const std::string& path) {
     game.services.MsgBox2(path + " is too large to be a saved game or map", kMsgBoxOk, "Error", -1);
 }
 
+// Room for a whole saved game, so that it is built in one buffer without moving. Generous:
+// room never written to costs no memory.
+size_t SavedGameSizeHint(const Game& game) {
+    constexpr size_t kFixedBytes = size_t{64} * 1024; // rule set, players, headers, lists
+    constexpr size_t kBytesPerCell = 16;  // land bits, mines and every layer at its longest
+    constexpr size_t kBytesPerUnit = 192; // the slot and its details blocks, names included
+    const auto count = [](int n) { return static_cast<size_t>(std::max(n, 0)); };
+    const size_t cells = (count(game.Map.Width()) + 1) * (count(game.Map.Height()) + 1);
+    const size_t units = count(game.Units.UnitCount);
+    return kFixedBytes + cells * kBytesPerCell + units * kBytesPerUnit;
+}
+
+void AppendGameSections(PackedString& data, const Game& game, std::string_view savedAt,
+                        bool withComputerSide) {
+    data += PackUnitTypeTable(game.Rules);
+    data += PackGeneralGameData(game);
+    AppendMapString(data, game);
+    AppendMoveString(data, game);
+    AppendTerrainTypes(data, game);
+    AppendUserGameData(data, game, savedAt);
+    if (withComputerSide) AppendComputerGameData(data, game);
+}
+
 bool SafeFileName(std::string_view name) {
     if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
@@ -140,13 +163,19 @@ bool ReadToTheEnd(std::string_view data, int32_t position) {
 }
 
 PackedString PackGameSections(const Game& game, std::string_view savedAt, bool withComputerSide) {
-    PackedString data = PackUnitTypeTable(game.Rules);
-    data += PackGeneralGameData(game);
-    data += PackMapString(game);
-    data += PackMoveString(game);
-    data += PackTerrainTypes(game);
-    data += PackUserGameData(game, savedAt);
-    if (withComputerSide) data += PackComputerGameData(game);
+    PackedString data;
+    data.reserve(SavedGameSizeHint(game));
+    AppendGameSections(data, game, savedAt, withComputerSide);
+    return data;
+}
+
+PackedString PackSavedGame(const Game& game, std::string_view savedAt) {
+    PackedString data;
+    data.reserve(SavedGameSizeHint(game));
+    AppendIntegerField(data, kSavedGameMagic, 2);
+    AppendIntegerField(data, kCurrentFileVersion, 1);
+    AppendGameSections(data, game, savedAt, true);
+    AppendIntegerField(data, game.GameWide.MapFileMode, 1);
     return data;
 }
 
@@ -175,9 +204,7 @@ int16_t SaveGameFile(Game& game, const GameFileFolders& folders, std::string& pa
         if (!EndsWith(Upper(path), ".MF")) path += ".mf";
     }
 
-    PackedString data = PackInteger(kSavedGameMagic, 2) + PackInteger(kCurrentFileVersion, 1);
-    data += PackGameSections(game, game.services.SaveTimeText(), true);
-    data += PackInteger(game.GameWide.MapFileMode, 1);
+    const PackedString data = PackSavedGame(game, game.services.SaveTimeText());
     if (ReportSectionError(game, folders, data, "\\\\" + path)) return kSaveSectionFailed;
 
     std::string error;

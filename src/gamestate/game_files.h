@@ -43,6 +43,10 @@ inline constexpr std::string_view kSupportAddress = "support@vellumar.example";
 // `savedAt` is the time of saving written into the local side.
 PackedString PackGameSections(const Game& game, std::string_view savedAt, bool withComputerSide);
 
+// The whole saved game as SaveGameFile writes it: the magic number, the format version, the
+// sections with the computer side, and the map-file mode.
+PackedString PackSavedGame(const Game& game, std::string_view savedAt);
+
 // Writes the file as a saved game, or as a map while MapFileMode is set. A bare name is put
 // in the data folder and ".sf" (".mf" for a map) is appended when missing; the path is
 // changed accordingly, or emptied on a refusal. 0 when written or the path was empty;

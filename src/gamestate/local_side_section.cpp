@@ -119,9 +119,17 @@ void PackPlacesAndNames(PackedWriter& out, const Game& game) {
 } // namespace
 
 PackedString PackUserGameData(const Game& game, std::string_view savedAt) {
-    PackedWriter out;
-    if (const char* problem = UnfitHeader(game))
-        return SectionErrorMarker(kSectionName, problem, out.Data());
+    PackedString out;
+    AppendUserGameData(out, game, savedAt);
+    return out;
+}
+
+void AppendUserGameData(PackedString& target, const Game& game, std::string_view savedAt) {
+    PackedWriter out(target);
+    if (const char* problem = UnfitHeader(game)) {
+        out.FailSection(kSectionName, problem);
+        return;
+    }
     PackHeader(out, game, savedAt);
     const MapGrid& map = game.Map;
     const int16_t local = game.LocalPlayer;
@@ -130,22 +138,30 @@ PackedString PackUserGameData(const Game& game, std::string_view savedAt) {
     const auto charted =
         CellLayer(map, [local](const MapCell& cell) -> int16_t { return cell.Charted[local]; });
     for (size_t i = 1; i < names.size(); ++i)
-        if (names[i] < 0) return SectionErrorMarker(kSectionName, "area name index", out.Data());
-    if (!AppendCellLayer(out, names, 2))
-        return SectionErrorMarker(kSectionName, "area name layer too long", out.Data());
+        if (names[i] < 0) {
+            out.FailSection(kSectionName, "area name index");
+            return;
+        }
+    if (!AppendCellLayer(out, names, 2)) {
+        out.FailSection(kSectionName, "area name layer too long");
+        return;
+    }
     out.I1(kTagChartedLayer);
-    if (!AppendCellLayer(out, charted, 1))
-        return SectionErrorMarker(kSectionName, "charted layer too long", out.Data());
+    if (!AppendCellLayer(out, charted, 1)) {
+        out.FailSection(kSectionName, "charted layer too long");
+        return;
+    }
 
     out.I1(kTagUnitDetails);
     const UnitTable& units = game.Units;
     for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
         if (!WritesDetails(game, unit)) continue;
-        if (const char* problem = UnitDetailsProblem(game, unit))
-            return SectionErrorMarker(kSectionName,
-                                      std::string(problem) + " in unit " + std::to_string(unit),
-                                      out.Data());
-        out.Raw(PackUnitDetails(game, unit));
+        if (const char* problem = UnitDetailsProblem(game, unit)) {
+            out.FailSection(kSectionName,
+                            std::string(problem) + " in unit " + std::to_string(unit));
+            return;
+        }
+        AppendUnitDetails(out.Data(), game, unit);
     }
     out.I2(kSectionEnd22222);
     PackPlacesAndNames(out, game);
@@ -158,7 +174,6 @@ PackedString PackUserGameData(const Game& game, std::string_view savedAt) {
         out.I2(kSectionEnd11111);
     }
     out.I2(kSectionEnd22222);
-    return out.Data();
 }
 
 namespace {

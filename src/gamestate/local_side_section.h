@@ -16,6 +16,8 @@ struct Game;
 // The section, with `savedAt` as the time of saving. A SectionErrorMarker naming
 // `UserGameData` (with the unit) when a value or a unit's details cannot be written.
 PackedString PackUserGameData(const Game& game, std::string_view savedAt);
+// The same section appended to `out`.
+void AppendUserGameData(PackedString& out, const Game& game, std::string_view savedAt);
 
 // Reads the section (older versions by LoadedFileVersion). 0 on success; 1 on a wrong end
 // marker, a failed unit-details block, a player, cell or area-name index out of range, or

@@ -45,19 +45,26 @@ LandChunks LandChunksFor(int width, int fileVersion) {
 }
 
 PackedString PackMapString(const Game& game) {
+    PackedString out;
+    AppendMapString(out, game);
+    return out;
+}
+
+void AppendMapString(PackedString& target, const Game& game) {
     const MapGrid& map = game.Map;
     const LandChunks chunks = LandChunksFor(map.Width(), kCurrentFileVersion);
-    PackedWriter out;
+    PackedWriter out(target);
     // A wider map has no chunks: its land would be lost without a word.
-    if (map.Width() > kMaxChunkedWidth)
-        return SectionErrorMarker(kMapSectionName, "map too wide to store", out.Data());
+    if (map.Width() > kMaxChunkedWidth) {
+        out.FailSection(kMapSectionName, "map too wide to store");
+        return;
+    }
     if (chunks.ChunksPerRow > 0) {
         for (int y = 1; y <= map.Height(); ++y)
             for (int chunk = 1; chunk <= chunks.ChunksPerRow; ++chunk)
                 out.I4(LandChunk(map, y, chunk, chunks.ChunkWidth));
     }
     out.I2(kSectionEnd22222);
-    return out.Data();
 }
 
 bool MapSizeInRange(int width, int height) {
@@ -90,15 +97,22 @@ int16_t UnpackMapString(Game& game, std::string_view data, int32_t& position) {
 }
 
 PackedString PackTerrainTypes(const Game& game) {
+    PackedString out;
+    AppendTerrainTypes(out, game);
+    return out;
+}
+
+void AppendTerrainTypes(PackedString& target, const Game& game) {
     const MapGrid& map = game.Map;
-    PackedWriter out;
+    PackedWriter out(target);
     for (int x = 1; x <= map.Width(); ++x) {
         for (int y = 1; y <= map.Height(); ++y) {
             const int32_t mines = map.At(x, y).MineFields;
             if (mines == 0) continue;
-            if (x > 255 || y > 255 || mines < 0 || mines > 0xFFFF)
-                return SectionErrorMarker(kTerrainSectionName, "mine field out of range",
-                                          out.Data());
+            if (x > 255 || y > 255 || mines < 0 || mines > 0xFFFF) {
+                out.FailSection(kTerrainSectionName, "mine field out of range");
+                return;
+            }
             out.I1(x);
             out.I1(y);
             out.I2(mines);
@@ -108,12 +122,15 @@ PackedString PackTerrainTypes(const Game& game) {
     out.I1(0);
     const auto terrain = CellLayer(map, [](const MapCell& cell) { return cell.Terrain; });
     for (size_t i = 1; i < terrain.size(); ++i)
-        if (terrain[i] < 0 || terrain[i] > 255)
-            return SectionErrorMarker(kTerrainSectionName, "terrain out of range", out.Data());
-    if (!AppendCellLayer(out, terrain, 1))
-        return SectionErrorMarker(kTerrainSectionName, "terrain run too long", out.Data());
+        if (terrain[i] < 0 || terrain[i] > 255) {
+            out.FailSection(kTerrainSectionName, "terrain out of range");
+            return;
+        }
+    if (!AppendCellLayer(out, terrain, 1)) {
+        out.FailSection(kTerrainSectionName, "terrain run too long");
+        return;
+    }
     out.I2(kSectionEnd21212);
-    return out.Data();
 }
 
 int16_t UnpackTerrainTypes(Game& game, std::string_view data, int32_t& position) {

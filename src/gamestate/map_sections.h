@@ -23,6 +23,8 @@ LandChunks LandChunksFor(int width, int fileVersion);
 
 // The land bits of the map in force, or a SectionErrorMarker naming `MUMapString`.
 PackedString PackMapString(const Game& game);
+// The same section appended to `out`.
+void AppendMapString(PackedString& out, const Game& game);
 
 // Whether a map of W by H cells is one the game plays and the map section stores: each side
 // from 1 to kMaxMapSide (the map builder makes 15 or more; a smaller map still plays).
@@ -37,6 +39,8 @@ int16_t UnpackMapString(Game& game, std::string_view data, int32_t& position);
 // The mine-field list (column by column, ended by two zero bytes), the terrain layer and
 // 21212; or a SectionErrorMarker naming `MUTerrainType`.
 PackedString PackTerrainTypes(const Game& game);
+// The same section appended to `out`.
+void AppendTerrainTypes(PackedString& out, const Game& game);
 
 // Reads the mine fields and terrain into the map in force (older layouts by version).
 // 0 on success; 1 on a wrong end marker, a mine field for a cell off the map, a terrain

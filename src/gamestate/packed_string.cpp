@@ -1,7 +1,6 @@
 #include "gamestate/packed_string.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -67,30 +66,6 @@ std::string ReadChars(std::string_view text, int32_t& position, int64_t count) {
     if (offset >= text.size()) return {};
     const auto available = static_cast<int64_t>(text.size() - offset);
     return std::string(text.substr(offset, static_cast<size_t>(std::min(count, available))));
-}
-
-void AppendIntegerField(PackedString& out, int64_t value, int width) {
-    assert(ValidWidth(width));
-    if (!ValidWidth(width)) return;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        value = 0;
-    const bool negative = value < 0;
-    uint64_t magnitude = negative ? static_cast<uint64_t>(-value) : static_cast<uint64_t>(value);
-    const unsigned bits = 8u * static_cast<unsigned>(width);
-    if (negative) {
-        // No encoding exists for it; the nearest value that keeps the stream readable.
-        const uint64_t largest = (uint64_t{1} << (bits - 1)) - 1;
-        if (magnitude > largest) magnitude = largest;
-    } else if (bits < 64) {
-        magnitude &= (uint64_t{1} << bits) - 1;
-    }
-    char bytes[4];
-    for (int i = width - 1; i >= 0; --i) {
-        bytes[i] = static_cast<char>(magnitude & 0xFF);
-        magnitude >>= 8;
-    }
-    if (negative) bytes[0] = static_cast<char>(static_cast<uint8_t>(bytes[0]) | 0x80);
-    out.append(bytes, static_cast<size_t>(width));
 }
 
 PackedString PackIntegerField(int64_t value, int width) {
@@ -166,8 +141,8 @@ std::optional<std::string> UnpackString(std::string_view text, int32_t& position
     return chars;
 }
 
-std::optional<PackedString> PackRunLength(const std::vector<int16_t>& values, int width) {
-    PackedString out;
+bool AppendRunLength(PackedString& out, const std::vector<int16_t>& values, int width) {
+    const size_t start = out.size();
     int64_t count = 0;
     int16_t current = 0;
     const auto emit = [&] {
@@ -185,9 +160,18 @@ std::optional<PackedString> PackRunLength(const std::vector<int16_t>& values, in
             count = 0;
         }
         if (count == 0) current = values[i];
-        if (++count > kMaxField16) return std::nullopt;
+        if (++count > kMaxField16) {
+            out.resize(start);
+            return false;
+        }
     }
     if (count > 0) emit();
+    return true;
+}
+
+std::optional<PackedString> PackRunLength(const std::vector<int16_t>& values, int width) {
+    PackedString out;
+    if (!AppendRunLength(out, values, width)) return std::nullopt;
     return out;
 }
 
@@ -219,6 +203,12 @@ PackedString SectionErrorMarker(std::string_view section, std::string_view descr
     out += builtSoFar;
     out += "\\\\";
     return out;
+}
+
+void PackedWriter::FailSection(std::string_view section, std::string_view description) {
+    const PackedString built = out_->substr(start_);
+    out_->resize(start_);
+    *out_ += SectionErrorMarker(section, description, built);
 }
 
 bool HoldsSectionError(std::string_view data) {

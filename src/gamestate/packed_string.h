@@ -3,6 +3,8 @@
 // Every saved game, map, turn file, compiled rule set and server payload is built from it.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -40,9 +42,26 @@ std::string ReadChars(std::string_view text, int32_t& position, int64_t count);
 // magnitude does not fit below the sign bit is clamped to the largest magnitude that does.
 // A value outside the signed 32-bit range packs as 0.
 PackedString PackIntegerField(int64_t value, int width);
-// The same field appended to `out`: what the section writers use, so that a section grows
-// in one buffer.
-void AppendIntegerField(PackedString& out, int64_t value, int width);
+// The same field appended to `out`: what the section writers use, so that a whole saved game
+// grows in one buffer. Inline: a saved game is hundreds of thousands of these fields.
+inline void AppendIntegerField(PackedString& out, int64_t value, int width) {
+    assert(width >= 1 && width <= 4);
+    if (width < 1 || width > 4) return;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        value = 0;
+    const bool negative = value < 0;
+    uint32_t magnitude = static_cast<uint32_t>(negative ? -value : value);
+    const int bits = 8 * width;
+    const uint32_t sign = uint32_t{1} << (bits - 1);
+    if (negative) {
+        // No encoding exists for it; the nearest value that keeps the stream readable.
+        magnitude = std::min(magnitude, sign - 1) | sign;
+    } else if (bits < 32) {
+        magnitude &= (uint32_t{1} << bits) - 1;
+    }
+    for (int shift = bits - 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(magnitude >> shift));
+}
 template <std::integral T> PackedString PackInteger(T value, int width) {
     return PackIntegerField(static_cast<int64_t>(value), width);
 }
@@ -69,6 +88,8 @@ std::optional<std::string> UnpackString(std::string_view text, int32_t& position
 // The run-length field of elements 1..size-1 of `values` (element 0 is not written), each
 // value as an integer of `width` bytes. Nullopt when a run would exceed 32,767 elements.
 std::optional<PackedString> PackRunLength(const std::vector<int16_t>& values, int width);
+// The same field appended to `out`; false, with `out` as it was, when a run is too long.
+bool AppendRunLength(PackedString& out, const std::vector<int16_t>& values, int width);
 // Fills elements 1..size-1 of `values` from a run-length field, values read unsigned. False
 // when a count or value read exceeds 32,767. A count of 0 (as read past the end) gives every
 // later element that run's value.
@@ -82,22 +103,34 @@ PackedString SectionErrorMarker(std::string_view section, std::string_view descr
 // True when the data holds a section writer's error text.
 bool HoldsSectionError(std::string_view data);
 
-// Builds a section field by field.
+// Builds a section field by field, in a buffer of its own or at the end of a larger one.
 class PackedWriter {
   public:
-    void I1(int64_t value) { AppendIntegerField(out_, value, 1); }
-    void I2(int64_t value) { AppendIntegerField(out_, value, 2); }
-    void I4(int64_t value) { AppendIntegerField(out_, value, 4); }
+    PackedWriter() = default;
+    // Appends the section to `target`, after what it already holds.
+    explicit PackedWriter(PackedString& target) : out_(&target), start_(target.size()) {}
+    PackedWriter(const PackedWriter&) = delete;
+    PackedWriter& operator=(const PackedWriter&) = delete;
+
+    void I1(int64_t value) { AppendIntegerField(*out_, value, 1); }
+    void I2(int64_t value) { AppendIntegerField(*out_, value, 2); }
+    void I4(int64_t value) { AppendIntegerField(*out_, value, 4); }
     // A flag: any non-zero value is written as true (-1, the byte 0x81).
     void Flag(int64_t value) { I1(value != 0 ? -1 : 0); }
     // A masked text with the one-byte length.
-    void Text(std::string_view text) { AppendString(out_, text, false, false); }
-    void Raw(std::string_view bytes) { out_ += bytes; }
-    const PackedString& Data() const { return out_; }
-    PackedString& Data() { return out_; }
+    void Text(std::string_view text) { AppendString(*out_, text, false, false); }
+    void Raw(std::string_view bytes) { *out_ += bytes; }
+    // Everything in the buffer, what came before this section included.
+    const PackedString& Data() const { return *out_; }
+    PackedString& Data() { return *out_; }
+    // Puts the section's error text (SectionErrorMarker, with this section's bytes so far) in
+    // place of the section's bytes.
+    void FailSection(std::string_view section, std::string_view description);
 
   private:
-    PackedString out_;
+    PackedString own_;
+    PackedString* out_ = &own_;
+    size_t start_ = 0;
 };
 
 // Reads a section field by field from a whole buffer. Strict: a field that runs past the end

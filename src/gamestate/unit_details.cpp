@@ -116,9 +116,14 @@ const char* UnitDetailsProblem(const Game& game, int16_t unit) {
 }
 
 PackedString PackUnitDetails(const Game& game, int16_t unit) {
-    if (UnitDetailsProblem(game, unit) != nullptr) return {};
+    PackedString out;
+    if (UnitDetailsProblem(game, unit) == nullptr) AppendUnitDetails(out, game, unit);
+    return out;
+}
+
+void AppendUnitDetails(PackedString& target, const Game& game, int16_t unit) {
     const UnitTable& units = game.Units;
-    PackedWriter out;
+    PackedWriter out(target);
     out.I2(unit);
     out.I1(units.Destination[unit].x);
     out.I1(units.Destination[unit].y);
@@ -149,7 +154,6 @@ PackedString PackUnitDetails(const Game& game, int16_t unit) {
     out.I2(units.FollowedUnit[unit]);
     out.I2(units.LastAttackTime[unit]);
     out.I2(units.Carrier[unit]);
-    return out.Data();
 }
 
 int16_t UnpackUnitDetails(Game& game, int16_t unit, std::string_view data, int32_t& position) {

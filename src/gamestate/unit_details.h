@@ -21,6 +21,9 @@ PackedString PackUnitDetails(const Game& game, int16_t unit);
 // Why the unit's block cannot be written, or nullptr when it can.
 const char* UnitDetailsProblem(const Game& game, int16_t unit);
 
+// Appends the unit's block to `out`, for a unit the caller found without a problem.
+void AppendUnitDetails(PackedString& out, const Game& game, int16_t unit);
+
 // Reads the rest of a block (after the unit number, which the caller read) into the
 // unit's slot; older versions by LoadedFileVersion. A unit beyond UnitCount grows the
 // table (contents kept) up to kMaxRecordUnit. 0 on success; 1 on data that ends early, a

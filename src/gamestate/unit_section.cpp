@@ -98,20 +98,26 @@ bool StoreUnitStateRecord(Game& game, const UnitStateRecord& record) {
 }
 
 PackedString PackMoveString(const Game& game) {
+    PackedString out;
+    AppendMoveString(out, game);
+    return out;
+}
+
+void AppendMoveString(PackedString& target, const Game& game) {
     const UnitTable& units = game.Units;
-    PackedWriter out;
+    PackedWriter out(target);
     out.I2(units.UnitCount);
     out.I2(units.CityCount);
     out.I2(game.TurnNumber);
     for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
-        if (const char* problem = UnfitSlotField(units, unit))
-            return SectionErrorMarker(kSectionName,
-                                      std::string(problem) + " in unit " + std::to_string(unit),
-                                      out.Data());
+        if (const char* problem = UnfitSlotField(units, unit)) {
+            out.FailSection(kSectionName,
+                            std::string(problem) + " in unit " + std::to_string(unit));
+            return;
+        }
         PackUnitFields(out, units, unit);
     }
     out.I2(kSectionEnd22222);
-    return out.Data();
 }
 
 int16_t UnpackMoveString(Game& game, std::string_view data, int32_t& position) {

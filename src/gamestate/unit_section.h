@@ -57,6 +57,8 @@ int16_t ApplyUnitRecord(Game& game, std::string_view data, int32_t& position, bo
 // included), then 22222. A SectionErrorMarker naming `MUMoveString` when a value does not
 // fit its field.
 PackedString PackMoveString(const Game& game);
+// The same section appended to `out`.
+void AppendMoveString(PackedString& out, const Game& game);
 
 // Re-creates the unit table from the section at `position`: every array cleared for the
 // count read, then the slots' fields; the per-cell index is rebuilt. 0 on success; 1 on a

@@ -1,7 +1,9 @@
 #include "world/regions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "world/terrain_rules.h"
 
@@ -9,33 +11,63 @@ namespace vellumar {
 
 namespace {
 
-// Bits of the passability grid of one labelling.
+// Bits of the passability of one labelling.
 constexpr int16_t kWaterBit = 1024;
 constexpr int16_t kLandBit = 2048;
 constexpr int16_t kBothBits = kWaterBit | kLandBit;
 constexpr int16_t kVisitedBit = 4096;
-constexpr int16_t kVisitedBoth = kBothBits | kVisitedBit;
+
+// The map in column order (index x * stride + y) with a border of one cell on every side,
+// so that the fills need no bounds checks and a scan in index order meets the cells in
+// column order. The map's own cells lie in row order, so copies walk them row by row.
+struct PaddedLayout {
+    explicit PaddedLayout(const MapGrid& map)
+        : stride(map.Height() + 2), cells(static_cast<size_t>(map.Width() + 2) * stride),
+          neighbours{-stride - 1, -stride, -stride + 1, -1, 1, stride - 1, stride, stride + 1} {}
+    int IndexOf(int x, int y) const { return x * stride + y; }
+
+    int stride;
+    size_t cells;
+    std::array<int, 8> neighbours;
+};
+
+// One labelling's working state: which kinds of unit may cross each cell (the border is
+// visited and crossable by neither, so no fill enters it), the region of each cell of
+// either kind, and the cells counting as both that fills took since the last release.
+struct RegionScratch {
+    explicit RegionScratch(const MapGrid& map)
+        : layout(map), pass(layout.cells, kVisitedBit), land(layout.cells, 0),
+          water(layout.cells, 0) {}
+
+    PaddedLayout layout;
+    std::vector<int16_t> pass;
+    std::vector<int16_t> land;
+    std::vector<int16_t> water;
+    std::vector<int> takenShared;
+    std::vector<int> stack;
+};
 
 // Steps 2 to 4 of the labelling: which kinds of unit may cross each cell. Cities count as
 // both; a stationary installation that carries land units across water (or ships across
 // land) adds the other kind to its cell.
-void MarkPassability(Game& game) {
-    auto& pass = game.MapRules.PassabilityGrid;
+void MarkPassability(const Game& game, RegionScratch& s) {
     const MapGrid& map = game.Map;
-    for (int16_t x = 1; x <= map.Width(); ++x) {
-        for (int16_t y = 1; y <= map.Height(); ++y) {
+    for (int16_t y = 1; y <= map.Height(); ++y) {
+        for (int16_t x = 1; x <= map.Width(); ++x) {
+            int16_t& pass = s.pass[s.layout.IndexOf(x, y)];
+            pass = 0;
             if (TerrainImpassable(game, x, y)) continue;
             if (map.At(x, y).Land == 0)
-                pass.At(x, y) = kWaterBit;
+                pass = kWaterBit;
             else if (!TerrainBlocksLandUnit(game, 0, x, y))
-                pass.At(x, y) = kLandBit;
+                pass = kLandBit;
         }
     }
     const UnitTable& units = game.Units;
     const int16_t lastCity = std::min(units.CityCount, units.UnitCount);
     for (int16_t city = 1; city <= lastCity; ++city) {
         const CellCoord at = units.Position[city];
-        if (map.OnMap(at.x, at.y)) pass.At(at.x, at.y) = kBothBits;
+        if (map.OnMap(at.x, at.y)) s.pass[s.layout.IndexOf(at.x, at.y)] = kBothBits;
     }
     for (int16_t unit = lastCity + 1; unit <= units.UnitCount; ++unit) {
         const UnitTypeDefinition& def = game.TypeOf(unit);
@@ -43,56 +75,103 @@ void MarkPassability(Game& game) {
         if (!def.NoAllegiance || def.Moves != 0 || def.ContainList.empty()) continue;
         if (!map.OnMap(at.x, at.y)) continue;
         const bool onLand = map.At(at).Land != 0;
+        int16_t& pass = s.pass[s.layout.IndexOf(at.x, at.y)];
         for (const int16_t contained : def.ContainList) {
             const UnitTypeDefinition& carried = game.Rules.Type(contained);
             if (carried.ByAir) continue;
-            if (carried.ByLand && !onLand) pass.At(at.x, at.y) |= kLandBit;
-            if (carried.BySea && onLand) pass.At(at.x, at.y) |= kWaterBit;
+            if (carried.ByLand && !onLand) pass |= kLandBit;
+            if (carried.BySea && onLand) pass |= kWaterBit;
         }
     }
 }
 
-// The cells under units that count as both land and water: before every new region their
-// visited mark is cleared, so that a later fill of the other kind (or of another region of
-// the same kind) can take them in too.
-void CollectSharedCells(Game& game) {
-    auto& shared = game.MapRules.SharedCells;
-    shared.clear();
-    const auto& pass = game.MapRules.PassabilityGrid;
-    for (int16_t unit = 1; unit <= game.Units.UnitCount; ++unit) {
-        const CellCoord at = game.Units.Position[unit];
-        if (game.Map.OnMap(at.x, at.y) && pass.At(at.x, at.y) == kBothBits) shared.push_back(at);
+// The cells counting as both land and water that earlier fills took are open again, so
+// that a later fill of the other kind (or of another region of the same kind) can take
+// them in too.
+void ReleaseSharedCells(RegionScratch& s) {
+    for (const int cell : s.takenShared)
+        s.pass[cell] = kBothBits;
+    s.takenShared.clear();
+}
+
+// One region: a fill from the start over the cells that its kind may cross and that no
+// fill has visited since the shared cells were last released. The start itself is taken
+// whatever it allows, so a cell closed to both kinds gets a region of its own.
+void FillRegion(RegionScratch& s, int start, bool land, int16_t region) {
+    auto& grid = land ? s.land : s.water;
+    const int16_t kindBit = land ? kLandBit : kWaterBit;
+    const auto visit = [&](int cell) {
+        if (s.pass[cell] == kBothBits) s.takenShared.push_back(cell);
+        s.pass[cell] |= kVisitedBit;
+        grid[cell] = region;
+        s.stack.push_back(cell);
+    };
+    s.stack.clear();
+    visit(start);
+    while (!s.stack.empty()) {
+        const int c = s.stack.back();
+        s.stack.pop_back();
+        for (const int step : s.layout.neighbours) {
+            const int16_t value = s.pass[c + step];
+            if ((value & kVisitedBit) || !(value & kindBit)) continue;
+            visit(c + step);
+        }
     }
 }
 
-// One region: a fill from (x, y) over the cells that its kind may cross and that no fill
-// has visited since the shared cells were last released.
-void FillRegion(Game& game, int16_t x, int16_t y, int16_t region) {
+// The region numbers of the scratch into the map's region grids.
+void StoreRegionGrids(Game& game, const RegionScratch& s) {
     auto& state = game.MapRules;
-    auto& pass = state.PassabilityGrid;
-    const bool land = game.Map.At(x, y).Land != 0;
-    auto& grid = land ? state.LandRegionGrid : state.WaterRegionGrid;
-    const int16_t kindBit = land ? kLandBit : kWaterBit;
-    auto& stack = state.SearchStack;
-    const auto visit = [&](int16_t cx, int16_t cy) {
-        stack.push_back({cx, cy});
-        pass.At(cx, cy) |= kVisitedBit;
-        grid.At(cx, cy) = region;
-    };
-    stack.clear();
-    visit(x, y);
-    while (!stack.empty()) {
-        const CellCoord c = stack.back();
-        stack.pop_back();
-        for (int a = c.x - 1; a <= c.x + 1; ++a) {
-            for (int b = c.y - 1; b <= c.y + 1; ++b) {
-                if (!game.Map.OnMap(a, b)) continue;
-                const int16_t value = pass.At(a, b);
-                if ((value & kVisitedBit) || !(value & kindBit)) continue;
-                visit(static_cast<int16_t>(a), static_cast<int16_t>(b));
+    for (int y = 1; y <= game.Map.Height(); ++y) {
+        for (int x = 1; x <= game.Map.Width(); ++x) {
+            const int cell = s.layout.IndexOf(x, y);
+            state.LandRegionGrid.At(x, y) = s.land[cell];
+            state.WaterRegionGrid.At(x, y) = s.water[cell];
+        }
+    }
+}
+
+// One player's area numbering: label 0 is a cell still to number, kClosedCell one the
+// player has not charted (or the border).
+constexpr int kClosedCell = -1;
+
+struct AreaScratch {
+    AreaScratch(const MapGrid& map, int16_t player)
+        : layout(map), label(layout.cells, kClosedCell), land(layout.cells, 0) {
+        for (int y = 1; y <= map.Height(); ++y) {
+            for (int x = 1; x <= map.Width(); ++x) {
+                const MapCell& cell = map.At(x, y);
+                if (player != 0 && cell.Charted[player] != -1) continue;
+                label[layout.IndexOf(x, y)] = 0;
+                land[layout.IndexOf(x, y)] = cell.Land;
             }
         }
     }
+
+    PaddedLayout layout;
+    std::vector<int> label;
+    std::vector<int16_t> land;
+    std::vector<int> stack;
+};
+
+// Numbers the 8-connected cells of the start's kind reachable from it; returns their count.
+int FillArea(AreaScratch& s, int start, int number) {
+    const int16_t kind = s.land[start];
+    int size = 1;
+    s.label[start] = number;
+    s.stack.assign(1, start);
+    while (!s.stack.empty()) {
+        const int c = s.stack.back();
+        s.stack.pop_back();
+        for (const int step : s.layout.neighbours) {
+            const int n = c + step;
+            if (s.label[n] != 0 || s.land[n] != kind) continue;
+            s.label[n] = number;
+            s.stack.push_back(n);
+            ++size;
+        }
+    }
+    return size;
 }
 
 } // namespace
@@ -109,28 +188,23 @@ bool RegionGridsCurrent(const Game& game) {
 
 void LabelMapRegions(Game& game) {
     auto& state = game.MapRules;
-    const int16_t width = game.Map.Width();
-    const int16_t height = game.Map.Height();
-    state.LandRegionGrid.Reset(width, height);
-    state.WaterRegionGrid.Reset(width, height);
-    state.PassabilityGrid.Reset(width, height);
-    state.SearchStack.reserve(static_cast<size_t>(width + 1) * (height + 1));
+    const MapGrid& map = game.Map;
+    state.LandRegionGrid.Reset(map.Width(), map.Height());
+    state.WaterRegionGrid.Reset(map.Width(), map.Height());
+    RegionScratch scratch(map);
+    MarkPassability(game, scratch);
 
-    MarkPassability(game);
-    CollectSharedCells(game);
-
-    auto& pass = state.PassabilityGrid;
     int16_t region = 0;
-    for (int16_t x = 1; x <= width; ++x) {
-        for (int16_t y = 1; y <= height; ++y) {
-            if (pass.At(x, y) & kVisitedBit) continue;
-            for (const CellCoord at : state.SharedCells)
-                if (pass.At(at.x, at.y) == kVisitedBoth) pass.At(at.x, at.y) = kBothBits;
+    for (int x = 1; x <= map.Width(); ++x) {
+        for (int y = 1; y <= map.Height(); ++y) {
+            const int cell = scratch.layout.IndexOf(x, y);
             // A cell that counts as both never starts a region.
-            if (pass.At(x, y) == kBothBits) continue;
-            FillRegion(game, x, y, ++region);
+            if ((scratch.pass[cell] & kVisitedBit) || scratch.pass[cell] == kBothBits) continue;
+            ReleaseSharedCells(scratch);
+            FillRegion(scratch, cell, map.At(x, y).Land != 0, ++region);
         }
     }
+    StoreRegionGrids(game, scratch);
     state.RegionsLabelled = -1;
     CountRegionSizes(game);
 }
@@ -166,57 +240,31 @@ void NumberMapAreas(Game& game, int16_t player) {
 
     MapGrid& map = game.Map;
     PlayerAreas& areas = game.PlayerAreas[player];
+    AreaScratch scratch(map, player);
     if (player == 0) state.LandCellCount = 0;
     areas.AreaSize.clear();
-    areas.AreaCount = 0;
-    for (int16_t x = 1; x <= map.Width(); ++x)
-        for (int16_t y = 1; y <= map.Height(); ++y)
-            map.At(x, y).AreaNumber[player] = 0;
-
-    const auto eligible = [&](const MapCell& cell) {
-        return player == 0 || cell.Charted[player] == -1;
-    };
-    auto& stack = state.SearchStack;
-    stack.reserve(static_cast<size_t>(map.Width() + 1) * (map.Height() + 1));
-    int16_t counter = 0;
-    for (int16_t x = 1; x <= map.Width(); ++x) {
-        for (int16_t y = 1; y <= map.Height(); ++y) {
-            MapCell& start = map.At(x, y);
-            if (start.AreaNumber[player] != 0 || !eligible(start)) continue;
-            const int16_t kind = start.Land;
-            ++counter;
-            int16_t size = 1;
-            start.AreaNumber[player] = counter;
-            stack.clear();
-            stack.push_back({x, y});
-            while (!stack.empty()) {
-                const CellCoord c = stack.back();
-                stack.pop_back();
-                for (int a = c.x - 1; a <= c.x + 1; ++a) {
-                    for (int b = c.y - 1; b <= c.y + 1; ++b) {
-                        if (!map.OnMap(a, b) || (a == c.x && b == c.y)) continue;
-                        MapCell& cell = map.At(a, b);
-                        if (cell.AreaNumber[player] != 0 || cell.Land != kind || !eligible(cell))
-                            continue;
-                        stack.push_back({static_cast<int16_t>(a), static_cast<int16_t>(b)});
-                        cell.AreaNumber[player] = counter;
-                        ++size;
-                    }
-                }
-            }
-            // Close the area.
-            areas.AreaSize.resize(counter);
-            areas.AreaIsLand.resize(counter);
-            areas.AreaSize[counter - 1] = size;
-            areas.AreaIsLand[counter - 1] = kind;
-            areas.AreaCount = counter;
+    areas.AreaCount = 0; // the kinds of a player who charted nothing stay as they were
+    // The scratch runs in column order, so areas are met (and numbered) in column order.
+    for (int x = 1; x <= map.Width(); ++x) {
+        for (int y = 1; y <= map.Height(); ++y) {
+            const int start = scratch.layout.IndexOf(x, y);
+            if (scratch.label[start] != 0) continue;
+            const int16_t kind = scratch.land[start];
+            const auto size = static_cast<int16_t>(FillArea(scratch, start, ++areas.AreaCount));
+            areas.AreaSize.push_back(size);
+            areas.AreaIsLand.resize(areas.AreaCount);
+            areas.AreaIsLand.back() = kind;
             if (player == 0 && kind != 0) state.LandCellCount += size;
         }
     }
+    for (int16_t y = 1; y <= map.Height(); ++y)
+        for (int16_t x = 1; x <= map.Width(); ++x)
+            map.At(x, y).AreaNumber[player] =
+                static_cast<int16_t>(std::max(scratch.label[scratch.layout.IndexOf(x, y)], 0));
 
     if (player != 0 || !state.SeeAllTerrain) return;
-    for (int16_t x = 1; x <= map.Width(); ++x) {
-        for (int16_t y = 1; y <= map.Height(); ++y) {
+    for (int16_t y = 1; y <= map.Height(); ++y) {
+        for (int16_t x = 1; x <= map.Width(); ++x) {
             MapCell& cell = map.At(x, y);
             for (int j = 1; j <= kMaxPlayers; ++j) {
                 cell.AreaNumber[j] = cell.AreaNumber[0];

@@ -38,6 +38,9 @@ TEST(PackInteger, ByteLayoutsAndBack) {
         {-2147483647, 4, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), -2147483647, true},
         {-127, 1, Bytes({0xFF}), -127, true},
         {-32767, 2, Bytes({0xFF, 0xFF}), -32767, true},
+        {-300, 1, Bytes({0xFF}), -127, true}, // clamped to the largest magnitude that fits
+        {-2147483648LL, 4, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), -2147483647, true},
+        {int64_t{1} << 32, 4, Bytes({0, 0, 0, 0}), 0, true}, // not a 32-bit number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.width);
@@ -200,6 +203,19 @@ TEST(PackedReader, StrictAboutTheEndAndSixteenBitFields) {
     PackedReader escape(shortEscape, 1);
     escape.Text();
     EXPECT_TRUE(escape.Failed());
+}
+
+TEST(PackedWriter, ASectionAfterOthersFailsAloneAndARunTooLongAddsNothing) {
+    PackedString buffer = "head";
+    PackedWriter out(buffer);
+    out.I2(300);
+    EXPECT_EQ(buffer, "head" + Bytes({0x01, 0x2C}));
+    out.FailSection("Sec", "bad");
+    EXPECT_EQ(buffer, "head" + SectionErrorMarker("Sec", "bad", Bytes({0x01, 0x2C})));
+
+    PackedString layer = "x";
+    EXPECT_FALSE(AppendRunLength(layer, std::vector<int16_t>(32769, 1), 1));
+    EXPECT_EQ(layer, "x");
 }
 
 TEST(SectionErrorMarker, FormAndDetection) {

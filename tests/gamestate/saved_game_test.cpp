@@ -12,10 +12,12 @@
 #include "gamestate/compiled_rule_set.h"
 #include "gamestate/computer_side_section.h"
 #include "gamestate/game_files.h"
+#include "gamestate/general_game_data.h"
 #include "gamestate/local_side_section.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/rule_set_section.h"
 #include "gamestate/unit_details.h"
+#include "gamestate/unit_section.h"
 #include "movement/status_flags.h"
 #include "support/ascii_map.h"
 #include "world/game.h"
@@ -548,6 +550,39 @@ TEST(UnitDetails, RadarAtCreationAndBadBlocks) {
     EXPECT_EQ(UnpackUnitDetails(game, 2, block.substr(0, block.size() - 1), position), 1);
     position = 3;
     EXPECT_EQ(UnpackUnitDetails(game, 9001, block, position), 1);
+}
+
+// A saved game is built in one buffer, section after section: the same bytes as the sections
+// packed each on its own, a failing section's error text included.
+TEST(GameSections, OneBufferHoldsTheSectionsPackedOneByOne) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Game&);
+    };
+    const Case cases[] = {
+        {"sound", [](Game&) {}},
+        {"unit details", [](Game& game) { game.Units.OrderTime[2] = -5; }},
+        {"mine field", [](Game& game) { game.Map.At(1, 1).MineFields = -1; }},
+        {"unit slot", [](Game& game) { game.Units.Hits[2] = 300; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world({"1#.", "#.2"});
+        Game& game = world.game;
+        game.PlayerCount = 3;
+        game.Players[2].IsComputer = -1;
+        game.GameWide.HasComputerPlayers = -1;
+        c.spoil(game);
+        const std::string oneByOne = PackUnitTypeTable(game.Rules) + PackGeneralGameData(game) +
+                                     PackMapString(game) + PackMoveString(game) +
+                                     PackTerrainTypes(game) + PackUserGameData(game, "now") +
+                                     PackComputerGameData(game);
+        EXPECT_EQ(HoldsSectionError(oneByOne), std::string(c.name) != "sound");
+        EXPECT_EQ(PackGameSections(game, "now", true), oneByOne);
+        EXPECT_EQ(PackSavedGame(game, "now"), PackInteger(kSavedGameMagic, 2) +
+                                                  PackInteger(kCurrentFileVersion, 1) + oneByOne +
+                                                  PackInteger(game.GameWide.MapFileMode, 1));
+    }
 }
 
 TEST(ComputerSide, LayoutWithTwoComputerPlayers) {
