@@ -15,6 +15,7 @@
 #include "audio/speech_engines.h"
 #include "dialogs/list_sound.h"
 #include "dialogs/spoken_dialogs.h"
+#include "net/server_message_route.h"
 #include "world/services.h"
 
 class QWidget;
@@ -33,7 +34,8 @@ class KeyPressWatch : public QObject {
     unsigned long presses_ = 0;
 };
 
-class DesktopServices : public Services {
+// The game's server messages go by the route to the connection, once the program has one.
+class DesktopServices : public Services, public ServerMessageRoute {
   public:
     // `window` parents the dialogs; `options` are the program's settings, read live.
     DesktopServices(QWidget* window, GameOptions& options, audio::SoundFolders folders);
@@ -48,11 +50,6 @@ class DesktopServices : public Services {
     // The main window's visual map: a cell redrawn, the caret put on a cell.
     std::function<void(int16_t x, int16_t y, int16_t outline)> OnUpdateScreenCell;
     std::function<void(int16_t x, int16_t y)> OnSetCursor;
-    // The game-server connection, once the program has one: the game's server messages.
-    std::function<void(int16_t operation, std::string_view data, bool flush)> OnQueueServerMessage;
-    std::function<void(int16_t operation, int16_t gameOperation, std::string_view target,
-                       std::string_view senderName, std::string_view data)>
-        OnSendGameMessage;
     // Alt+F4 in a dialog: the quitting question.
     std::function<void()> OnQuit;
     // The end of a game: the single-player or multi-player menu opened again.

@@ -364,16 +364,21 @@ void CreateServerGame(MenuSystem& menus, Game& game, const NewGameWizard& wizard
     }
     game.TurnNumber = 0;
     game.GameWide.GameTitle = wizard.BaseName;
-    const std::string account = game.Combat.AccountName;
-    std::string data = Masked(account) + Masked(kServerGameKind) + Masked(wizard.BaseName);
-    data += kServerGameType;
-    game.services.QueueServerMessage(kServerCreateGame, data, true);
-    game.UnitsOnMap.NetworkGameName = account;
     PlayerRecord& own = game.Players[1];
-    own.DisplayName = account;
+    if (const auto& beginHosting = menus.Hooks().beginHosting) {
+        // The network layer names the game and its host, seats him and tells the server.
+        beginHosting(wizard.BaseName, static_cast<uint8_t>(kServerGameType));
+    } else {
+        const std::string account = game.Combat.AccountName;
+        std::string data = Masked(account) + Masked(kServerGameKind) + Masked(wizard.BaseName);
+        data += kServerGameType;
+        game.services.QueueServerMessage(kServerCreateGame, data, true);
+        game.UnitsOnMap.NetworkGameName = account;
+        own.DisplayName = account;
+        own.GamerHandle = account;
+        game.LocalPlayer = 1;
+    }
     if (Upper(own.PlayerName) == "YOUR" || own.PlayerName.empty()) own.PlayerName = own.DisplayName;
-    own.GamerHandle = account;
-    game.LocalPlayer = 1;
     menus.CloseListBox();
     menus.State().PreGameLock = -1;
     game.Combat.PlayerConnectionState[1] = 1;

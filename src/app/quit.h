@@ -1,9 +1,13 @@
 // Leaving a running game: the quitting question, asked as a spoken pick list from every key
-// handler on Alt+F4. It lets the player stay, quit at the end of the period, quit at once
-// with a forced time-out, or surrender; it never ends the program itself.
+// handler on Alt+F4. It lets the player stay, hand his side to the computer, abandon a
+// network game that has not started, quit at the end of the period, quit at once with a
+// forced time-out, or surrender; in a network game the server and the other players are
+// told. It never ends the program itself.
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace vellumar {
@@ -20,11 +24,29 @@ inline constexpr std::string_view kQuitScheduledText =
     "You are scheduled to quit at the end of this time period";
 inline constexpr int32_t kForcedTimeOutSeconds = 32000;
 
+// What quitting a network game needs of the game-server connection; each may be empty (a
+// program without a connection).
+struct QuitHost {
+    // Waits for the server's answer to a request of that server operation; true when it came.
+    std::function<bool(uint8_t operation)> WaitForServerReply;
+    std::function<void()> SayOperationTimedOut;
+    // The number of users in the server's last list of the game's users.
+    std::function<int()> UserRecordCount;
+    // This player's handle on the server.
+    std::function<std::string()> OwnHandle;
+    // The host hands the game to another player (he chooses whom and confirms).
+    std::function<void()> TransferHosting;
+};
+
 // The pick-list text of the quitting question for this game.
 std::string QuitQuestion(const Game& game);
 
-// Asks the quitting question and carries out the answer. `currentFile` is the file of the
-// game in play; a network surrender deletes it only when it is this game's turn file.
-void quit(Game& game, const std::filesystem::path& currentFile = {});
+// Asks the quitting question and carries out the answer. Staying (the first choice, Cancel,
+// or No to a confirmation) changes nothing and keeps a network game and its connection.
+void quit(Game& game, const QuitHost& host = {});
+
+// Hands the player's side to the computer: his units lose their orders, he leaves the
+// network game, and the game is told his new record.
+void TransferPlayerToComputer(Game& game, int16_t player);
 
 } // namespace vellumar

@@ -6,17 +6,25 @@
 #include <limits>
 #include <string>
 
+#include "audio/cues.h"
+#include "combat/computer_period.h"
+#include "combat/game_result.h"
+#include "gamestate/game_files.h"
+#include "gamestate/packed_string.h"
+#include "net/game_items.h"
+#include "net/server_operations.h"
 #include "world/game.h"
+#include "world/unit_rules.h"
 
 namespace vellumar {
 namespace {
 
 constexpr int kReminderVolume = -2000;
-constexpr int kLoopFlag = 8;
 constexpr double kSecondsPerUnitInPlay = 2.5;
 constexpr double kSecondsPerUnitFirstPeriod = 5.0;
 constexpr int32_t kPlacementSeconds = 300;
 constexpr int16_t kTurnsByUnitMove = 1;
+constexpr int16_t kInGame = 1; // a player's connection state while he takes part
 
 // The countdown: seconds left that are spoken, and how.
 struct CountdownMark {
@@ -41,6 +49,31 @@ void Run(const std::function<void()>& action) {
     if (action) action();
 }
 
+// Marks a tick as running for its whole length, waits included.
+class TickGuard {
+  public:
+    explicit TickGuard(bool& running) : running_(running) { running_ = true; }
+    ~TickGuard() { running_ = false; }
+    TickGuard(const TickGuard&) = delete;
+    TickGuard& operator=(const TickGuard&) = delete;
+
+  private:
+    bool& running_;
+};
+
+bool NetworkGame(const Game& game) {
+    return game.Announcements.RemoteGame != 0;
+}
+
+bool ConnectionDown(const TurnClockNetwork& network) {
+    return network.Connected && !network.Connected();
+}
+
+void SendToGame(Game& game, uint8_t gameOperation, std::string_view data) {
+    game.services.SendGameMessage(kOpSendToGame, gameOperation, game.UnitsOnMap.NetworkGameName, "",
+                                  data);
+}
+
 void SpeakCountdown(Game& game, int16_t secondsLeft) {
     for (const CountdownMark& mark : kCountdown) {
         if (mark.Seconds != secondsLeft) continue;
@@ -50,20 +83,42 @@ void SpeakCountdown(Game& game, int16_t secondsLeft) {
     }
 }
 
+bool TurnFinished(const Game& game, int16_t player) {
+    return game.Combat.TurnFinishedFlags[player] != 0;
+}
 bool LocalTurnFinished(const Game& game) {
-    return game.Combat.TurnFinishedFlags[game.LocalPlayer] != 0;
+    return TurnFinished(game, game.LocalPlayer);
 }
 
-// The time is up: the remaining orders are forced by one movement tick.
-void TimeOut(Game& game, const TurnClockHost& host) {
-    game.Period.TimeUpSelectedUnit = game.SelectedUnit;
-    game.Period.TimeUpCursor = game.MapCursor;
-    const int16_t keptAutoMove = game.Movement.AutoMove;
-    game.Movement.AutoMove = -1;
-    game.Movement.ForcedPeriodEnd = -1;
-    game.GameWide.InitialPlacement = 0;
-    if (!LocalTurnFinished(game)) Run(host.MovementTick);
-    game.Movement.AutoMove = keptAutoMove;
+// A human of the network game who is connected: the period waits for his moves.
+bool PlayerInGame(const Game& game, int16_t player) {
+    return !game.Players[player].GamerHandle.empty() &&
+           game.Combat.PlayerConnectionState[player] == kInGame;
+}
+
+// The tick sound of a held-back attack keeps ticking while its delay runs and the unit can
+// still act.
+void KeepAttackTickSound(Game& game) {
+    int16_t& seconds = game.Movement.DelaySecondsLeft;
+    if (seconds == 0) return;
+    --seconds;
+    const int16_t unit = game.Combat.DelayedUnit;
+    const bool canAct =
+        game.Units.IsUnit(unit) && UnitMovesLeft(game, unit) + UnitBombardsLeft(game, unit) >= 1;
+    if (canAct && seconds > 0)
+        KeepTickSoundPlaying(game);
+    else
+        seconds = 0;
+}
+
+// The connection of a network game: down, it is tried again every ReconnectInterval
+// seconds. True while it stands (the tick goes on).
+bool KeepConnection(TurnClockState& clock, const TurnClockNetwork& network, double now) {
+    if (!ConnectionDown(network)) return true;
+    if (now < clock.ReconnectAttemptTime + network.ReconnectInterval) return false;
+    if (network.Reconnect && network.Reconnect()) return true;
+    clock.ReconnectAttemptTime = now;
+    return false;
 }
 
 // Computer moves in the continuous modes; true when the tick stops after them.
@@ -71,15 +126,121 @@ bool ComputerMoves(Game& game, TurnClockState& clock, const TurnClockHost& host)
     if (!game.Options.ContinuousTurns() || game.Movement.ComputerPassDone != 0 ||
         game.GameWide.HasComputerPlayers == 0)
         return false;
-    if (game.Options.TurnMode == kTurnsByUnitMove && game.Movement.ComputerWaitsForHuman == 0) {
+    if (!NetworkGame(game) && game.Options.TurnMode == kTurnsByUnitMove &&
+        game.Movement.ComputerWaitsForHuman == 0) {
         Run(host.MoveComputerUnits);
         return true;
     }
     const double now = game.services.MonotonicSeconds();
-    if (clock.ComputerMoveTime + clock.ComputerMoveInterval >= now) return false;
+    // The slice interval the computer players' period worked out from their units' actions.
+    const int16_t interval = game.Period.Computer.ComputerSliceSeconds;
+    if (clock.ComputerMoveTime + interval >= now && now >= clock.ComputerMoveTime) return false;
     clock.ComputerMoveTime = now;
     Run(host.MoveComputerUnits);
     return true;
+}
+
+// The host's half-minute message: the seconds left and his time played reach the others,
+// who save their local copies; the host saves the turn file.
+void SendHalfMinuteMessage(Game& game, const TurnClockState& clock) {
+    const PlainItem item{
+        kSaveLocalCopyItem, {clock.TurnSecondsLeft, game.PlayTime.PlayerTimePlayed[1]}, {}};
+    SendToGame(game, kSSGameMessaging, EncodePlainItem(item));
+    SaveTurnFile(game, game.Period.Folders.Files);
+}
+
+// The local player's remaining orders are carried out to the end. A movement tick that
+// moved nothing and asks for no further tick cannot finish them either: the loop ends then
+// rather than spin without end.
+void FinishLocalMoves(Game& game, const TurnClockHost& host) {
+    if (!host.MovementTick) return;
+    int16_t& requested = game.Movement.MovementTickRequested;
+    while (!LocalTurnFinished(game) && game.Tick.TickRunning == 0) {
+        requested = 0;
+        host.MovementTick();
+        if (requested == 0) break;
+    }
+}
+
+// The host waits for each connected player to finish his moves, the events running
+// meanwhile. A player who leaves the game, or a connection that drops, ends his wait:
+// nothing could end it then.
+void WaitForOtherPlayers(Game& game, const TurnClockHost& host) {
+    for (int16_t player = 2; player <= game.PlayerCount && player <= kMaxPlayers; ++player) {
+        if (!PlayerInGame(game, player)) continue;
+        SendToGame(game, kSSTimeIsUp, "");
+        while (!TurnFinished(game, player) && PlayerInGame(game, player) && NetworkGame(game) &&
+               !ConnectionDown(host.Network))
+            game.services.PauseWithInterrupt(kOthersPollSeconds, true, false, false);
+    }
+}
+
+// The time is up: the remaining orders are forced, and in a network game the other
+// players are told and waited for.
+void TimeOut(Game& game, const TurnClockHost& host) {
+    game.Period.TimeUpSelectedUnit = game.SelectedUnit;
+    game.Period.TimeUpCursor = game.MapCursor;
+    const int16_t keptAutoMove = game.Movement.AutoMove;
+    game.Movement.AutoMove = -1;
+    game.Movement.ForcedPeriodEnd = -1;
+    game.GameWide.InitialPlacement = 0;
+    if (NetworkGame(game)) {
+        SendToGame(game, kSSGameMessaging, EncodePlainItem({kTimeIsUpItem, {}, {}}));
+        // Quiet: the forced moves are not spoken, and their cells are taken without locks.
+        int16_t& quiet = game.Announcements.QuietFlag;
+        const int16_t keptQuiet = quiet;
+        quiet = -1;
+        FinishLocalMoves(game, host);
+        WaitForOtherPlayers(game, host);
+        quiet = keptQuiet;
+    } else if (!LocalTurnFinished(game)) {
+        Run(host.MovementTick);
+    }
+    game.Movement.AutoMove = keptAutoMove;
+}
+
+// Without a time-out: a network period is over when every connected human has finished,
+// another game's when the local player has.
+bool EveryoneFinished(const Game& game) {
+    if (!NetworkGame(game)) return LocalTurnFinished(game);
+    for (int16_t player = 1; player <= game.PlayerCount && player <= kMaxPlayers; ++player)
+        if (PlayerInGame(game, player) && !TurnFinished(game, player)) return false;
+    return true;
+}
+
+// The period is over: here it ends at once; in a network game the players are told the new
+// period and the end follows their answers. A pending single-player copy ends the game.
+void EndPeriod(Game& game, const TurnClockHost& host) {
+    if (game.Combat.SinglePlayerCopyPending != 0) return EndGameToMenu(game);
+    if (game.Tick.PeriodEnding == 0) ++game.TurnNumber;
+    game.Tick.PeriodEnding = -1;
+    if (!NetworkGame(game)) return Run(host.EndTurn);
+    SendToGame(game, kSSMove, PackInteger(game.TurnNumber, 2));
+}
+
+// The other players of a network game count the host's figure down.
+void CountHostSecondsDown(TurnClockState& clock, const TurnClockNetwork& network) {
+    if (network.TakeHostSecondsLeft)
+        if (const std::optional<int16_t> fromHost = network.TakeHostSecondsLeft())
+            clock.TurnSecondsLeft = *fromHost;
+    clock.TurnSecondsLeft = static_cast<int16_t>(std::max(clock.TurnSecondsLeft - 1, 0));
+}
+
+void CountPeriodTime(Game& game, TurnClockState& clock) {
+    clock.TurnBudgetSeconds = TurnBudget(game);
+    game.Period.TurnSecondsElapsed =
+        std::min(game.Period.TurnSecondsElapsed, std::numeric_limits<int32_t>::max() - 1) + 1;
+    clock.TurnSecondsLeft = static_cast<int16_t>(std::clamp<int64_t>(
+        int64_t{clock.TurnBudgetSeconds} - game.Period.TurnSecondsElapsed,
+        std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+void PlayPauseReminder(Game& game) {
+    const auto whole = static_cast<int64_t>(game.services.MonotonicSeconds());
+    if (whole % kPauseReminderSeconds != 0) return;
+    game.services.PlaySound(
+        game.Rules.General.SoundRoleTable[static_cast<int>(SoundRole::SuccessfulOperation)],
+        kReminderVolume, -1, 0, 0, 0);
 }
 
 } // namespace
@@ -98,16 +259,15 @@ int32_t TurnBudget(const Game& game) {
 }
 
 void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host) {
+    if (clock.TickRunning) return;
     if (game.Tick.PeriodEnding != 0 || game.MapBuilderActive != 0 || game.MapBuilderMode != 0)
         return;
-    if (Holds(host.GamePaused)) {
-        const auto whole = static_cast<int64_t>(game.services.MonotonicSeconds());
-        if (whole % kPauseReminderSeconds == 0)
-            game.services.PlaySound(
-                game.Rules.General.SoundRoleTable[static_cast<int>(SoundRole::SuccessfulOperation)],
-                kReminderVolume, -1, 0, 0, 0);
-        return;
+    const TickGuard guard(clock.TickRunning);
+    if (NetworkGame(game) && Holds(host.GameActive)) {
+        KeepAttackTickSound(game);
+        if (!KeepConnection(clock, host.Network, game.services.MonotonicSeconds())) return;
     }
+    if (Holds(host.GamePaused)) return PlayPauseReminder(game);
     if (game.Movement.ComputerPassDone != 0 && game.Movement.ComputerWaitsForHuman == 0)
         game.Movement.ComputerWaitsForHuman = 1;
     else if (LocalTurnFinished(game) && game.Movement.ComputerWaitsForHuman == 1)
@@ -116,22 +276,20 @@ void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host)
     if (game.Movement.MoveLock != 0 || !Holds(host.GameActive)) return;
     ++game.PlayTime.PlayerTimePlayed[game.LocalPlayer];
     if (ComputerMoves(game, clock, host)) return;
+    if (game.LocalPlayer != 1) return CountHostSecondsDown(clock, host.Network);
 
-    clock.TurnBudgetSeconds = TurnBudget(game);
-    game.Period.TurnSecondsElapsed =
-        std::min(game.Period.TurnSecondsElapsed, std::numeric_limits<int32_t>::max() - 1) + 1;
-    clock.TurnSecondsLeft = static_cast<int16_t>(std::clamp<int64_t>(
-        int64_t{clock.TurnBudgetSeconds} - game.Period.TurnSecondsElapsed,
-        std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    CountPeriodTime(game, clock);
+    if (NetworkGame(game) && clock.TurnSecondsLeft % kHostMessageSeconds == 0)
+        SendHalfMinuteMessage(game, clock);
     if (Holds(host.DialogOpen)) return;
     SpeakCountdown(game, clock.TurnSecondsLeft);
     const bool timeOut = game.Period.TurnSecondsElapsed > clock.TurnBudgetSeconds;
     if (timeOut) TimeOut(game, host);
-    if (!timeOut && !LocalTurnFinished(game)) return;
-
-    if (game.Tick.PeriodEnding == 0) ++game.TurnNumber;
-    game.Tick.PeriodEnding = -1;
-    Run(host.EndTurn);
+    if (!timeOut && !EveryoneFinished(game)) return;
+    // Told nothing, the others would never answer: the next ticks reconnect, and the
+    // time-out then ends the period again.
+    if (NetworkGame(game) && ConnectionDown(host.Network)) return;
+    EndPeriod(game, host);
 }
 
 } // namespace vellumar

@@ -1,12 +1,14 @@
-// The turn clock: the one-second tick of the main window. It plays the pause reminder,
-// starts the theme again when nothing plays, counts the players' playing time, moves the
-// computer players in the continuous turn modes, and runs the time of the current period:
-// its budget, the spoken countdown, the time-out with its forced moves and the period's end.
-// All times come from the monotonic clock of the game's services.
+// The turn clock: the one-second tick of the main window. It keeps the game-server
+// connection of a network game, plays the pause reminder, starts the theme again when
+// nothing plays, counts the players' playing time, moves the computer players in the
+// continuous turn modes, and runs the time of the current period: its budget, the spoken
+// countdown, the time-out with its forced moves, the wait for the other players of a network
+// game and the period's end. All times come from the monotonic clock of the game's services.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vellumar {
 
@@ -15,8 +17,24 @@ struct Game;
 struct TurnClockState {
     int32_t TurnBudgetSeconds = 0;
     int16_t TurnSecondsLeft = 0;
-    double ComputerMoveTime = 0;      // monotonic seconds of the last computer move slice
-    int16_t ComputerMoveInterval = 0; // seconds between two slices in clock-paced turns
+    double ComputerMoveTime = 0;     // monotonic seconds of the last computer move slice
+    double ReconnectAttemptTime = 0; // monotonic seconds of the last failed reconnection
+    // A tick that begins while an earlier one waits (its waits let the timers run) does
+    // nothing: the earlier tick is still counting and ending this period.
+    bool TickRunning = false;
+};
+
+// What the tick needs of the game-server connection; the network layer fills it, and a
+// program without one leaves it empty (the connection then counts as standing).
+struct TurnClockNetwork {
+    std::function<bool()> Connected;
+    // Drops the socket, connects again with the login and, once connected, tells the server
+    // where this player was (the host creates its game again). True when connected.
+    std::function<bool()> Reconnect;
+    // The seconds left that the host's last half-minute message gave, once; nullopt when
+    // none came since the last call.
+    std::function<std::optional<int16_t>()> TakeHostSecondsLeft;
+    double ReconnectInterval = 5.0; // seconds between two reconnection attempts
 };
 
 // What the tick reads of the program around the game.
@@ -29,16 +47,20 @@ struct TurnClockHost {
     std::function<void()> EndTurn;      // the end of the period on this program
     std::function<void()> MovementTick;
     std::function<void()> MoveComputerUnits;
+    TurnClockNetwork Network;
 };
 
 // The budget of the current period in seconds; never beyond what the 16-bit count of
 // seconds left can hold, however many units the map has.
 int32_t TurnBudget(const Game& game);
 
-// One tick of the clock (a game that is not played over the network).
+// One tick of the clock. In a network game only the host (player 1) runs the period's time;
+// the other players count the host's figure down.
 void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host);
 
 inline constexpr int kTurnClockIntervalMs = 1000;
 inline constexpr int kPauseReminderSeconds = 20;
+inline constexpr int kHostMessageSeconds = 30;    // the host's half-minute message
+inline constexpr double kOthersPollSeconds = 0.1; // the wait for the other players' moves
 
 } // namespace vellumar

@@ -36,7 +36,8 @@ struct CombatState {
     std::array<int16_t, kPlayerSlots> PlayerConnectionState{}; // 1 while in the game
     int16_t GameInProgress = 0;                                // -1 while a game is played
     int16_t GameKeysActive = 0;                                // -1 while the game keys are live
-    int16_t QuitAtPeriodEnd = 0; // -1: the game ends at the end of the period
+    int16_t QuitAtPeriodEnd = 0;         // -1: the game ends at the end of the period
+    int16_t SinglePlayerCopyPending = 0; // -1: the network game's end makes a local copy
     int16_t NetworkGameNumber = 0;
     std::string AccountName;    // the server account logged in
     int16_t BombardingUnit = 0; // the shooter chosen for the fire commands

@@ -62,6 +62,8 @@ struct EndOfPeriodHandOvers {
     std::function<void(Game&)> RedisplayScreen;
     // The host's end-of-turn batch to the game.
     std::function<void(Game&)> SendEndOfTurn;
+    // The end of a network game whose single-player copy is pending: the copy is made.
+    std::function<void(Game&)> MakeSinglePlayerCopy;
 };
 
 EndOfPeriodHandOvers DefaultEndOfPeriodHandOvers();

@@ -63,6 +63,11 @@ void EndGameToMenu(Game& game) {
     state.GameInProgress = 0;
     state.GameKeysActive = 0;
     state.QuitAtPeriodEnd = 0;
+    if (state.SinglePlayerCopyPending != 0) {
+        const auto& makeCopy = game.Period.HandOvers.MakeSinglePlayerCopy;
+        if (makeCopy) makeCopy(game);
+        state.SinglePlayerCopyPending = 0;
+    }
     if (remote) game.Announcements.RemoteGame = 0;
     game.services.ReturnToMenu(remote ? kMultiPlayerMenu : kSinglePlayerMenu);
 }

@@ -21,7 +21,7 @@ void ShowGameResult(Game& game, int16_t playerCode, std::string_view winText,
 
 // Ends the game on this program: tells the server (the host ends the game for everyone and
 // deletes its record; another player gives up his place), stops the game clock and keys,
-// and returns to the single-player or multi-player menu.
+// makes a pending single-player copy, and returns to the single-player or multi-player menu.
 void EndGameToMenu(Game& game);
 
 } // namespace vellumar

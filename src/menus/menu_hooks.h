@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vellumar::menus {
 
@@ -46,6 +47,9 @@ struct MenuHooks {
     std::function<void()> multiPlayerMenu;    // "MENU//MU"
     std::function<void()> builderMenu;        // "MENU//BU"
     std::function<void()> builderCommandMenu; // F10 while a map is open in the map builder
+    // The new-game wizard's network game is offered on the game server, with this
+    // description and status, and this program becomes its host.
+    std::function<void(std::string_view description, uint8_t status)> beginHosting;
 
     std::string gameServerAddress;
     std::string programFolder; // ends in "/"

@@ -125,8 +125,21 @@ bool GrowTableTo(Game& game, int32_t unit) {
     return game.Units.ResizeUnitArraysPreserve(static_cast<int16_t>(unit));
 }
 
+// A peer's attacks reach another player's unit only from one of its own units next to it
+// or within the reach of that unit's guns: only there can it have damaged or destroyed it.
+bool InPeersReach(const Game& game, ItemSender sender, int32_t unit) {
+    const UnitTable& units = game.Units;
+    const CellCoord target = units.Position[unit];
+    for (int16_t own = 1; own <= units.UnitCount; ++own) {
+        if (units.UnitType[own] == 0 || units.Owner[own] != sender.Player) continue;
+        const int reach = std::max<int>(1, game.TypeOf(own).MaxRange);
+        if (CellDistance(units.Position[own], target) <= reach) return true;
+    }
+    return false;
+}
+
 // A peer's unit record: it may only change a unit it owns (or a new slot for itself); for
-// another player's unit it may report damage, never move, retype or take it.
+// another player's unit within its reach it may report damage, never move, retype or take it.
 bool PeerMayApplyRecord(const Game& game, ItemSender sender, const UnitStateRecord& record) {
     const UnitTable& units = game.Units;
     if (record.Unit > units.UnitCount || units.UnitType[record.Unit] == 0)
@@ -135,7 +148,8 @@ bool PeerMayApplyRecord(const Game& game, ItemSender sender, const UnitStateReco
         return record.Owner == sender.Player || record.Owner == 0 || record.UnitType == 0;
     return record.UnitType == units.UnitType[record.Unit] &&
            record.Owner == units.Owner[record.Unit] &&
-           record.Position == units.Position[record.Unit] && record.Hits >= units.Hits[record.Unit];
+           record.Position == units.Position[record.Unit] &&
+           record.Hits <= units.Hits[record.Unit] && InPeersReach(game, sender, record.Unit);
 }
 
 void DropPlayer(Game& game, BatchState& state, int16_t player) {
@@ -247,7 +261,9 @@ Outcome ApplyPlainItem(Game& game, BatchState& state, uint8_t code, const ReadFi
         return Outcome::Applied;
     case kUnitDestroyedItem: {
         if (!units.IsValidSlot(n[0]) || n[0] < 1) return Outcome::Refused;
-        if (!host && !OwnsUnit(game, sender, n[0])) return Outcome::Refused;
+        // A peer removes its own units, and those of others that its attacks destroyed.
+        if (!host && !OwnsUnit(game, sender, n[0]) && !InPeersReach(game, sender, n[0]))
+            return Outcome::Refused;
         const int16_t formerOwner = units.Owner[n[0]];
         units.UnitType[n[0]] = 0;
         units.ClearUnitSlot(static_cast<int16_t>(n[0]));

@@ -95,7 +95,8 @@ struct BatchState {
     bool TimeIsUp = false;
     bool SaveLocalCopyRequested = false; // the caller saves the local copy and clears it
     bool LocationHistoryCleared = false; // the caller empties the Backspace history
-    int16_t TurnSecondsLeft = 0;
+    // The host's count of the period's seconds, until the turn clock takes it.
+    std::optional<int16_t> TurnSecondsLeft;
     bool ComputerPlayers = false;
     bool LeftGame = false; // the local player was dropped from the game
     std::array<int16_t, kPlayerSlots> PlayerStatus{};

@@ -204,6 +204,14 @@ void LoadPreviousGame(MenuSystem& menus, NetworkGame& network, const GameMenuHoo
     network.SetRemote(true, true);
 }
 
+// The copy is made where the game ends, so that it holds the game as it was left.
+void RequestSinglePlayerCopy(MenuSystem& menus, NetworkGame& network) {
+    if (!network.InNetworkGame()) return;
+    network.GameState().Combat.SinglePlayerCopyPending = -1;
+    menus.CloseListBox();
+    menus.Say(kSinglePlayerCopyPendingText, 0);
+}
+
 void RequestToJoin(MenuSystem& menus, NetworkGame& network) {
     NetworkClient& client = network.Client();
     if (!ConnectionCheck(menus, client)) return;
@@ -266,9 +274,11 @@ std::vector<std::string> GameMenuItems(const NetworkGame& network) {
         if (locked) items.push_back("Begin the game");
         items.push_back("Change the Status Description of the Game");
         if (locked) items.push_back("Abandon this recently loaded game ");
-        return items;
+    } else {
+        items = {"Start a new game", "Load a previous game", "Request to join or rejoin a game"};
     }
-    return {"Start a new game", "Load a previous game", "Request to join or rejoin a game"};
+    if (network.InNetworkGame()) items.emplace_back(kSinglePlayerCopyItem);
+    return items;
 }
 
 void OpenGameMenu(MenuSystem& menus, NetworkGame& network) {
@@ -298,6 +308,7 @@ std::vector<MenuRoute> GameMenuRoutes(NetworkGame& network, GameMenuHooks hooks)
         route("GAME//ST", [n](MenuSystem& m, MenuCall&) { StartNewGame(m, *n); }),
         route("GAME//LO", [n, hooks](MenuSystem& m, MenuCall&) { LoadPreviousGame(m, *n, hooks); }),
         route("GAME//RE", [n](MenuSystem& m, MenuCall&) { RequestToJoin(m, *n); }),
+        route("GAME//MA", [n](MenuSystem& m, MenuCall&) { RequestSinglePlayerCopy(m, *n); }),
     };
 }
 

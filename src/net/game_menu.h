@@ -1,6 +1,7 @@
 // The game menu of the multi-player menu: the host of a game not yet begun begins it, sets
 // its status on the server or abandons it; anybody else starts a new network game, hosts a
-// saved turn file again or asks a host to join his game.
+// saved turn file again or asks a host to join his game. Every player of a network game can
+// have a single-player copy made when the game ends.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,9 @@ namespace vellumar {
 
 inline constexpr char kStillWaitingText[] =
     "Still waiting for response to your previous request to join.";
+inline constexpr char kSinglePlayerCopyItem[] = "Make a single player copy of this game";
+inline constexpr char kSinglePlayerCopyPendingText[] =
+    "A single player copy of this game will be made when the game ends.";
 inline constexpr char kGameStatusNames[4][32] = {
     "Game Closed", "In Progress", "Waiting for Players", "Waiting for a specific player"};
 
@@ -29,7 +33,7 @@ struct GameMenuHooks {
 std::vector<std::string> GameMenuItems(const NetworkGame& network);
 // "REMOTE//GA": opens the menu, or says that there is no connection.
 void OpenGameMenu(menus::MenuSystem& menus, NetworkGame& network);
-// "GAME//BE" .. "GAME//RE". The network game must outlive the menu system.
+// "GAME//BE" .. "GAME//RE" and "GAME//MA". The network game must outlive the menu system.
 std::vector<menus::MenuRoute> GameMenuRoutes(NetworkGame& network, GameMenuHooks hooks);
 // A line of the host list: record number, fourth text, host handle, fifth text, status.
 std::string GameListLine(const GameRecord& game, int number);

@@ -332,8 +332,11 @@ void NetworkGame::Format1(const IncomingGameMessage& message) {
     if (ReadGameFormat(message.Data) != 0) return;
     const bool joining = JoinPending() && message.Sender == JoinGameName;
     // A joiner takes the game's number and name; a player of the game reading it again
-    // after a hand-over addresses the new host.
-    SetGameName(joining ? JoinGameName : game_.Players[1].GamerHandle, message.GameNumber);
+    // after a hand-over addresses the new host. The heir himself still listens to the old
+    // host until its transfer of control arrives.
+    const std::string& newHost = game_.Players[1].GamerHandle;
+    const bool heir = !joining && newHost == client_.session.AccountName;
+    if (!heir) SetGameName(joining ? JoinGameName : newHost, message.GameNumber);
     SetRemote(true, game_.Combat.GameInProgress != 0);
 }
 
@@ -633,6 +636,9 @@ void NetworkGame::TransferHosting() {
     const PackedString data =
         game_.GameWide.HasComputerPlayers != 0 ? PackComputerGameData(game_) : PackedString{};
     client_.SendGameMessage(kOpSendToGamer, kSSTransferControl, newName, "", data);
+    // The old host now sits at the heir's former place, so leaving the game afterwards
+    // gives up that place instead of ending the game for everyone.
+    game_.LocalPlayer = chosen;
     SetGameName(newName, game_.Combat.NetworkGameNumber);
 }
 
@@ -642,6 +648,7 @@ void NetworkGame::TransferControl(const IncomingGameMessage& message) {
         int32_t position = 1;
         UnpackComputerGameData(game_, message.Data, position);
     }
+    client_.session.HostHandle = client_.session.OwnHandle;
     SetGameName(client_.session.AccountName, game_.Combat.NetworkGameNumber);
     game_.services.MsgBox2("You have been made the new host", kMsgBoxOk, "Set Host", -1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/announce.h"
 #include "net/account_file.h"
 #include "net/net_text.h"
 #include "net/server_operations.h"
@@ -17,6 +18,7 @@ using menus::MenuSystem;
 namespace {
 
 constexpr double kListTimeout = 5.0;
+constexpr char kNoUsers[] = "No users to list";
 
 bool InNetworkGame(const NetworkClient& client) {
     return client.session.RemoteGame && client.session.GameInProgress;
@@ -38,18 +40,22 @@ bool ConnectionCheck(MenuSystem& menus, NetworkClient& client) {
 
 namespace {
 
-void DisconnectionSteps(MenuSystem& menus, NetworkClient& client) {
+// False when a player in a game answered No: he stays connected and in his game.
+bool DisconnectionSteps(MenuSystem& menus, NetworkClient& client) {
     Services& services = menus.GameState().services;
-    if (InNetworkGame(client) &&
-        services.MsgBox2("You are currently in a game. Are you sure you wish to disconnect?",
-                         kMsgBoxYesNo, "Warning", -1) == kAnswerYes) {
+    const bool remote = client.session.RemoteGame; // the cancelled connection clears it
+    if (InNetworkGame(client)) {
+        if (services.MsgBox2("You are currently in a game. Are you sure you wish to disconnect?",
+                             kMsgBoxYesNo, "Warning", -1) != kAnswerYes)
+            return false;
         client.CancelConnection();
     }
     client.UnloadForm();
-    if (client.session.RemoteGame) {
+    if (remote) {
         client.session.GameInProgress = false;
         client.session.RemoteGame = false;
     }
+    return true;
 }
 
 bool ConfirmDisconnectInGame(MenuSystem& menus, NetworkClient& client) {
@@ -63,6 +69,8 @@ bool ConfirmDisconnectInGame(MenuSystem& menus, NetworkClient& client) {
 // Asks for the users of a scope; nullopt (after saying why) when none can be listed.
 std::optional<std::vector<UserRecord>> AskUsers(MenuSystem& menus, NetworkClient& client,
                                                 const UserListRequest& request, bool announce) {
+    // A reply that does not read leaves no list: the last one is never shown again as this.
+    client.lists.Users.clear();
     client.ReceivedOperationFlags[kOpAskUserRecords] = false;
     client.QueueServerMessage(kOpAskUserRecords, EncodeUserListRequest(request), true);
     if (!client.WaitForServerReply(kListTimeout, kOpAskUserRecords)) {
@@ -71,9 +79,9 @@ std::optional<std::vector<UserRecord>> AskUsers(MenuSystem& menus, NetworkClient
     }
     if (client.lists.Users.empty()) {
         if (announce) {
-            menus.Say("***No users to list", 0);
+            AnnounceMessage(menus.GameState(), kNoUsers, -1);
         } else {
-            menus.Say("No users to list", 0);
+            menus.Say(kNoUsers, 0);
         }
         return std::nullopt;
     }
@@ -134,7 +142,7 @@ void ChatItem(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
     const std::string which = call.id.substr(call.id.size() - 2);
     if (which == "TU") {
         client.ChatOff = !client.ChatOff;
-        menus.Say(client.ChatOff ? "***Chatting off" : "***chatting On", 0);
+        AnnounceMessage(menus.GameState(), client.ChatOff ? "Chatting off" : "chatting On", -1);
         return;
     }
     uint8_t op = 0;
@@ -250,7 +258,7 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
                  } else {
                      m.CloseListBox();
                  }
-                 DisconnectionSteps(m, *c);
+                 if (!DisconnectionSteps(m, *c)) return;
                  m.CloseListBox();
                  m.Say("Disconnected", 0);
              }),
@@ -263,10 +271,11 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
              [c](MenuSystem& m, MenuCall&) {
                  if (!ConnectionCheck(m, *c)) return;
                  if (InNetworkGame(*c)) {
-                     m.Say("***This action is not allowed while playing a game.", 0);
+                     AnnounceMessage(m.GameState(),
+                                     "This action is not allowed while playing a game.", -1);
                      return;
                  }
-                 DisconnectionSteps(m, *c);
+                 if (!DisconnectionSteps(m, *c)) return;
                  c->ForgetAccount();
                  c->MakeConnection(true);
              }),

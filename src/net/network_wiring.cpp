@@ -6,9 +6,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/app_folders.h"
 #include "app/desktop_services.h"
+#include "app/quit.h"
+#include "app/turn_clock.h"
 #include "combat/end_of_period.h"
 #include "dialogs/select_list.h"
 #include "input/command_key_state.h"
@@ -21,7 +25,9 @@
 #include "net/net_text.h"
 #include "net/network_menus.h"
 #include "net/qt_connection.h"
+#include "net/server_message_route.h"
 #include "net/server_operations.h"
+#include "net/single_player_conversion.h"
 #include "net/version_check.h"
 #include "world/game.h"
 
@@ -29,8 +35,7 @@ namespace vellumar {
 
 namespace {
 
-constexpr int kJoinTimerMs = 250;  // the kept join request is answered on the next tick
-constexpr int kReconnectMs = 5000; // the reconnect interval
+constexpr int kJoinTimerMs = 250; // the kept join request is answered on the next tick
 constexpr char kClientLogName[] = "clientlog.txt";
 constexpr char kTurnFileExtension[] = ".sfm";
 
@@ -93,9 +98,6 @@ class NetworkWiring : public QObject {
             network_.TakeDeferredJoin();
         });
         joinTimer_.start();
-        reconnectTimer_.setInterval(kReconnectMs);
-        connect(&reconnectTimer_, &QTimer::timeout, this, [this] { network_.ReconnectToGame(); });
-        reconnectTimer_.start();
     }
 
     NetworkClient& Client() { return connection_.Client(); }
@@ -152,37 +154,70 @@ class NetworkWiring : public QObject {
     NetworkConnection connection_;
     NetworkGame network_;
     QTimer joinTimer_;
-    QTimer reconnectTimer_;
     bool locksInstalled_ = false;
     dialogs::DialogHooks dialogHooks_;
     QPointer<AccountWindow> accountWindow_;
 };
 
+// The turn clock reconnects a network game whose connection dropped (every reconnect
+// interval, while the game is played) and hears the host's count of the period's seconds.
+void WireTurnClock(TurnClockNetwork& clock, NetworkClient& client, NetworkGame& network) {
+    clock.Connected = [&client] { return client.Connected(); };
+    clock.Reconnect = [&client, &network] {
+        network.ReconnectToGame();
+        return client.Connected();
+    };
+    clock.TakeHostSecondsLeft = [&network] {
+        return std::exchange(network.Batch.TurnSecondsLeft, std::nullopt);
+    };
+    clock.ReconnectInterval = client.Settings().ReconnectInterval;
+}
+
+void WireQuit(QuitHost& quit, NetworkClient& client, NetworkGame& network) {
+    quit.WaitForServerReply = [&client](uint8_t operation) {
+        return client.WaitForServerReply(client.Settings().ReconnectInterval, operation);
+    };
+    quit.SayOperationTimedOut = [&client] { client.SayOperationTimedOut(); };
+    quit.UserRecordCount = [&client] { return static_cast<int>(client.lists.Users.size()); };
+    quit.OwnHandle = [&client] { return client.session.OwnHandle; };
+    quit.TransferHosting = [&network] { network.TransferHosting(); };
+}
+
 } // namespace
 
 void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
-                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors) {
+                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors,
+                 TurnClockNetwork& turnClock, QuitHost& quitHost) {
     auto* wiring = new NetworkWiring(game, services, folders, owner);
     NetworkClient& client = wiring->Client();
     NetworkGame& network = wiring->Network();
     auto* desktop = dynamic_cast<DesktopServices*>(&services);
-    if (desktop != nullptr) {
-        desktop->OnQueueServerMessage = [&client](int16_t op, std::string_view data, bool flush) {
+    if (auto* route = dynamic_cast<ServerMessageRoute*>(&services)) {
+        route->OnQueueServerMessage = [&client](int16_t op, std::string_view data, bool flush) {
             client.QueueServerMessage(static_cast<uint8_t>(op), data, flush);
         };
-        desktop->OnSendGameMessage = [&client](int16_t op, int16_t gameOp, std::string_view target,
-                                               std::string_view from, std::string_view data) {
+        route->OnSendGameMessage = [&client](int16_t op, int16_t gameOp, std::string_view target,
+                                             std::string_view from, std::string_view data) {
             client.SendGameMessage(static_cast<uint8_t>(op), static_cast<uint8_t>(gameOp), target,
                                    from, data);
         };
     }
 
     doors.ReplyToChat = [&client] { client.ReplyToChat(); };
+    WireTurnClock(turnClock, client, network);
+    WireQuit(quitHost, client, network);
 
     EndOfPeriodHandOvers& period = game.Period.HandOvers;
     period.SendEndOfTurn = [&network](Game&) { network.SendEndOfTurn(); };
     period.SaveLocalNetworkGame = [&folders](Game& g) {
         SaveLocalNetworkGame(g, LocalCopyPath(folders.MultiPlayerFolder, g.GameWide.GameName));
+    };
+    period.MakeSinglePlayerCopy = [&folders](Game& g) {
+        MakePendingSinglePlayerCopy(g, folders.SinglePlayerFolder);
+    };
+    // A network game made with the new-game wizard is offered on the server by its host.
+    menus.Hooks().beginHosting = [&network](std::string_view description, uint8_t status) {
+        network.BeginHosting(description, status);
     };
 
     NetworkMenuHooks hooks;

@@ -11,6 +11,8 @@ struct AppFolders;
 struct Game;
 class Services;
 struct CommandKeyDoors;
+struct TurnClockNetwork;
+struct QuitHost;
 namespace menus {
 class MenuSystem;
 } // namespace menus
@@ -19,8 +21,11 @@ class MenuSystem;
 // player connects, so they may be settled after this call. The game server's address and
 // port, and a certificate file to trust for a private server, are the settings
 // "Network/GameServerAddress", "Network/GameServerPort" and "Network/TrustedCertificate".
-// The chat-reply key reaches the connection through `doors`.
+// The chat-reply key reaches the connection through `doors`; the turn clock keeps the
+// connection of a network game through `turnClock`, and quitting reaches the server through
+// `quitHost`.
 void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
-                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors);
+                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors,
+                 TurnClockNetwork& turnClock, QuitHost& quitHost);
 
 } // namespace vellumar

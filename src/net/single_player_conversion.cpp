@@ -1,5 +1,6 @@
 #include "net/single_player_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -22,6 +23,14 @@ constexpr int16_t kSinglePlayerSelf = 1;
 constexpr int16_t kSinglePlayerEnemy = 2;
 
 enum Answer : int16_t { kRemove = 1, kToComputer = 2 };
+
+// The game's name comes from the host: it must stay a plain file name in the folder.
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
 
 bool Asks(Game& game, std::string_view text, std::string_view heading) {
     return game.services.MsgBox2(text, kMsgBoxYesNo, heading, kHighPriority) == kAnswerYes;
@@ -73,6 +82,11 @@ void HandOverUnits(Game& game, const std::array<int16_t, kPlayerSlots>& answers)
 
 bool ConvertToSinglePlayerGame(Game& game, const std::filesystem::path& singlePlayerFolder,
                                std::string_view gameName, bool& remoteGame, bool& copyPending) {
+    if (!IsPlainFileName(gameName)) {
+        copyPending = false;
+        game.services.Say(kUnusableGameName, 0);
+        return false;
+    }
     std::array<int16_t, kPlayerSlots> answers{};
     for (;;) {
         copyPending = false;
@@ -94,9 +108,19 @@ bool ConvertToSinglePlayerGame(Game& game, const std::filesystem::path& singlePl
     GameFileFolders folders;
     folders.DataFolder = singlePlayerFolder;
     std::string path = (singlePlayerFolder / (std::string(gameName) + ".sf")).string();
-    SaveGameFile(game, folders, path);
+    // A failed save has spoken its own error: it must not pass for a copy made.
+    if (SaveGameFile(game, folders, path) != 0) return false;
     game.services.Say(kSinglePlayerCreated, 0);
     return true;
+}
+
+void MakePendingSinglePlayerCopy(Game& game, const std::filesystem::path& singlePlayerFolder) {
+    if (game.Combat.SinglePlayerCopyPending == 0) return;
+    bool remote = game.Announcements.RemoteGame != 0;
+    bool pending = true;
+    const std::string name = game.GameWide.GameName;
+    ConvertToSinglePlayerGame(game, singlePlayerFolder, name, remote, pending);
+    game.Combat.SinglePlayerCopyPending = 0;
 }
 
 } // namespace vellumar

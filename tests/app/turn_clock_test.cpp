@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "app/fast_tick.h"
-#include "app/quit.h"
+#include "gamestate/packed_string.h"
+#include "net/game_items.h"
+#include "net/server_operations.h"
+#include "support/ascii_map.h"
 #include "support/recording_services.h"
+#include "support/temp_folder.h"
 #include "world/game.h"
 
 namespace vellumar {
@@ -115,7 +123,7 @@ TEST_F(TurnClockTest, FinishedPeriodEndsWithoutTimeOut) {
 TEST_F(TurnClockTest, ContinuousTurnsMoveTheComputerInsteadOfCounting) {
     game.Options.TurnMode = 2;
     game.GameWide.HasComputerPlayers = -1;
-    clock.ComputerMoveInterval = 3;
+    game.Period.Computer.ComputerSliceSeconds = 3;
     Tick(8);
     EXPECT_EQ(computerMoves, 2); // at 4 and 8 seconds
     EXPECT_EQ(game.Period.TurnSecondsElapsed, 6);
@@ -130,6 +138,269 @@ TEST_F(TurnClockTest, ThemeRestartsWhenNothingPlays) {
     game.Options.MusicVolume = 0;
     Tick();
     EXPECT_EQ(restarts, 1);
+}
+
+// The host of a network game with two other players, all connected, in period 1.
+class NetworkTurnClockTest : public ::testing::Test {
+  protected:
+    static constexpr int16_t kPlayers = 3;
+
+    NetworkTurnClockTest() {
+        std::filesystem::create_directories(folder);
+        game.Period.Folders.Files.MultiPlayerFolder = folder;
+        game.GameWide.GameName = "skirmish";
+        game.Announcements.RemoteGame = -1;
+        game.UnitsOnMap.NetworkGameName = "hostacct";
+        game.PlayerCount = kPlayers;
+        for (int16_t p = 1; p <= kPlayers; ++p) {
+            game.Players[p].GamerHandle = "acct" + std::to_string(p);
+            game.Combat.PlayerConnectionState[p] = 1;
+        }
+        game.TurnNumber = 1;
+        game.GameWide.TurnBonusSeconds = 40;
+        host.GameActive = [] { return true; };
+        host.DialogOpen = [this] { return dialogOpen; };
+        host.MusicPlaying = [] { return true; };
+        host.EndTurn = [this] { ++endTurns; };
+        host.MovementTick = [this] {
+            ++movementTicks;
+            quietDuringTicks = game.Announcements.QuietFlag;
+            if (movementTicks >= ticksToFinish) {
+                game.Combat.TurnFinishedFlags[1] = -1;
+            } else {
+                game.Movement.MovementTickRequested = -1; // units moved: come back
+            }
+        };
+        host.Network.Connected = [this] { return connected; };
+    }
+    ~NetworkTurnClockTest() override { std::filesystem::remove_all(folder); }
+
+    void Tick(int times = 1) {
+        for (int k = 0; k < times; ++k) {
+            services.clock += 1;
+            TurnClockTick(game, clock, host);
+        }
+    }
+    // One tick that leaves `left` seconds of the period.
+    void TickTo(int16_t left) {
+        game.Period.TurnSecondsElapsed = TurnBudget(game) - left - 1;
+        Tick();
+        ASSERT_EQ(clock.TurnSecondsLeft, left);
+    }
+    // The game messages sent, as "operation/game operation", skipping queued server messages.
+    std::vector<std::string> GameMessages() const {
+        std::vector<std::string> sent;
+        for (const test::ServerMessage& m : services.server)
+            if (m.gameOperation >= 0)
+                sent.push_back(std::to_string(m.operation) + "/" + std::to_string(m.gameOperation));
+        return sent;
+    }
+    std::optional<PlainItem> ItemOf(const test::ServerMessage& message) const {
+        int32_t position = 1;
+        return DecodePlainItem(message.data, position);
+    }
+    // The other players finish one after another, each while the host waits.
+    void OthersFinishWhileWaiting() {
+        services.interrupt = [this] {
+            game.Combat.TurnFinishedFlags[2] = -1;
+            services.interrupt = [this] { game.Combat.TurnFinishedFlags[3] = -1; };
+        };
+    }
+
+    const std::filesystem::path folder = test::TestTempFolder("vellumar-netclock");
+    test::TestWorld world{{"1#iii", "2#III"}};
+    test::RecordingServices& services = world.services;
+    Game& game = world.game;
+    TurnClockState clock;
+    TurnClockHost host;
+    bool connected = true;
+    bool dialogOpen = false;
+    int endTurns = 0;
+    int movementTicks = 0;
+    int ticksToFinish = 1;
+    int16_t quietDuringTicks = 0;
+};
+
+// Every half minute of the host's count, 0 and the overrun included, the players hear the
+// seconds left and the host's time played, and the host's turn file is saved.
+TEST_F(NetworkTurnClockTest, HalfMinuteMessageAndTurnFile) {
+    dialogOpen = true; // keeps the time-out away from the negative counts
+    const struct {
+        int16_t left;
+        bool sent;
+    } cases[] = {{60, true}, {30, true}, {0, true}, {-30, true}, {29, false}, {1, false}};
+    const std::filesystem::path turnFile = folder / "skirmish.sfm";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        services.server.clear();
+        std::filesystem::remove(turnFile);
+        game.PlayTime.PlayerTimePlayed[1] = 700;
+        TickTo(c.left);
+        EXPECT_EQ(std::filesystem::exists(turnFile), c.sent);
+        ASSERT_EQ(services.server.size(), c.sent ? 1u : 0u);
+        if (!c.sent) continue;
+        const test::ServerMessage& message = services.server[0];
+        EXPECT_EQ(message.operation, kOpSendToGame);
+        EXPECT_EQ(message.gameOperation, kSSGameMessaging);
+        EXPECT_EQ(message.target, "hostacct");
+        EXPECT_EQ(ItemOf(message), (PlainItem{kSaveLocalCopyItem, {c.left, 701}, {}}));
+    }
+}
+
+// At the time-out the host tells the game, forces his own moves to the end quietly, asks
+// each connected player in turn to finish and waits for him, then starts the next period.
+TEST_F(NetworkTurnClockTest, TimeOutForcesMovesAndWaitsForTheOthers) {
+    ticksToFinish = 3;
+    game.Players[4].GamerHandle = "gone"; // not connected: not waited for
+    game.PlayerCount = 4;
+    OthersFinishWhileWaiting();
+    TickTo(0);
+    services.server.clear();
+    Tick();
+    EXPECT_EQ(movementTicks, 3);
+    EXPECT_EQ(quietDuringTicks, -1);
+    EXPECT_EQ(game.Announcements.QuietFlag, 0);
+    EXPECT_EQ(GameMessages(), (std::vector<std::string>{"1/16", "1/14", "1/14", "1/15"}));
+    EXPECT_EQ(ItemOf(services.server[0]), (PlainItem{kTimeIsUpItem, {}, {}}));
+    EXPECT_EQ(services.server[3].data, PackInteger(2, 2));
+    EXPECT_EQ(game.TurnNumber, 2);
+    EXPECT_EQ(game.Tick.PeriodEnding, -1);
+    EXPECT_EQ(endTurns, 0); // the end follows the players' answers
+}
+
+// The wait for a player ends when he can no longer finish: he left the game, or the
+// connection dropped. A movement tick that moves nothing ends the forced moves too.
+TEST_F(NetworkTurnClockTest, WaitEndsWhenAPlayerLeaves) {
+    host.MovementTick = [this] { ++movementTicks; }; // never finishes, asks for nothing
+    game.Combat.TurnFinishedFlags[3] = -1;
+    services.interrupt = [this] { game.Combat.PlayerConnectionState[2] = 0; };
+    TickTo(0);
+    Tick();
+    EXPECT_EQ(movementTicks, 1);
+    EXPECT_EQ(game.Tick.PeriodEnding, -1);
+    EXPECT_EQ(GameMessages().back(), "1/15");
+}
+
+// A connection that drops during the wait leaves the period open: the next tick
+// reconnects and the time-out ends the period then.
+TEST_F(NetworkTurnClockTest, ConnectionLostWhileWaitingEndsThePeriodAfterReconnecting) {
+    game.Combat.TurnFinishedFlags[3] = -1;
+    services.interrupt = [this] { connected = false; };
+    host.Network.Reconnect = [this] {
+        game.Combat.TurnFinishedFlags[2] = -1;
+        return connected = true;
+    };
+    services.clock = 100;
+    TickTo(0);
+    Tick();
+    EXPECT_EQ(game.Tick.PeriodEnding, 0);
+    EXPECT_EQ(game.TurnNumber, 1);
+    services.server.clear();
+    Tick();
+    EXPECT_EQ(game.Tick.PeriodEnding, -1);
+    EXPECT_EQ(game.TurnNumber, 2);
+    EXPECT_EQ(GameMessages(), (std::vector<std::string>{"1/16", "1/14", "1/14", "1/15"}));
+}
+
+// A tick that fires while the host waits does nothing: the waiting tick owns the period.
+TEST_F(NetworkTurnClockTest, TickDuringTheWaitDoesNothing) {
+    int32_t elapsedInside = -1;
+    services.interrupt = [this, &elapsedInside] {
+        Tick();
+        elapsedInside = game.Period.TurnSecondsElapsed;
+        game.Combat.TurnFinishedFlags[2] = game.Combat.TurnFinishedFlags[3] = -1;
+    };
+    TickTo(0);
+    Tick();
+    EXPECT_EQ(elapsedInside, game.Period.TurnSecondsElapsed);
+    EXPECT_EQ(game.TurnNumber, 2);
+}
+
+// Without a time-out the period ends when every connected human has finished.
+TEST_F(NetworkTurnClockTest, PeriodEndsWhenEveryConnectedPlayerFinished) {
+    const struct {
+        std::array<int16_t, 4> finished; // players 1 to 3 (index 0 unused)
+        int16_t player3State;
+        bool ends;
+    } cases[] = {
+        {{0, -1, -1, -1}, 1, true},
+        {{0, -1, -1, 0}, 1, false},
+        {{0, -1, -1, 0}, 0, true},
+        {{0, 0, -1, -1}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.finished));
+        game.Tick.PeriodEnding = 0;
+        game.TurnNumber = 1;
+        game.Period.TurnSecondsElapsed = 0;
+        services.server.clear();
+        for (int16_t p = 1; p <= kPlayers; ++p)
+            game.Combat.TurnFinishedFlags[p] = c.finished[p];
+        game.Combat.PlayerConnectionState[3] = c.player3State;
+        Tick();
+        EXPECT_EQ(GameMessages(),
+                  c.ends ? std::vector<std::string>{"1/15"} : std::vector<std::string>{});
+        EXPECT_EQ(game.TurnNumber, c.ends ? 2 : 1);
+    }
+}
+
+// A single-player copy waiting for the game's end takes the end of the period.
+TEST_F(NetworkTurnClockTest, PendingSinglePlayerCopyEndsTheGame) {
+    game.Combat.SinglePlayerCopyPending = -1;
+    game.Combat.TurnFinishedFlags[1] = game.Combat.TurnFinishedFlags[2] =
+        game.Combat.TurnFinishedFlags[3] = -1;
+    Tick();
+    EXPECT_EQ(services.menusOpened, std::vector<std::string>{"MENU//MU"});
+    const std::vector<std::string> sent = GameMessages();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "1/15"), 0);
+}
+
+// While the connection is down the clock does not count; it tries again every reconnect
+// interval and counts on once connected.
+TEST_F(NetworkTurnClockTest, ReconnectsEveryIntervalAndCountsOnlyWhenConnected) {
+    connected = false;
+    services.clock = 100;
+    std::vector<double> attempts;
+    host.Network.Reconnect = [this, &attempts] {
+        attempts.push_back(services.clock);
+        return connected = attempts.size() == 3;
+    };
+    Tick(12); // clock 101 .. 112
+    EXPECT_EQ(attempts, (std::vector<double>{101, 106, 111}));
+    EXPECT_EQ(game.Period.TurnSecondsElapsed, 2); // ticks 11 and 12
+    EXPECT_EQ(game.PlayTime.PlayerTimePlayed[1], 2);
+}
+
+// The other players count down the figure the host last sent, never below 0, and send
+// nothing themselves.
+TEST_F(NetworkTurnClockTest, OtherPlayersCountTheHostsFigureDown) {
+    game.LocalPlayer = 2;
+    std::optional<int16_t> fromHost = 3;
+    host.Network.TakeHostSecondsLeft = [&fromHost] {
+        return std::exchange(fromHost, std::nullopt);
+    };
+    clock.TurnSecondsLeft = 50;
+    Tick();
+    EXPECT_EQ(clock.TurnSecondsLeft, 2);
+    Tick(5);
+    EXPECT_EQ(clock.TurnSecondsLeft, 0);
+    EXPECT_EQ(game.Period.TurnSecondsElapsed, 0);
+    EXPECT_TRUE(services.server.empty());
+}
+
+// The tick sound of a held-back attack ticks while the delay runs and the unit can act.
+TEST_F(NetworkTurnClockTest, AttackTickSoundFollowsTheDelay) {
+    const std::string& tick = game.Rules.General.Sound(SoundRole::TickSound);
+    const int16_t unit = world.UnitAt(3, 1);
+    ASSERT_NE(unit, 0);
+    game.Combat.DelayedUnit = unit;
+    game.Movement.DelaySecondsLeft = 3;
+    Tick();
+    EXPECT_EQ(game.Movement.DelaySecondsLeft, 2);
+    EXPECT_TRUE(services.SoundPlayed(tick));
+    game.Units.UnitType[unit] = 0; // the unit is gone: the delay ends
+    Tick();
+    EXPECT_EQ(game.Movement.DelaySecondsLeft, 0);
 }
 
 class FastTickTest : public ::testing::Test {
@@ -198,44 +469,6 @@ TEST_F(FastTickTest, EndOfPeriodSoundFadesInFortyFiveTicks) {
     EXPECT_EQ(ticks, 45);
     EXPECT_EQ(interval, 100);
     EXPECT_EQ(game.Period.EndOfPeriodVolume, -10000);
-}
-
-TEST(Quit, SinglePlayerIsOfferedNeitherHandOverNorAbandon) {
-    test::RecordingServices services;
-    Game game{services};
-    EXPECT_EQ(QuitQuestion(game), std::string(kQuitQuestion) + std::string(kQuitChoices));
-    services.AnswerPickList("");
-    quit(game);
-    EXPECT_EQ(game.Combat.QuitAtPeriodEnd, 0);
-}
-
-TEST(Quit, NormalAndEmergencyQuit) {
-    test::RecordingServices services;
-    Game game{services};
-    services.AnswerPickList("Normal Quit - I would like to quit at the end of this time period");
-    quit(game);
-    EXPECT_EQ(game.Combat.QuitAtPeriodEnd, -1);
-    EXPECT_TRUE(services.WasSaid(std::string(kQuitScheduledText)));
-    game.Combat.QuitAtPeriodEnd = 0;
-    services.AnswerPickList("Emergency Quit - I know I may lose some moves");
-    quit(game);
-    EXPECT_EQ(game.Combat.QuitAtPeriodEnd, -1);
-    EXPECT_EQ(game.Period.TurnSecondsElapsed, 32000);
-}
-
-// A network surrender deletes the game's turn file, and never another file it is handed.
-TEST(Quit, SurrenderDeletesOnlyThisGamesTurnFile) {
-    test::RecordingServices services;
-    Game game{services};
-    game.Announcements.RemoteGame = 1;
-    const std::filesystem::path other =
-        std::filesystem::temp_directory_path() / "vellumar-keep.txt";
-    std::ofstream(other) << "keep";
-    services.AnswerPickList("Surrender - My data will be deleted");
-    services.AnswerMsgBox(kAnswerYes, "surrender");
-    quit(game, other);
-    EXPECT_TRUE(std::filesystem::exists(other));
-    std::filesystem::remove(other);
 }
 
 } // namespace

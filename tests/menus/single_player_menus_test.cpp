@@ -156,6 +156,32 @@ TEST_F(SinglePlayerTest, ARandomPractiseMapBecomesARunningGameSavedUnderItsName)
     EXPECT_TRUE(chooserTitles.empty()) << "quick names ask for no file name";
 }
 
+// A network game made with the wizard is offered on the game server by this program,
+// which becomes its host; the wizard itself sends no request of its own.
+TEST_F(SinglePlayerTest, ANetworkGameBeginsHostingWhenTheWizardEnds) {
+    std::vector<std::pair<std::string, uint8_t>> hosted;
+    menus.Hooks().beginHosting = [&](std::string_view description, uint8_t status) {
+        hosted.emplace_back(description, status);
+        game.LocalPlayer = 1;
+        game.Players[1].DisplayName = "Hanna";
+        game.Players[1].GamerHandle = "hanna";
+    };
+    // The game menu's "Start a new game" hands a network game to the wizard.
+    game.Announcements.RemoteGame = -1;
+    state.MenuDepth = 2;
+    menus.MenuRoutine("SINGLEUSER//NE", 0);
+    Choose(3); // Practise Map
+    Choose(0);
+    services.AnswerMsgBox(kAnswerNo, "second delays for all players");
+    AnswerTwoPlayers();
+    services.cancelUnscripted = true;
+    Choose(3); // Land Battle
+    ASSERT_EQ(hosted.size(), 1u) << ::testing::PrintToString(services.SpokenTexts());
+    EXPECT_EQ(hosted[0].second, 2);
+    for (const auto& sent : services.server)
+        EXPECT_NE(sent.operation, 15) << "the game was created twice";
+}
+
 TEST_F(SinglePlayerTest, TheSameSeedAndAnswersBuildTheSameGame) {
     std::vector<CellCoord> cities[2];
     for (auto& cells : cities) {

@@ -207,6 +207,39 @@ TEST(PeerItems, APeerChangesOnlyItsOwnUnitsAndSide) {
     EXPECT_EQ(game.Units.UnitName[own], "Mine");
 }
 
+// A peer's attack damages or destroys another player's unit only within its reach: next
+// to one of its own units, or within the range of its guns.
+TEST(PeerItems, APeerReportsDamageAndLossesOnlyWithinItsReach) {
+    TestWorld world({"1i#I2##", "#######"}); // the cities keep both players in the game
+    Game& game = world.game;
+    game.LocalPlayer = 1;
+    const int16_t mine = world.UnitAt(2, 2);
+    const int16_t theirs = world.UnitAt(4, 2);
+    const ItemSender peer{2, false};
+    const auto damage = [&](int16_t hits) {
+        PackedWriter out;
+        out.I1(kUnitStateItem), out.I2(mine), out.I1(game.Units.UnitType[mine]);
+        out.I1(game.Units.Position[mine].x), out.I1(game.Units.Position[mine].y), out.I1(hits);
+        out.I1(1), out.I1(0), out.I2(0);
+        return out.Data();
+    };
+    const int16_t full = game.Units.Hits[mine];
+    BatchState state;
+    // Two cells away: out of reach.
+    EXPECT_EQ(ApplyGameItems(game, state, damage(1), 1, peer), 1);
+    EXPECT_EQ(
+        ApplyGameItems(game, state, EncodePlainItem({kUnitDestroyedItem, {mine}, {}}), 1, peer), 1);
+    EXPECT_EQ(game.Units.Hits[mine], full);
+    // Next to the peer's unit: damage, never repair, and the loss are taken.
+    game.Units.SetPosition(theirs, {3, 2});
+    EXPECT_EQ(ApplyGameItems(game, state, damage(full + 1), 1, peer), 1);
+    EXPECT_EQ(ApplyGameItems(game, state, damage(1), 1, peer), 0);
+    EXPECT_EQ(game.Units.Hits[mine], 1);
+    EXPECT_EQ(
+        ApplyGameItems(game, state, EncodePlainItem({kUnitDestroyedItem, {mine}, {}}), 1, peer), 0);
+    EXPECT_EQ(game.Units.UnitType[mine], 0);
+}
+
 TEST(PeerItems, ASectionFromAPeerEndsTheBatch) {
     TestWorld world(kPicture);
     BatchState state;

@@ -3,6 +3,7 @@
 // clock, and the game menu's items and host list.
 #include <gtest/gtest.h>
 
+#include "../menus/fake_menu_view.h"
 #include "capturing_link.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
@@ -167,15 +168,59 @@ TEST_F(NetworkGameTest, ARefusedJoinSendsTheReason) {
 }
 
 TEST_F(NetworkGameTest, GameMenuItemsFollowTheHostsState) {
-    EXPECT_EQ(
-        GameMenuItems(network),
-        (std::vector<std::string>{"Begin the game", "Change the Status Description of the Game",
-                                  "Abandon this recently loaded game "}));
+    EXPECT_EQ(GameMenuItems(network),
+              (std::vector<std::string>{
+                  "Begin the game", "Change the Status Description of the Game",
+                  "Abandon this recently loaded game ", "Make a single player copy of this game"}));
     game.Movement.MoveLock = 0;
     EXPECT_EQ(GameMenuItems(network),
-              (std::vector<std::string>{"Change the Status Description of the Game"}));
+              (std::vector<std::string>{"Change the Status Description of the Game",
+                                        "Make a single player copy of this game"}));
     game.LocalPlayer = 2;
     EXPECT_EQ(GameMenuItems(network).front(), "Start a new game");
+    EXPECT_EQ(GameMenuItems(network).back(), "Make a single player copy of this game");
+    network.SetRemote(false, false);
+    EXPECT_EQ(GameMenuItems(network),
+              (std::vector<std::string>{"Start a new game", "Load a previous game",
+                                        "Request to join or rejoin a game"}));
+}
+
+// The copy is asked for in the game menu and made when the game ends.
+TEST_F(NetworkGameTest, TheSinglePlayerCopyItemLeavesTheCopyToTheGamesEnd) {
+    MenuState state;
+    KeyMapTable keys;
+    menus::FakeMenuView view;
+    menus::MenuSystem menus(state, game, keys, view, {});
+    view.engine = &menus;
+    menus.AddRoutes(GameMenuRoutes(network, {}));
+    menus.MenuRoutine("GAME//MA", 0);
+    EXPECT_NE(game.Combat.SinglePlayerCopyPending, 0);
+    EXPECT_TRUE(world.services.WasSaid(kSinglePlayerCopyPendingText));
+    EXPECT_TRUE(link.payloads.empty()) << "nothing goes to the server";
+}
+
+// After a hand-over the heir hears the whole game from the old host first: he keeps
+// listening to the old host until its transfer of control makes him the host.
+TEST_F(NetworkGameTest, TheHeirTakesTheTransferOfControlAfterTheWholeGame) {
+    NetworkClient heirClient{world.services, link, NetworkSettings{}};
+    heirClient.session.AccountName = "heiracct";
+    heirClient.session.OwnHandle = "Jon";
+    NetworkGame heir(heirClient, game);
+    game.LocalPlayer = 2;
+    game.Players[2].GamerHandle = "heiracct";
+    heir.SetRemote(true, true);
+    // The whole game as the old host sends it after the exchange of places.
+    game.Players[1].GamerHandle = "heiracct";
+    game.Players[2].GamerHandle = "hostacct";
+    const std::string whole = heir.EncodeGameFormat();
+    heir.OnGameOperation(Message("hostacct", kSSFormat1, 77, whole));
+    EXPECT_EQ(game.UnitsOnMap.NetworkGameName, "hostacct");
+    world.services.AnswerMsgBox(kAnswerOk, "You have been made the new host");
+    heir.OnGameOperation(Message("hostacct", kSSTransferControl, 77));
+    EXPECT_EQ(game.LocalPlayer, 1);
+    EXPECT_EQ(game.UnitsOnMap.NetworkGameName, "heiracct");
+    EXPECT_TRUE(heir.IsHost());
+    EXPECT_TRUE(world.services.AllAnswersUsed());
 }
 
 TEST(GameListLine, ServerTextCannotStartAnotherLine) {

@@ -1,27 +1,117 @@
-// The items of the multi-player, people-list and chat menus as the session stands.
+// The multi-player, people-list and chat menus opened through the menu engine and their
+// items chosen as a player chooses them: what each sends to the server, says and shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../menus/fake_menu_view.h"
+#include "capturing_link.h"
+#include "dialogs/pick_list_spec.h"
+#include "dialogs/select_list.h"
+#include "net/account_file.h"
 #include "net/network_menus.h"
+#include "net/server_operations.h"
 #include "support/recording_services.h"
+#include "support/temp_folder.h"
+#include "world/game.h"
 
 namespace vellumar {
 namespace {
 
-struct NoLink : ServerLink {
-    int Open(const std::string&, uint16_t) override { return 0; }
-    bool Connected() const override { return false; }
-    int Write(std::string_view, int&, std::string&) override { return -1; }
-    int Disconnect() override { return 0; }
-    void Cancel() override {}
-    void Close() override {}
+using menus::MenuSystem;
+
+constexpr char kTimedOut[] = "***A previous operation has timed out.  You may want to try again.";
+
+// The capturing socket, whose connection a test can drop.
+struct SwitchedLink : test::CapturingLink {
+    bool up = true;
+    bool Connected() const override { return up; }
 };
+
+// Ann in the lobby with a "|" in her description, a record without an account name, and Bob
+// in a game with a ":" in his: each stays one line of the list, and Bob keeps number 3.
+const std::vector<UserRecord> kUsers = {
+    {"acc1", "Ann", "likes|pipes", 0, "", 0, ""},
+    {"", "Ghost", "", 0, "", 0, ""},
+    {"acc3", "Bob", "time: 5", 0, "", 0, "acc1"},
+};
+constexpr char kAnnLine[] = "1 Ann likes pipes In Lobby";
+constexpr char kBobLine[] = "3 Bob time  5 Playing acc1";
 
 class NetworkMenus : public ::testing::Test {
   protected:
+    NetworkMenus() {
+        std::filesystem::create_directories(folder);
+        client.Settings().GameServerAddress = "127.0.0.1";
+        client.Settings().AccountFilePath = folder / kAccountFileName;
+        WriteAccountFile(client.Settings().AccountFilePath, {"acc0", "secret", "Me"});
+        client.SetGame(&game);
+        client.session.Online = true;
+        client.session.OwnHandle = "Me";
+        client.session.NetworkGameName = "host0";
+        view.engine = &menus;
+        NetworkMenuHooks hooks;
+        hooks.ShowChatHistory = [this] { DisplayHistory(game, 1, history); };
+        hooks.OpenGameMenu = [](MenuSystem& m) { m.SetupMenu({"Start"}, "GAME", 0); };
+        menus.AddRoutes(NetworkMenuRoutes(client, hooks));
+        menus::AddStandardMenus(menus); // the main menu that "MENU//MU" may fall back to
+        InstallSelectList(game);
+    }
+    ~NetworkMenus() override { std::filesystem::remove_all(folder); }
+
+    void InNetworkGame() { client.session.RemoteGame = client.session.GameInProgress = true; }
+
+    // Opens a menu as its key does: one level deep.
+    void Open(std::string_view id) {
+        state.MenuDepth = 1;
+        menus.MenuRoutine(id, 0);
+    }
+    // Enter on the line with this text in the menu on show.
+    void Choose(const std::string& text) {
+        const auto at = std::find(view.shownLines.begin(), view.shownLines.end(), text);
+        ASSERT_NE(at, view.shownLines.end()) << "no line \"" << text << "\" in " << state.MenuName;
+        view.SelectLine(static_cast<int>(at - view.shownLines.begin()));
+        int16_t key = menus::kMenuKeyEnter;
+        int16_t shift = 0;
+        menus.ListMenuKeyDown(key, shift);
+    }
+    // The server answers the next wait with these users.
+    void ServerListsUsers(const std::vector<UserRecord>& users) {
+        services.interrupt = [this, users] {
+            client.SocketDataArrived(BuildServerFrame(std::string(1, char(kOpAskUserRecords)) +
+                                                      EncodeUserRecordList(users)));
+        };
+    }
+    // The operation of every payload written to the server.
+    std::vector<int> OperationsSent() const {
+        std::vector<int> ops;
+        for (const std::string& payload : link.payloads)
+            ops.push_back(payload.empty() ? -1 : static_cast<uint8_t>(payload[0]));
+        return ops;
+    }
+    std::vector<std::string> Asked(test::DialogKind kind) const {
+        std::vector<std::string> texts;
+        for (const test::AskedDialog& d : services.asked)
+            if (d.kind == kind) texts.push_back(d.heading.empty() ? d.text : d.heading);
+        return texts;
+    }
+
+    const std::filesystem::path folder = test::TestTempFolder("vellumar-netmenus");
     test::RecordingServices services;
-    NoLink link;
+    SwitchedLink link;
     NetworkClient client{services, link, NetworkSettings{}};
+    Game game{services};
+    MenuState state;
+    KeyMapTable keys;
+    menus::FakeMenuView view;
+    MenuSystem menus{state, game, keys, view, {}};
+    MessageHistory history;
 };
+
+// ---------------------------------------------------------------- the item lists
 
 TEST_F(NetworkMenus, RemoteMenuGainsTheReplyItemAfterAChat) {
     EXPECT_EQ(RemoteMenuItems(client).size(), 7u);
@@ -39,7 +129,7 @@ TEST_F(NetworkMenus, GameItemsOnlyInANetworkGame) {
     EXPECT_EQ(ChatMenuItems(client),
               (std::vector<std::string>{"One person", "Lobby Lerkers", "Everyone on Game server",
                                         "History", "Turn general chatting off"}));
-    client.session.RemoteGame = client.session.GameInProgress = true;
+    InNetworkGame();
     client.ChatOff = true;
     const auto chat = ChatMenuItems(client);
     ASSERT_EQ(chat.size(), 7u);
@@ -52,6 +142,349 @@ TEST_F(NetworkMenus, PeopleListLines) {
     EXPECT_EQ(PeopleListLine({"a", "Ann", "here", 0, "", 0, ""}, 3), "3 Ann here In Lobby");
     EXPECT_EQ(PeopleListLine({"a", "Ann", "", 0, "", 0, "host"}, 1), "1 Ann  Playing host");
     EXPECT_EQ(PeopleListLine({"", "Ghost", "", 0, "", 0, ""}, 2), "");
+}
+
+// ---------------------------------------------------------------- the multi-player menu
+
+TEST_F(NetworkMenus, MultiPlayerMenuOpensOnlineFallsBackOfflineAndStaysShutWithoutServer) {
+    client.session.ReplyLabel = "Ann";
+    Open("MENU//MU");
+    EXPECT_EQ(state.MenuName, "REMOTE");
+    EXPECT_EQ(view.shownLines, RemoteMenuItems(client));
+    EXPECT_TRUE(link.payloads.empty()) << "an open connection is not made again";
+
+    // Connected but not online: the main menu, one level up.
+    client.session.Online = false;
+    Open("MENU//MU");
+    EXPECT_EQ(state.MenuName, "MENU");
+    EXPECT_EQ(state.MenuDepth, 0);
+    ASSERT_FALSE(view.shownLines.empty());
+    EXPECT_EQ(view.shownLines.front(), "Single-Player Game");
+
+    // No server answers: the connection code speaks, and no menu opens.
+    menus.CloseListBox();
+    link.up = false;
+    Open("MENU//MU");
+    EXPECT_TRUE(services.WasSaid("***No response from server. The server is most likely offline."));
+    EXPECT_FALSE(menus.IsOpen());
+}
+
+struct RemoteCase {
+    const char* item;
+    const char* inputAnswer; // the answer to the one input box it asks, nullptr for none
+    const char* said;        // a text it speaks, "" for none checked
+    const char* menuAfter;   // the menu on show afterwards, "" for none
+    std::vector<int> sent;   // the operations written to the server
+};
+
+// Every item of "REMOTE", online and outside a game, after a personal chat from Ann.
+TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
+    const RemoteCase cases[] = {
+        {"Game...", nullptr, "", "GAME", {}},
+        {"Reply to Ann by Chat Control-Shift-R", "hi Ann", "", "", {kOpSendToGamer}},
+        {"Chat...", nullptr, "Chat to\"", "CHAT", {}},
+        {"People Lists", nullptr, "List of ", "PEOPLELISTS", {}},
+        {"Server Connection Check", nullptr, "", "", {kOpPing}},
+        {"Disconnect from server", nullptr, "Disconnected", "", {}},
+        // A new login with the account file kept, and its greeting to everybody.
+        {"Clean/Refresh Connection", nullptr, "", "", {kOpLogin, kOpSendToAll}},
+        // The account file is gone: the login asks for a handle and makes a new account.
+        {"connect with different Handle/Account", "Newcomer", "", "", {kOpLogin}},
+    };
+    for (const RemoteCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        client.session.Online = true;
+        client.session.ReplyLabel = "Ann";
+        client.session.LastChatSender = "acc1";
+        client.session.LastChatScope = kOpSendToGamer;
+        link.payloads.clear();
+        services.Clear();
+        Open("MENU//MU");
+        if (c.inputAnswer) services.AnswerInputBox(c.inputAnswer);
+        Choose(c.item);
+        EXPECT_TRUE(services.AllAnswersUsed());
+        if (*c.said) {
+            EXPECT_TRUE(services.WasSaid(c.said));
+        }
+        EXPECT_FALSE(services.WasSaid("No Connection"));
+        EXPECT_EQ(menus.IsOpen() ? state.MenuName : "", c.menuAfter);
+        EXPECT_EQ(OperationsSent(), c.sent);
+    }
+    // The ping carries no data; the reply went to Ann's account; the new account has the
+    // handle typed.
+    EXPECT_EQ(ReadAccountFile(client.Settings().AccountFilePath).Contents.Handle, "Newcomer");
+}
+
+TEST_F(NetworkMenus, PingAndReplyCarryWhatTheServerNeeds) {
+    client.session.ReplyLabel = "Ann";
+    client.session.LastChatSender = "acc1";
+    client.session.LastChatScope = kOpSendToGamer;
+    Open("MENU//MU");
+    Choose("Server Connection Check");
+    EXPECT_EQ(link.payloads, (std::vector<std::string>{std::string(1, char(kOpPing))}));
+
+    Open("MENU//MU");
+    services.AnswerInputBox("hi Ann", "Chat Message");
+    Choose("Reply to Ann by Chat Control-Shift-R");
+    const auto chats = link.GameMessages();
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(DecodeOutgoingGameMessage(link.payloads.back())->Target, "acc1");
+    EXPECT_EQ(chats[0].FromName, "Me");
+    EXPECT_EQ(chats[0].Data, "hi Ann");
+}
+
+// Every item that reaches the server checks the connection first: with it down, "No
+// Connection" is said and nothing is sent or asked. The people-list and chat menus open
+// without the check.
+TEST_F(NetworkMenus, ItemsThatNeedTheServerSayNoConnectionWhenItIsDown) {
+    InNetworkGame();
+    client.session.ReplyLabel = "Ann";
+    const std::pair<const char*, std::vector<std::string>> menusAndItems[] = {
+        {"MENU//MU",
+         {"Reply to Ann by Chat Control-Shift-R", "Server Connection Check",
+          "connect with different Handle/Account"}},
+        {"REMOTE//PE", PeopleListItems(client)},
+        {"REMOTE//CH", ChatMenuItems(client)},
+    };
+    for (const auto& [menu, items] : menusAndItems) {
+        for (const std::string& item : items) {
+            SCOPED_TRACE(item);
+            link.up = true;
+            Open(menu);
+            link.up = false;
+            services.Clear();
+            Choose(item);
+            EXPECT_EQ(services.SpokenTexts().back(), "No Connection");
+            EXPECT_TRUE(services.asked.empty());
+        }
+    }
+    EXPECT_TRUE(link.payloads.empty());
+    EXPECT_TRUE(client.session.GameInProgress);
+}
+
+// "Clean/Refresh Connection" in a game asks before it checks the connection.
+TEST_F(NetworkMenus, RefreshInAGameAsksFirst) {
+    InNetworkGame();
+    Open("MENU//MU");
+    services.AnswerMsgBox(kAnswerNo, "You are currently playing a game.  Are you sure you would "
+                                     "like to disconnect from the server?");
+    Choose("Clean/Refresh Connection");
+    EXPECT_TRUE(services.AllAnswersUsed());
+    EXPECT_TRUE(link.payloads.empty());
+    EXPECT_EQ(Asked(test::DialogKind::MsgBox), std::vector<std::string>{"Disconnect"});
+}
+
+TEST_F(NetworkMenus, SwitchingAccountsInAGameIsRefused) {
+    InNetworkGame();
+    Open("MENU//MU");
+    Choose("connect with different Handle/Account");
+    EXPECT_TRUE(services.WasSaid("***This action is not allowed while playing a game."));
+    EXPECT_TRUE(link.payloads.empty());
+    EXPECT_EQ(ReadAccountFile(client.Settings().AccountFilePath).Contents.AccountName, "acc0");
+    EXPECT_TRUE(client.session.RemoteGame);
+}
+
+// A player in a game who answers No to the last disconnection question stays connected
+// and in his game; Yes lets him go.
+TEST_F(NetworkMenus, NoToDisconnectingInAGameKeepsThePlayerInIt) {
+    for (const int16_t answer : {kAnswerNo, kAnswerYes}) {
+        InNetworkGame();
+        services.Clear();
+        Open("MENU//MU");
+        services.AnswerMsgBox(kAnswerYes, "You are currently playing a game.  Are you sure you "
+                                          "would like to disconnect from the server?");
+        services.AnswerMsgBox(answer,
+                              "You are currently in a game. Are you sure you wish to disconnect?");
+        Choose("Disconnect from server");
+        EXPECT_EQ(Asked(test::DialogKind::MsgBox),
+                  (std::vector<std::string>{"Disconnect", "Warning"}));
+        EXPECT_EQ(client.session.RemoteGame, answer == kAnswerNo);
+        EXPECT_EQ(client.session.GameInProgress, answer == kAnswerNo);
+        EXPECT_EQ(services.WasSaid("Disconnected"), answer == kAnswerYes);
+    }
+    EXPECT_TRUE(services.AllAnswersUsed());
+}
+
+// ---------------------------------------------------------------- the people lists
+
+struct PeopleCase {
+    const char* item;
+    UserListRequest request;
+};
+
+TEST_F(NetworkMenus, EachPeopleListAsksForItsScopeAndShowsOneLinePerUser) {
+    InNetworkGame();
+    const PeopleCase cases[] = {
+        {"Fellow Game Players", {kUsersOfGame, "host0"}},
+        {"Vellumar Players", {kUsersOfProduct, "VLR"}},
+        {"Lobby Lerkers", {kUsersInLobby, ""}},
+        {"Everyone on Game server", {kAllUsers, ""}},
+    };
+    for (const PeopleCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        link.payloads.clear();
+        services.Clear();
+        Open("MENU//MU");
+        Choose("People Lists");
+        EXPECT_TRUE(services.WasSaid("List of "));
+        ServerListsUsers(kUsers);
+        services.AnswerPickList("", "p:Gamer List");
+        Choose(c.item);
+        ASSERT_EQ(link.payloads.size(), 1u);
+        const std::string& payload = link.payloads[0];
+        ASSERT_GE(payload.size(), 2u);
+        EXPECT_EQ(payload[0], char(kOpAskUserRecords));
+        EXPECT_EQ(payload[1], char(c.request.Scope)) << "the filter byte comes first";
+        const auto request = DecodeUserListRequest(payload.substr(1));
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->Scope, c.request.Scope);
+        EXPECT_EQ(request->Filter, c.request.Filter);
+        ASSERT_EQ(
+            Asked(test::DialogKind::PickList),
+            std::vector<std::string>{std::string("p:Gamer List|") + kAnnLine + "|" + kBobLine});
+        EXPECT_TRUE(services.AllAnswersUsed());
+    }
+    // The server's "|" and ":" split no line and make no label: two lines, each its own value.
+    const auto spec = dialogs::ParsePickListSpec(Asked(test::DialogKind::PickList).front());
+    ASSERT_EQ(spec.lines.size(), 2u);
+    EXPECT_EQ(spec.lines[0].value, kAnnLine);
+    EXPECT_EQ(spec.lines[1].value, kBobLine);
+}
+
+TEST_F(NetworkMenus, PeopleListSaysWhyNothingIsShown) {
+    Open("REMOTE//PE");
+    Choose("Lobby Lerkers"); // no reply within the wait
+    EXPECT_TRUE(services.WasSaid(kTimedOut));
+    Open("REMOTE//PE");
+    ServerListsUsers({});
+    Choose("Lobby Lerkers");
+    EXPECT_TRUE(services.WasSaid("No users to list"));
+    // A reply that does not read is no list, and never the last one shown again.
+    client.lists.Users = kUsers;
+    Open("REMOTE//PE");
+    services.interrupt = [this] {
+        client.SocketDataArrived(
+            BuildServerFrame(std::string(1, char(kOpAskUserRecords)) + "\x05"));
+    };
+    services.Clear();
+    Choose("Lobby Lerkers");
+    EXPECT_EQ(services.SpokenTexts().back(), "No users to list");
+    EXPECT_TRUE(services.asked.empty());
+}
+
+// ---------------------------------------------------------------- the chat menu
+
+struct ChatCase {
+    const char* item;
+    int operation;
+    const char* target; // as the server reads it
+    const char* heading;
+};
+
+TEST_F(NetworkMenus, EachChatAudienceSendsTheTypedLine) {
+    InNetworkGame();
+    const ChatCase cases[] = {
+        {"Fellow Game Players", kOpSendToGame, "host0", "Send Chat to Game"},
+        {"Vellumar Players", kOpSendToGameType, "VLR", "Send Chat to Vellumar Players"},
+        {"Lobby Lerkers", kOpSendToLobby, "", "Send Chat to Lobby"},
+        {"Everyone on Game server", kOpSendToAll, "", "Send Chat to All"},
+        {"One person", kOpSendToGamer, "acc3", "Send Chat to Bob"},
+    };
+    for (const ChatCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        link.payloads.clear();
+        services.Clear();
+        Open("MENU//MU");
+        Choose("Chat...");
+        EXPECT_TRUE(services.WasSaid("Chat to\""));
+        if (c.operation == kOpSendToGamer) {
+            ServerListsUsers(kUsers);
+            services.AnswerPickList(kBobLine, "p:Send to");
+        }
+        services.AnswerInputBox("hello all", "Enter Chat:");
+        Choose(c.item);
+        EXPECT_TRUE(services.AllAnswersUsed());
+        EXPECT_EQ(Asked(test::DialogKind::InputBox), std::vector<std::string>{c.heading});
+        const std::string& sent = link.payloads.back();
+        const auto out = DecodeOutgoingGameMessage(sent);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->Operation, c.operation);
+        EXPECT_EQ(out->Target, c.target);
+        const auto chats = link.GameMessages();
+        ASSERT_EQ(chats.size(), 1u);
+        EXPECT_EQ(chats[0].GameOperation, kSSChat);
+        EXPECT_EQ(chats[0].FromName, "Me");
+        EXPECT_EQ(chats[0].Data, "hello all");
+        EXPECT_EQ(services.SpokenTexts().back(), "Sent");
+    }
+    // The person was chosen from the list of everybody.
+    const std::string& ask = link.payloads.front();
+    EXPECT_EQ(ask, std::string(1, char(kOpAskUserRecords)) + char(kAllUsers));
+    EXPECT_EQ(Asked(test::DialogKind::PickList),
+              std::vector<std::string>{std::string("p:Send to|") + kAnnLine + "|" + kBobLine});
+}
+
+TEST_F(NetworkMenus, ChatsThatEndBeforeSending) {
+    struct Case {
+        const char* name;
+        std::vector<UserRecord> users; // the server's list for "One person"
+        const char* pickAnswer;        // nullptr: no list is shown
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an empty user list", {}, nullptr, "***No users to list"},
+        {"a cancelled person list", kUsers, "", ""},
+        {"an empty chat line", kUsers, kAnnLine, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.payloads.clear();
+        services.Clear();
+        Open("REMOTE//CH");
+        ServerListsUsers(c.users);
+        if (c.pickAnswer) services.AnswerPickList(c.pickAnswer, "p:Send to");
+        if (c.pickAnswer && *c.pickAnswer) services.AnswerInputBox("", "Enter Chat:");
+        Choose("One person");
+        EXPECT_TRUE(services.AllAnswersUsed());
+        EXPECT_EQ(OperationsSent(), std::vector<int>{kOpAskUserRecords}) << "no chat sent";
+        EXPECT_FALSE(services.WasSaid("Sent"));
+        if (*c.said) {
+            EXPECT_TRUE(services.WasSaid(c.said));
+        }
+    }
+    Open("REMOTE//CH");
+    services.Clear();
+    Choose("One person"); // no reply within the wait
+    EXPECT_TRUE(services.WasSaid(kTimedOut));
+    EXPECT_TRUE(services.asked.empty());
+}
+
+TEST_F(NetworkMenus, ChattingTurnsOffAndBackOn) {
+    Open("REMOTE//CH");
+    Choose("Turn general chatting off");
+    EXPECT_TRUE(client.ChatOff);
+    EXPECT_TRUE(services.WasSaid("***Chatting off"));
+    Open("REMOTE//CH");
+    Choose("Turn chatting Completely on");
+    EXPECT_FALSE(client.ChatOff);
+    EXPECT_TRUE(services.WasSaid("***chatting On"));
+    EXPECT_TRUE(link.payloads.empty());
+}
+
+TEST_F(NetworkMenus, HistoryShowsOnlyTheChatsNewestCurrent) {
+    for (const char* line : {"Chat from Ann to Lobby hi", "Game saved", "Chat from Bob to All yo",
+                             "Armour 2 attacked at 5, 12 and won"})
+        history.Add(line);
+    Open("REMOTE//CH");
+    Choose("History");
+    const SelectListModel& list = SelectListOf(game);
+    std::vector<std::string> shown;
+    for (const SelectListRow& row : list.Rows)
+        shown.push_back(row.Text);
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Chat from Ann to Lobby hi", "Chat from Bob to All yo"}));
+    EXPECT_EQ(list.Current, 1);
+    EXPECT_TRUE(list.IsOpen());
 }
 
 } // namespace

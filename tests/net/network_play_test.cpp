@@ -1,34 +1,86 @@
-// Two programs playing together through the real vellumar-server on 127.0.0.1: the host
-// offers its game, the second player asks to join, gets the whole game and his side, the
-// game begins, the two chat, and one period closes with both unit tables alike.
+// Programs playing together through the real vellumar-server on 127.0.0.1: the host offers
+// its game with a computer player, the second player asks to join, gets the whole game and
+// his side, the game begins, and both play periods in each turn mode, hearing each other's
+// moves and combats, while the host's computer player moves. After every period the two
+// unit tables and maps agree, and the host's turn file holds the game as the period closed.
+// A host that leaves hands the game over, and a dropped player comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "combat/end_of_period.h"
+#include "combat/game_result.h"
+#include "combat/move_or_attack.h"
+#include "gamestate/game_files.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
 #include "net/account_file.h"
+#include "net/cell_locks.h"
+#include "net/game_items.h"
+#include "net/local_copy.h"
 #include "net/network_game.h"
 #include "net/qt_connection.h"
 #include "net/server_operations.h"
 #include "pumping_services.h"
 #include "server_process.h"
 #include "support/ascii_map.h"
+#include "world/regions.h"
+#include "world/unit_naming.h"
 
 namespace vellumar::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kMovedBit = 0x02; // SyncPending: the unit's state is to be sent
+constexpr int16_t kComputerSide = 3;
+constexpr int16_t kAttackClose = 0x1 | 0x100;
+constexpr uint8_t kPlayerQuitItem = 22;
+constexpr double kPeriodWaitSeconds = 60;
+
+// A game's packed unit table and map, as a turn file and a whole-game message carry them.
+struct Tables {
+    PackedString Units;
+    PackedString Map;
+    bool operator==(const Tables&) const = default;
+};
+
+Tables TablesOf(const Game& game) {
+    return {PackMoveString(game), PackMapString(game)};
+}
+
+// The units whose records differ between two programs, for a failure message.
+std::string UnitsThatDiffer(const Game& a, const Game& b) {
+    std::string units;
+    const int16_t last = std::max(a.Units.UnitCount, b.Units.UnitCount);
+    for (int16_t u = 1; u <= last; ++u) {
+        const bool inA = u <= a.Units.UnitCount, inB = u <= b.Units.UnitCount;
+        if (inA != inB || PackUnitRecord(a, u) != PackUnitRecord(b, u))
+            units += " " + std::to_string(u);
+    }
+    return units.empty() ? " none" : units;
+}
+
+// The game a turn file holds, read back into a game of its own.
+Tables TurnFileTables(const fs::path& path) {
+    RecordingServices services;
+    services.cancelUnscripted = true;
+    Game read{services};
+    std::string file = path.string();
+    read.Announcements.RemoteGame = -1; // as the host's reload of a turn file reads it
+    EXPECT_EQ(LoadTurnFile(read, file), 0) << path;
+    return TablesOf(read);
+}
 
 // One program: its connection with services that pump events, and a game whose questions
-// come from a script.
+// come from a script. Its timers are played by Tick: the game's server messages go out
+// through the connection, and a period's end that a message asked for is run.
 struct Program {
     Program(const ServerProcess& server, const fs::path& folder,
-            const std::vector<std::string>& picture)
-        : world(picture) {
+            const std::vector<std::string>& picture, const std::map<char, LegendEntry>& legend)
+        : folder(folder), world(picture, legend) {
         fs::create_directories(folder);
         NetworkSettings settings;
         settings.GameServerAddress = "127.0.0.1";
@@ -37,12 +89,26 @@ struct Program {
         connection = std::make_unique<NetworkConnection>(
             services, settings, QString::fromStdString(server.Certificate().string()));
         NetworkGameHooks hooks;
-        hooks.RequestEndTurn = [this] { ++endTurnRequests; };
+        hooks.RequestEndTurn = [this] { endTurnRequested = true; };
         hooks.MultiPlayerFolder = folder;
         network = std::make_unique<NetworkGame>(Client(), world.game, hooks);
         Client().OnGameOperation = [this](const IncomingGameMessage& message) {
             network->OnGameOperation(message);
         };
+        Game& g = game();
+        world.services.cancelUnscripted = true; // production and naming questions
+        g.Options.NumericOptions[9] = kNamingNumbered;
+        g.Options.NumericOptions[10] = kNamingGeneric;
+        g.Period.Folders.Files.DataFolder = folder;
+        g.Period.Folders.Files.MultiPlayerFolder = folder;
+        g.Period.Folders.SinglePlayerFolder = folder;
+        g.Period.HandOvers.SendEndOfTurn = [this](Game&) { network->SendEndOfTurn(); };
+        g.Period.HandOvers.SaveLocalNetworkGame = [this](Game& game) {
+            SaveLocalNetworkGame(game, LocalCopyPath(this->folder, game.GameWide.GameName));
+        };
+        // What the host had when its period closed: the end of a period saves right after.
+        g.Period.HandOvers.ResetKeyboardState = [this](Game& game) { closed = TablesOf(game); };
+        InstallNetworkCellLocks(g, Client(), services, {}, [this] { return network->IsHost(); });
     }
     NetworkClient& Client() { return connection->Client(); }
     Game& game() { return world.game; }
@@ -52,119 +118,334 @@ struct Program {
         if (Client().MakeConnection(true) != -1) return false;
         return PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; });
     }
-    bool Heard(const std::string& text) const {
-        for (const std::string& said : services.SpokenTexts())
-            if (said.find(text) != std::string::npos) return true;
-        for (const std::string& said : world.services.SpokenTexts())
-            if (said.find(text) != std::string::npos) return true;
-        return false;
+    // How many of the texts spoken on this program hold `text`.
+    int HeardCount(const std::string& text) const {
+        int count = 0;
+        for (const RecordingServices* spoken :
+             {static_cast<const RecordingServices*>(&services), &world.services})
+            for (const std::string& said : spoken->SpokenTexts())
+                count += said.find(text) != std::string::npos;
+        return count;
     }
+    bool Heard(const std::string& text) const { return HeardCount(text) > 0; }
+    // The program's services hand the game's server messages to the connection.
+    void Forward() {
+        std::vector<ServerMessage> out;
+        out.swap(world.services.server);
+        for (const ServerMessage& m : out) {
+            if (m.gameOperation < 0) {
+                Client().QueueServerMessage(static_cast<uint8_t>(m.operation), m.data, m.flush);
+            } else {
+                Client().SendGameMessage(static_cast<uint8_t>(m.operation),
+                                         static_cast<uint8_t>(m.gameOperation), m.target, "",
+                                         m.data);
+            }
+        }
+    }
+    void Tick() {
+        Forward();
+        if (endTurnRequested && game().Period.EndTurnRunning == 0) {
+            endTurnRequested = false;
+            EndTurn(game());
+            ++periodsEnded;
+            Forward();
+        }
+    }
+    std::string Account() { return Client().session.AccountName; }
 
+    fs::path folder;
     PumpingServices services;
     TestWorld world;
     std::unique_ptr<NetworkConnection> connection;
     std::unique_ptr<NetworkGame> network;
-    int endTurnRequests = 0;
+    bool endTurnRequested = false;
+    int periodsEnded = 0;
+    Tables closed;
 };
 
-class NetworkPlay : public ::testing::Test {
+std::map<char, LegendEntry> ThreeSides() {
+    auto legend = DefaultLegend();
+    legend['c'] = {kInfantry, kComputerSide};
+    return legend;
+}
+
+// Every land unit may attack every other and the cities at close quarters.
+void CloseCombatRules(Game& game) {
+    for (int16_t a : {kInfantry, kArmour})
+        for (int16_t d : {kInfantry, kArmour, kCity})
+            game.Rules.Attacks.Set(a, d, kAttackClose);
+}
+
+// Whether the newest combat note of a program names the unit.
+bool InHistory(const Game& game, int16_t unit) {
+    const CombatEvent& newest = game.Combat.History.Events[0];
+    return newest.OwnUnit == unit || newest.OtherUnit == unit;
+}
+
+int16_t FirstUnit(const Game& game, int16_t type, int16_t owner) {
+    for (int16_t u = game.Units.CityCount + 1; u <= game.Units.UnitCount; ++u)
+        if (game.Units.UnitType[u] == type && game.Units.Owner[u] == owner) return u;
+    return 0;
+}
+
+CellCoord Shifted(CellCoord at, int dx) {
+    return {static_cast<int16_t>(at.x + dx), at.y};
+}
+
+class Session : public ::testing::Test {
   protected:
-    NetworkPlay() {
-        Game& game = host.game();
-        game.PlayerCount = 2;
-        game.GameWide.MaxPlayers = 2;
-        game.Players[2].IsComputer = 0;
-        game.Players[2].DisplayName.clear();
-        game.Players[2].GamerHandle.clear();
+    // Runs the programs' timers while waiting for the condition; a loaded machine may take
+    // long over a period, and the wait ends as soon as the condition holds.
+    bool Play(const std::function<bool()>& condition) {
+        return PumpUntil(
+            [&] {
+                for (Program* p : programs)
+                    p->Tick();
+                return condition();
+            },
+            kPeriodWaitSeconds);
     }
-    // The host offers its game; the joiner asks for it and is given side 2.
-    void Join() {
-        ASSERT_TRUE(host.LogIn("Hanna"));
-        ASSERT_TRUE(joiner.LogIn("Jon"));
-        host.game().Combat.NetworkGameNumber = 4242;
+    // The host offers its game; `joiner` asks for it and is let in.
+    void Join(Program& host, Program& joiner) {
+        joiner.network->SendJoinRequest(host.Account(), "Hanna");
+        ASSERT_TRUE(PumpUntil([&] { return !host.Client().session.DeferredJoinSender.empty(); }));
+        host.world.services.AnswerMsgBox(kAnswerYes, "would like to join your game");
+        host.network->TakeDeferredJoin();
+        ASSERT_TRUE(Play([&] { return joiner.network->InNetworkGame(); }));
+    }
+    void Host(Program& host, int16_t gameNumber) {
+        host.game().Combat.NetworkGameNumber = gameNumber;
+        host.game().GameWide.GameName = "duel";
         host.network->BeginHosting("A duel", kGameWaitingForPlayers);
         host.network->SetRemote(true, true);
         host.game().Movement.MoveLock = -1;
-        joiner.network->SendJoinRequest(host.Client().session.AccountName, "Hanna");
-        ASSERT_TRUE(PumpUntil([&] { return !host.Client().session.DeferredJoinSender.empty(); }));
-        host.world.services.AnswerMsgBox(kAnswerYes, "Jon(");
-        host.network->TakeDeferredJoin();
-        ASSERT_TRUE(PumpUntil([&] {
-            return joiner.game().LocalPlayer == 2 && joiner.game().Movement.MoveLock == 0 &&
-                   joiner.Heard("The game has begun.");
-        }));
+    }
+    // The host's clock opens the next period; the players' changes come back, the host ends
+    // the period and its batch ends it on every other program.
+    void PlayPeriod(Program& host, const std::vector<Program*>& others) {
+        Game& hosts = host.game();
+        const int hostEnded = host.periodsEnded;
+        std::vector<int> ended;
+        for (Program* p : others)
+            ended.push_back(p->periodsEnded);
+        ++hosts.TurnNumber;
+        host.Client().SendGameMessage(kOpSendToGame, kSSMove, hosts.UnitsOnMap.NetworkGameName, "",
+                                      PackInteger(hosts.TurnNumber, 2));
+        ASSERT_TRUE(Play([&] {
+            if (host.periodsEnded == hostEnded) return false;
+            for (std::size_t i = 0; i < others.size(); ++i)
+                if (others[i]->periodsEnded == ended[i]) return false;
+            return true;
+        })) << "period "
+            << hosts.TurnNumber << " did not end everywhere";
     }
 
     ServerProcess server;
-    Program host{server, server.Folder() / "host", {"1#i#....", "....#2I."}};
-    Program joiner{server, server.Folder() / "joiner", {"..."}};
+    std::vector<Program*> programs;
 };
 
-TEST_F(NetworkPlay, TheJoinerGetsTheWholeGameAndItsSideAndBothChat) {
-    Join();
-    Game& mine = joiner.game();
-    EXPECT_EQ(mine.UnitsOnMap.NetworkGameName, host.Client().session.AccountName);
-    EXPECT_EQ(mine.Combat.NetworkGameNumber, 4242);
-    EXPECT_NE(mine.Combat.GameInProgress, 0);
-    EXPECT_EQ(PackMoveString(mine), PackMoveString(host.game()));
-    EXPECT_EQ(PackMapString(mine), PackMapString(host.game()));
-    EXPECT_EQ(host.game().Players[2].GamerHandle, joiner.Client().session.AccountName);
-    EXPECT_EQ(host.game().Players[2].DisplayName, "Jon");
-    EXPECT_TRUE(host.world.services.AllAnswersUsed());
+// The turn modes: by time period and by unit move.
+class NetworkPlay : public Session, public ::testing::WithParamInterface<int16_t> {
+  protected:
+    NetworkPlay() {
+        programs = {&host, &joiner};
+        Game& game = host.game();
+        game.PlayerCount = 3;
+        game.GameWide.MaxPlayers = 3;
+        for (int16_t p : {2, 3}) {
+            game.Players[p].DisplayName.clear();
+            game.Players[p].GamerHandle.clear();
+        }
+        game.Players[kComputerSide].IsComputer = -1;
+        game.Players[kComputerSide].PlayerName = game.Players[kComputerSide].DisplayName =
+            "Computer";
+        game.GameWide.HasComputerPlayers = -1;
+        CloseCombatRules(game);
+        // The computer has seen the free city it will march on.
+        const int16_t freeCity = FreeCity(game);
+        game.Units.LastSeenAt[freeCity][kComputerSide] = game.Units.Position[freeCity];
+        for (int16_t p = 0; p <= game.PlayerCount; ++p)
+            NumberMapAreas(game, p);
+        for (Program* p : programs)
+            p->game().Options.TurnMode = GetParam();
+    }
+    static int16_t FreeCity(const Game& game) {
+        for (int16_t c = 1; c <= game.Units.CityCount; ++c)
+            if (game.Units.Owner[c] == 0) return c;
+        return 0;
+    }
+    void Start() {
+        ASSERT_TRUE(host.LogIn("Hanna"));
+        ASSERT_TRUE(joiner.LogIn("Jon"));
+        Host(host, 4242);
+        Join(host, joiner);
+        ASSERT_TRUE(Play([&] {
+            return joiner.Heard("The game has begun.") && host.periodsEnded > 0 &&
+                   joiner.periodsEnded > 0;
+        }));
+        ASSERT_EQ(joiner.game().LocalPlayer, 2);
+        ASSERT_EQ(joiner.game().Movement.MoveLock, 0);
+    }
+    // After a period: both programs hold the same units and map, and the host's turn file
+    // holds them as they were when the period closed.
+    void ExpectAgreement() {
+        EXPECT_EQ(TablesOf(host.game()).Units, TablesOf(joiner.game()).Units)
+            << "units that differ:" << UnitsThatDiffer(host.game(), joiner.game());
+        EXPECT_EQ(TablesOf(host.game()).Map, TablesOf(joiner.game()).Map);
+        const Tables saved =
+            TurnFileTables(TurnFilePath(host.game(), host.game().Period.Folders.Files));
+        EXPECT_EQ(saved.Units, host.closed.Units);
+        EXPECT_EQ(saved.Map, host.closed.Map);
+    }
+    // An attack as the attack key makes it; a failed move roll is tried again.
+    void Attack(Program& program, int16_t unit, CellCoord target) {
+        Game& game = program.game();
+        int16_t result = kMoveOrAttackRefused;
+        for (int tries = 0; tries < 10 && result == kMoveOrAttackRefused; ++tries)
+            result = MoveOrAttack(game, game.LocalPlayer, unit, target.x, target.y, 0);
+        EXPECT_EQ(result, kMoveOrAttackCompleteIt);
+        program.Forward();
+    }
+    // A move as the movement code ends it: the unit's new cell goes to the game at once.
+    void Step(Program& program, int16_t unit, CellCoord to) {
+        Game& game = program.game();
+        game.Units.SetPosition(unit, to);
+        game.Movement.HandOvers.SendUnitState(game, unit);
+        program.Forward();
+    }
 
-    // The server now counts the joiner in the host's game: a chat to the game reaches it.
-    joiner.Client().SendGameMessage(kOpSendToGame, kSSChat, mine.UnitsOnMap.NetworkGameName, "Jon",
-                                    "good luck");
-    EXPECT_TRUE(PumpUntil([&] { return host.Heard("Chat from Jon to Game good luck"); }));
-    host.Client().SendGameMessage(kOpSendToGame, kSSChat, mine.UnitsOnMap.NetworkGameName, "Hanna",
-                                  "and to you");
-    EXPECT_TRUE(PumpUntil([&] { return joiner.Heard("Chat from Hanna to Game and to you"); }));
-}
+    Program host{server,
+                 server.Folder() / "host",
+                 {
+                     "################",
+                     "#1##i#I##2######",
+                     "################",
+                     "####a###A#######",
+                     "################",
+                     "#############3c#",
+                     "##########0#####",
+                     "################",
+                 },
+                 ThreeSides()};
+    Program joiner{server, server.Folder() / "joiner", {"..."}, ThreeSides()};
+};
 
-TEST_F(NetworkPlay, OnePeriodLeavesBothUnitTablesAlike) {
-    Join();
-    host.endTurnRequests = joiner.endTurnRequests = 0; // the start asked for one each
+TEST_P(NetworkPlay, TwoPeriodsOfMovesAndCombatsAgreeOnEveryProgram) {
+    Start();
     Game& hosts = host.game();
     Game& mine = joiner.game();
-    // Each side moves one of its own units during the period.
-    const int16_t hostUnit = host.world.UnitAt(3, 2);
-    const int16_t joinerUnit = host.world.UnitAt(7, 1);
-    ASSERT_EQ(hosts.Units.Owner[hostUnit], 1);
-    ASSERT_EQ(mine.Units.Owner[joinerUnit], 2);
-    const CellCoord hostTo{static_cast<int16_t>(hosts.Units.Position[hostUnit].x + 1),
-                           hosts.Units.Position[hostUnit].y};
-    const CellCoord joinerTo{static_cast<int16_t>(mine.Units.Position[joinerUnit].x - 1),
-                             mine.Units.Position[joinerUnit].y};
-    hosts.Units.SetPosition(hostUnit, hostTo);
-    mine.Units.SetPosition(joinerUnit, joinerTo);
-    mine.Units.Hits[joinerUnit] = 1;
-    mine.Units.SyncPending[joinerUnit] |= kMovedBit;
-    // The host's clock opens period 1 and asks for the period's changes; the joiner's
-    // batch finishes the period.
-    hosts.TurnNumber = 1;
-    host.Client().SendGameMessage(kOpSendToGame, kSSMove, hosts.UnitsOnMap.NetworkGameName, "",
-                                  PackInteger(1, 2));
-    ASSERT_TRUE(PumpUntil([&] { return host.endTurnRequests > 0; }));
-    EXPECT_EQ(mine.TurnNumber, 1);
-    EXPECT_EQ(hosts.Units.Position[joinerUnit], joinerTo);
-    host.network->SendEndOfTurn();
-    ASSERT_TRUE(PumpUntil([&] { return joiner.endTurnRequests > 0; }));
-    EXPECT_EQ(mine.Units.Position[hostUnit], hostTo);
-    EXPECT_EQ(PackMoveString(mine), PackMoveString(hosts));
+    EXPECT_EQ(mine.UnitsOnMap.NetworkGameName, host.Account());
+    EXPECT_EQ(mine.Combat.NetworkGameNumber, 4242);
+    EXPECT_EQ(hosts.Players[2].GamerHandle, joiner.Account());
+    EXPECT_EQ(hosts.Players[2].DisplayName, "Jon");
+    EXPECT_NE(mine.Players[kComputerSide].IsComputer, 0);
+    const int16_t computerUnit = FirstUnit(hosts, kInfantry, kComputerSide);
+    const CellCoord computerStart = hosts.Units.Position[computerUnit];
+
+    // Period 1: each side moves next to the other's units, and each hears it.
+    const int16_t hostInfantry = FirstUnit(hosts, kInfantry, 1);
+    const int16_t joinerArmour = FirstUnit(mine, kArmour, 2);
+    Step(host, hostInfantry, Shifted(hosts.Units.Position[hostInfantry], 1));
+    EXPECT_TRUE(Play([&] { return joiner.Heard("is adjacent to"); }));
+    Step(joiner, joinerArmour, Shifted(mine.Units.Position[joinerArmour], -3));
+    EXPECT_TRUE(Play([&] { return host.Heard("is adjacent to"); }));
+    PlayPeriod(host, {&joiner});
+    ExpectAgreement();
+
+    // Period 2: each side attacks the other's unit next to it; each hears the combat.
+    const int16_t hostArmour = FirstUnit(hosts, kArmour, 1);
+    const int heardOnHost = host.HeardCount("Jon's Armour");
+    Attack(joiner, joinerArmour, mine.Units.Position[hostArmour]);
+    EXPECT_TRUE(Play([&] { return host.HeardCount("Jon's Armour") > heardOnHost; }));
+    EXPECT_TRUE(InHistory(hosts, joinerArmour)) << "the host keeps no note of the combat";
+
+    const int16_t joinerInfantry = FirstUnit(mine, kInfantry, 2);
+    const int heardOnJoiner = joiner.HeardCount("Player 1's Infantry");
+    Attack(host, hostInfantry, hosts.Units.Position[joinerInfantry]);
+    EXPECT_TRUE(Play([&] { return joiner.HeardCount("Player 1's Infantry") > heardOnJoiner; }));
+    EXPECT_TRUE(InHistory(mine, hostInfantry)) << "the joiner keeps no note of the combat";
+    PlayPeriod(host, {&joiner});
+    ExpectAgreement();
+
+    // The host moved its computer player; the joiner sees it where the host has it.
+    EXPECT_NE(hosts.Units.Position[computerUnit], computerStart);
+    EXPECT_EQ(mine.Units.Position[computerUnit], hosts.Units.Position[computerUnit]);
 }
 
-TEST_F(NetworkPlay, ADroppedPlayerComesBackIntoTheGame) {
-    Join();
+TEST_P(NetworkPlay, ADroppedPlayerComesBackIntoTheGame) {
+    Start();
     joiner.Client().CancelConnection(); // the line drops
     ASSERT_TRUE(PumpUntil([&] { return !joiner.Client().Connected(); }));
     joiner.network->ReconnectToGame();
     ASSERT_TRUE(joiner.Client().Connected());
     EXPECT_EQ(joiner.network->Batch.PlayerStatus[2], 1);
     // Back in the game on the server: the host's chat to the game reaches the player again.
+    // The player's own request answered first shows that its return reached the server.
+    ASSERT_TRUE(joiner.Client().RequestUserRecords(joiner.Account()));
     const std::string& game = joiner.game().UnitsOnMap.NetworkGameName;
-    PumpFor(1); // the player's return reaches the server before the chat does
     host.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Hanna", "welcome back");
     EXPECT_TRUE(PumpUntil([&] { return joiner.Heard("welcome back"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(TurnModes, NetworkPlay, ::testing::Values(int16_t{0}, int16_t{1}),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return info.param == 0 ? std::string("ByPeriod")
+                                                    : std::string("ByUnitMove");
+                         });
+
+// Three human sides: the host hands the game to the second player and leaves; the third
+// follows the new host, and a period ends under him.
+class HostHandOver : public Session {
+  protected:
+    HostHandOver() {
+        programs = {&host, &heir, &third};
+        Game& game = host.game();
+        game.PlayerCount = 3;
+        game.GameWide.MaxPlayers = 3;
+        for (int16_t p : {2, 3}) {
+            game.Players[p].DisplayName.clear();
+            game.Players[p].GamerHandle.clear();
+            game.Players[p].IsComputer = 0;
+        }
+        game.GameWide.HasComputerPlayers = 0;
+    }
+
+    Program host{server, server.Folder() / "host", {"#1#i#2#I#3#c#"}, ThreeSides()};
+    Program heir{server, server.Folder() / "heir", {"..."}, ThreeSides()};
+    Program third{server, server.Folder() / "third", {"..."}, ThreeSides()};
+};
+
+TEST_F(HostHandOver, TheNewHostCarriesTheGameOnForTheOthers) {
+    ASSERT_TRUE(host.LogIn("Hanna"));
+    ASSERT_TRUE(heir.LogIn("Jon"));
+    ASSERT_TRUE(third.LogIn("Tom"));
+    Host(host, 99);
+    Join(host, heir);
+    Join(host, third);
+    ASSERT_TRUE(Play([&] { return third.Heard("The game has begun."); }));
+    ASSERT_TRUE(Play([&] { return heir.periodsEnded > 0 && third.periodsEnded > 0; }));
+
+    host.world.services.AnswerPickList("Jon", "take over hosting");
+    host.world.services.AnswerMsgBox(kAnswerYes, "transfer hosting to Jon");
+    heir.world.services.AnswerMsgBox(kAnswerOk, "You have been made the new host");
+    host.network->TransferHosting();
+    ASSERT_TRUE(Play([&] { return heir.network->IsHost(); }));
+    EXPECT_EQ(heir.game().UnitsOnMap.NetworkGameName, heir.Account());
+    ASSERT_TRUE(Play([&] { return third.game().UnitsOnMap.NetworkGameName == heir.Account(); }));
+    // The old host sits at the heir's former place and leaves as any player does.
+    EXPECT_EQ(host.game().LocalPlayer, 2);
+    host.Client().SendGameMessage(kOpSendToGame, kSSGameMessaging, heir.Account(), "",
+                                  PackInteger(kPlayerQuitItem, 1));
+    EndGameToMenu(host.game());
+    host.Forward();
+    ASSERT_TRUE(Play([&] { return heir.network->Batch.PlayerStatus[2] == 0; }));
+    EXPECT_NE(third.game().Combat.GameInProgress, 0) << "the old host's leaving ended the game";
+
+    programs = {&heir, &third};
+    PlayPeriod(heir, {&third});
+    EXPECT_EQ(TablesOf(third.game()), TablesOf(heir.game()));
+    EXPECT_EQ(third.game().TurnNumber, heir.game().TurnNumber);
+    EXPECT_TRUE(heir.world.services.AllAnswersUsed());
 }
 
 } // namespace

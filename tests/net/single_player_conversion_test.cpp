@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/game_result.h"
 #include "gamestate/unit_section.h"
 #include "support/ascii_map.h"
 #include "world/game.h"
@@ -91,6 +92,50 @@ TEST_F(Conversion, NobodyGivenAndNoRetryChangesNothing) {
     EXPECT_TRUE(remote);
     EXPECT_FALSE(pending);
     EXPECT_FALSE(fs::exists(folder / "Game of hawk.sf"));
+}
+
+// The game's name comes from the host: one that is no plain file name writes nothing.
+TEST_F(Conversion, AGameNameThatIsNoPlainFileNameSavesNothing) {
+    TestWorld world({"#1#I2"});
+    const PackedString before = PackMoveString(world.game);
+    for (const char* name : {"../escape", "sub/dir", "", "a\\b"}) {
+        pending = true;
+        EXPECT_FALSE(ConvertToSinglePlayerGame(world.game, folder, name, remote, pending)) << name;
+        EXPECT_FALSE(pending);
+    }
+    EXPECT_EQ(PackMoveString(world.game), before);
+    EXPECT_TRUE(remote);
+    EXPECT_TRUE(world.services.WasSaid(std::string(kUnusableGameName)));
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.sf"));
+}
+
+TEST_F(Conversion, AFailedSaveIsNotReportedAsACopyMade) {
+    TestWorld world({"#1#I2"});
+    world.services.cancelUnscripted = true; // the save's own error message
+    EXPECT_FALSE(
+        ConvertToSinglePlayerGame(world.game, folder / "missing", "Game", remote, pending));
+    EXPECT_FALSE(world.services.WasSaid("Single Player Version Created."));
+}
+
+// The end of a network game makes the copy asked for, before the menus come back.
+TEST_F(Conversion, TheEndOfANetworkGameMakesThePendingCopy) {
+    TestWorld world({"#1#I2"});
+    Game& game = world.game;
+    game.GameWide.GameName = "Game of hawk";
+    game.Period.HandOvers.MakeSinglePlayerCopy = [this](Game& g) {
+        MakePendingSinglePlayerCopy(g, folder);
+    };
+    for (const int16_t pending : {0, -1}) {
+        game.Announcements.RemoteGame = -1;
+        game.Combat.GameInProgress = -1;
+        game.Combat.SinglePlayerCopyPending = pending;
+        EndGameToMenu(game);
+        EXPECT_EQ(fs::exists(folder / "Game of hawk.sf"), pending != 0);
+        EXPECT_EQ(game.Combat.SinglePlayerCopyPending, 0);
+        EXPECT_EQ(world.services.menusOpened.back(), "MENU//MU");
+    }
+    EXPECT_EQ(game.Announcements.RemoteGame, 0);
+    EXPECT_TRUE(world.services.WasSaid("Single Player Version Created."));
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+// Where the game's own server messages go: to the connection, once the program has one.
+// The program's services carry a route; the network wiring points it at the connection.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace vellumar {
+
+struct ServerMessageRoute {
+    std::function<void(int16_t operation, std::string_view data, bool flush)> OnQueueServerMessage;
+    std::function<void(int16_t operation, int16_t gameOperation, std::string_view target,
+                       std::string_view senderName, std::string_view data)>
+        OnSendGameMessage;
+};
+
+} // namespace vellumar
