@@ -15,6 +15,7 @@
 #include "dialogs/select_list_desk.h"
 #include "gamestate/scrambler.h"
 #include "input/keyboard_desk.h"
+#include "input/visual_map.h"
 #include "mapbuilder/qt/builder_desk.h"
 #include "menus/menu_engine.h"
 #include "menus/menu_list_widget.h"
@@ -105,32 +106,43 @@ void DesktopProgram::WireMenus() {
     program_.Keyboard.Hooks.MenuRoutine = [this](std::string_view id, int16_t depth) {
         menus_->OpenRootMenu(id, depth);
     };
-    program_.Keyboard.Hooks.Quit = [this] { quit(game_); };
-    if (auto* desktop = dynamic_cast<DesktopServices*>(&services_))
+    program_.Keyboard.Hooks.Quit = [this] { quit(game_, quitHost_); };
+    if (auto* desktop = dynamic_cast<DesktopServices*>(&services_)) {
         desktop->OnReturnToMenu = [this](std::string_view id) { menus_->OpenRootMenu(id, 0); };
+        // A new or loaded game: no place to go back to yet, and its map shown and given the
+        // keys when a display mode is on.
+        desktop->OnGameLoaded = [this] {
+            program_.Locations = {};
+            if (game_.Options.DisplayMode > 0) window_.ShowMap();
+        };
+    }
+    game_.Period.HandOvers.RedisplayScreen = [this](Game&) { window_.Map().RedisplayScreen(); };
     WireSelectList(*this, program_, window_, game_, services_, host_);
-    WireNetwork(*menus_, game_, services_, folders_, this, program_.KeyCommands.Doors);
+    WireNetwork(*menus_, game_, services_, folders_, this, program_.KeyCommands.Doors,
+                turnHost_.Network, quitHost_);
     WireProgramScreens(*this, window_, game_, host_);
-    WireNewGameMenus(*menus_, services_, folders_, fastTick_, &window_);
+    // The run-time dialogs voice their own controls as the map builder's do.
+    const auto speaksOwnControls = [this] { return game_.Options.SpeechSystem != kNoSpeech; };
+    WireNewGameMenus(*menus_, services_, folders_, fastTick_, &window_, speaksOwnControls);
     mapbuilder::WireMapBuilderDesk(program_, game_, *menus_, services_, window_);
-    toolbox::WireToolbox(*menus_, services_, folders_, &window_);
+    toolbox::WireToolbox(*menus_, services_, folders_, &window_, speaksOwnControls);
 }
 
 void DesktopProgram::WireTimers() {
-    auto turnHost = std::make_shared<TurnClockHost>();
-    turnHost->GamePaused = [this] { return program_.Keyboard.GamePaused != 0; };
-    turnHost->GameActive = [this] { return game_.Combat.GameInProgress != 0; };
-    turnHost->DialogOpen = [this] { return ProgramDialogOpen(host_); };
-    turnHost->MusicPlaying = [this] {
+    // The turn clock's network part is filled by the network wiring.
+    turnHost_.GamePaused = [this] { return program_.Keyboard.GamePaused != 0; };
+    turnHost_.GameActive = [this] { return game_.Combat.GameInProgress != 0; };
+    turnHost_.DialogOpen = [this] { return ProgramDialogOpen(host_); };
+    turnHost_.MusicPlaying = [this] {
         return services_.IsPlaying(services_.ThemeSoundId()) ||
                (host_.ListSoundPlaying && host_.ListSoundPlaying());
     };
-    turnHost->RestartTheme = [this] { services_.SwitchThemeMusic(ThemeSong(game_)); };
-    turnHost->EndTurn = [this] { EndTurn(game_); };
-    turnHost->MovementTick = [this] { MovementTick(game_); };
-    turnHost->MoveComputerUnits = [this] { MoveComputerUnits(game_); };
+    turnHost_.RestartTheme = [this] { services_.SwitchThemeMusic(ThemeSong(game_)); };
+    turnHost_.EndTurn = [this] { EndTurn(game_); };
+    turnHost_.MovementTick = [this] { MovementTick(game_); };
+    turnHost_.MoveComputerUnits = [this] { MoveComputerUnits(game_); };
     connect(&turnTimer_, &QTimer::timeout, this,
-            [this, turnHost] { TurnClockTick(game_, clock_, *turnHost); });
+            [this] { TurnClockTick(game_, clock_, turnHost_); });
 
     auto fastHost = std::make_shared<FastTickHost>();
     fastHost->SetInterval = [this](int ms) { fastTimer_.setInterval(ms); };
@@ -162,6 +174,7 @@ bool DesktopProgram::SettleFoldersAndKeys(const std::vector<std::string>& argume
     game_.Period.Folders.Files.DataFolder = folders_.DataFolder;
     game_.Period.Folders.Files.MultiPlayerFolder = folders_.MultiPlayerFolder;
     game_.Period.Folders.Files.UnitDefinitionsFolder = folders_.SystemUnitDefinitionsFolder;
+    if (host_.CheckRelease && !host_.CheckRelease(menus_->Hooks().gameServerAddress)) return false;
     // A missing sound device is reported by the engine once; start-up goes on.
     if (host_.InitSound) host_.InitSound(folders_);
     if (!LoadStandardKeys(program_.Keys, folders_.ProgramFolder, services_)) return false;

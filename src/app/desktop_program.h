@@ -16,6 +16,7 @@
 #include "app/fast_tick.h"
 #include "app/intro_and_theme.h"
 #include "app/names_database.h"
+#include "app/quit.h"
 #include "app/turn_clock.h"
 #include "world/services.h"
 
@@ -34,7 +35,10 @@ struct StartupHost {
     std::filesystem::path ProgramFolder;
     DataFolderStore Store;
     FirstRunHost FirstRun;
-    std::function<void(const AppFolders&)> InitSound;      // opens the sound device
+    std::function<void(const AppFolders&)> InitSound; // opens the sound device
+    // The web steps: the version check and the game server's address the main menu offers
+    // ("" for none); false when this program may not run.
+    std::function<bool(std::string& serverAddress)> CheckRelease;
     std::function<void(int16_t speechSystem)> SetupSpeech; // the engine of a setting
     // The voice's settings; and whether a spoken question holds the dialog window.
     std::function<void(int16_t voice, int16_t rate, int16_t volume, int16_t priority,
@@ -89,6 +93,8 @@ class DesktopProgram : public QObject {
     QTimer turnTimer_;
     QTimer fastTimer_;
     TurnClockState clock_;
+    TurnClockHost turnHost_;
+    QuitHost quitHost_;
     FastTickState fastTick_;
     bool gameActive_ = false;
     int16_t progress_ = 0;

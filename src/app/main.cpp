@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "input/visual_map.h"
+#include "net/release_check_desk.h"
 #include "world/game.h"
 
 namespace {
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
         services.Sound().DSInit();
     };
     host.SetupSpeech = host.FirstRun.SetupSpeech;
+    host.CheckRelease = [&](std::string& serverAddress) {
+        return vellumar::RunReleaseCheck(services, serverAddress);
+    };
     host.SetSapiValues = [&](int16_t voice, int16_t rate, int16_t volume, int16_t priority,
                              int16_t choice) {
         services.Speech().SetSapiValues(voice, rate, volume, priority, choice);
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
     host.ThemeStarted = [&](vellumar::SoundId theme) { services.AdoptTheme(theme); };
     host.ListSoundPlaying = [&] { return services.ListSoundPlaying(); };
     host.ResetSounds = [&] { services.Sound().ResetSounds(); };
-    host.EndProgram = [&] { window.close(); };
+    host.EndProgram = [&] { window.CloseForGood(); };
     host.MasterSoundVolume = &services.Sound().MasterSoundVolume;
 
     vellumar::DesktopProgram desktop(program, window, services, game, std::move(host));

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -68,6 +69,18 @@ void MainWindow::ShowMap() {
     map_->setEnabled(true);
     map_->RedisplayScreen();
     map_->setFocus();
+}
+
+void MainWindow::CloseForGood() {
+    closing_ = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const bool gamePlayed = game_ != nullptr && game_->Combat.GameInProgress != 0;
+    if (closing_ || !gamePlayed || !program_.Keyboard.Hooks.Quit) return event->accept();
+    event->ignore();
+    program_.Keyboard.Hooks.Quit();
 }
 
 void MainWindow::FocusMessageBox() {

@@ -38,11 +38,16 @@ class MainWindow : public QMainWindow, public MessageLogView {
     void ShowMap();
     // Lets the player read the message box with the arrow keys.
     void FocusMessageBox();
+    // Closes the window and so ends the program, once quitting has been decided.
+    void CloseForGood();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close from the desktop (its Alt+F4 or close button) during a game asks the quitting
+    // question rather than dropping the game.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void KeyDown(const QKeyEvent& event);
@@ -52,6 +57,7 @@ class MainWindow : public QMainWindow, public MessageLogView {
 
     Program& program_;
     Game* game_ = nullptr;
+    bool closing_ = false; // quitting was decided: the close goes through
     QPlainTextEdit* messageBox_;
     VisualMap* map_;
     std::unique_ptr<MessageLogBox> log_; // keeps the box in step with the message log

@@ -12,8 +12,8 @@
 #include "input/key_map.h"
 #include "input/map_text.h"
 #include "input/visual_map.h"
-#include "support/qt_app.h"
 #include "support/ascii_map.h"
+#include "support/qt_app.h"
 #include "world/unit_naming.h"
 
 namespace vellumar {
@@ -209,6 +209,25 @@ TEST_F(MainWindowTest, TheMessageBoxReadsItsLinesAndEscapeLeavesIt) {
     EXPECT_EQ(world.game.MapCursor, cursorCell);
     window.Append("Third line\r\n"); // a later text is still appended
     EXPECT_TRUE(window.MessageBox().toPlainText().contains(QStringLiteral("Third line")));
+}
+
+// The desktop's close during a game asks the quitting question; once quitting is decided,
+// and with no game, the window closes.
+TEST_F(MainWindowTest, ADesktopCloseDuringAGameAsksTheQuittingQuestion) {
+    int questions = 0;
+    program.Keyboard.Hooks.Quit = [&questions] { ++questions; };
+    window.close();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(window.isVisible());
+    window.CloseForGood();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(questions, 1);
+
+    window.show();
+    world.game.Combat.GameInProgress = 0;
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(questions, 1);
 }
 
 } // namespace

@@ -121,6 +121,30 @@ TEST_F(StartupTest, StoredFolderAsksNothingAndInitForgetsIt) {
     EXPECT_FALSE(stored.has_value());
 }
 
+// The web steps come after the folders: the game server they name puts the multi-player
+// game into the main menu; a program too old to run ends there.
+TEST_F(StartupTest, TheWebStepsNameTheServerOrEndTheProgram) {
+    const fs::path data = root / "Documents" / "Mine";
+    fs::create_directories(data);
+    ASSERT_TRUE(SaveOptionsFile(GameOptions{}, data));
+    stored = data.string();
+    host.CheckRelease = [](std::string& server) {
+        server = "play.example.org";
+        return true;
+    };
+    {
+        DesktopProgram desktop(program, window, services, game, host);
+        ASSERT_TRUE(desktop.Start({"vellumar"}));
+        QListWidget& list = desktop.MenuList();
+        ASSERT_EQ(list.count(), 6);
+        EXPECT_EQ(list.item(1)->text().toStdString(), "Multi-Player Game");
+    }
+    host.CheckRelease = [](std::string&) { return false; };
+    DesktopProgram outdated(program, window, services, game, host);
+    EXPECT_FALSE(outdated.Start({"vellumar"}));
+    EXPECT_EQ(soundInits, 1); // the second start ended before the sound device
+}
+
 // A start with a stored folder and settings: no questions, the main menu open.
 class StartedProgramTest : public StartupTest {
   protected:

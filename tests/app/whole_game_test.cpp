@@ -13,6 +13,7 @@
 #include "app/desktop_program.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "input/visual_map.h"
 #include "menus/menu_list_widget.h"
 #include "startup_host_fixture.h"
 #include "support/qt_app.h"
@@ -127,6 +128,12 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         }
         ASSERT_FALSE(own.empty()) << "no unit was built";
         EXPECT_TRUE(computerMoved) << "the computer player never moved";
+
+        // With a display mode on, the end of a period draws the map.
+        run.game.Options.DisplayMode = 1;
+        run.EndPeriod();
+        EXPECT_TRUE(run.window.Map().toPlainText().contains(QChar('\n')));
+        run.game.Options.DisplayMode = 0;
 
         // The new unit has the cursor; it moves one cell by key, to a neighbouring land
         // cell.
