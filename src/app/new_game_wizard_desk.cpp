@@ -19,11 +19,13 @@ struct ChooserParts {
 } // namespace
 
 void WireNewGameMenus(menus::MenuSystem& menus, Services& services, const AppFolders& folders,
-                      FastTickState& fastTick, QWidget* parent) {
+                      FastTickState& fastTick, QWidget* parent,
+                      std::function<bool()> speaksOwnControls) {
     auto parts = std::make_shared<ChooserParts>();
     parts->hooks.say = [&services](std::string_view text, int16_t flags) {
         services.Say(text, flags);
     };
+    parts->hooks.speaksOwnControls = std::move(speaksOwnControls);
     NewGameHost host;
     host.Folders = &folders;
     host.ChooseFile = [parts, &services, parent](const dialogs::ChooseFileRequest& request,

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "world/services.h"
 
@@ -54,8 +55,9 @@ AccountWindow::AccountWindow(AccountDialogKind kind, NetworkClient& client, Serv
     for (const char* question : kSecretQuestions)
         questions_->addItem(Widget(question));
     questions_->installEventFilter(this);
-    connect(questions_, &QListWidget::itemClicked, this, [this] {
-        if (questions_->currentItem()) Speak(Plain(questions_->currentItem()->text()));
+    // Each question is heard as the arrow keys (or a click) reach it.
+    connect(questions_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && questions_->hasFocus()) XSpeak(Plain(questions_->item(row)->text()));
     });
     connect(CMDButton[0], &QPushButton::clicked, this, [this] { FirstButton(); });
     connect(CMDButton[2], &QPushButton::clicked, this, [this] { ThirdButton(); });
@@ -150,7 +152,10 @@ int AccountWindow::FieldOf(QObject* watched) const {
 
 bool AccountWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == questions_ && event->type() == QEvent::FocusIn) {
-        if (questions_->currentRow() < 0) questions_->setCurrentRow(0);
+        if (questions_->currentRow() < 0) {
+            const QSignalBlocker once(questions_); // spoken just below, not twice
+            questions_->setCurrentRow(0);
+        }
         XSpeak(Plain(questions_->currentItem()->text()));
         return false;
     }

@@ -36,11 +36,13 @@ void SetSystemClipboardText(std::string_view text) {
         clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-ToolboxHost DesktopToolboxHost(Services& services, const AppFolders& folders, QWidget* parent) {
+ToolboxHost DesktopToolboxHost(Services& services, const AppFolders& folders, QWidget* parent,
+                               std::function<bool()> speaksOwnControls) {
     auto parts = std::make_shared<ChooserParts>();
     parts->hooks.say = [&services](std::string_view text, int16_t flags) {
         services.Say(text, flags);
     };
+    parts->hooks.speaksOwnControls = std::move(speaksOwnControls);
     parts->desk = std::make_unique<dialogs::GenDialogChooserDesk>(
         parts->state, parts->layout, parts->hooks, [] { return false; },
         [&services](std::string_view text, int16_t type, std::string_view heading) {
@@ -66,8 +68,9 @@ ToolboxHost DesktopToolboxHost(Services& services, const AppFolders& folders, QW
 }
 
 void WireToolbox(menus::MenuSystem& menus, Services& services, const AppFolders& folders,
-                 QWidget* parent) {
-    menus::AddToolboxMenus(menus, DesktopToolboxHost(services, folders, parent));
+                 QWidget* parent, std::function<bool()> speaksOwnControls) {
+    menus::AddToolboxMenus(
+        menus, DesktopToolboxHost(services, folders, parent, std::move(speaksOwnControls)));
 }
 
 } // namespace vellumar::toolbox

@@ -1,6 +1,7 @@
 // The general-section editor: the game-wide settings and the terrains, asked through the
 // general template with the current values as defaults.
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "toolbox/editors.h"
@@ -111,11 +112,16 @@ void PrefillTerrainSlots(TemplateAnswers& answers, const RuleSet& rules) {
     }
 }
 
+constexpr std::string_view kExitCreatorQuestion = "Do you really want to exit the creator";
+
 // The number of units of a new file; asked until a number within the rule set's bounds.
-int16_t AskUnitCount(Toolbox& toolbox) {
+// An empty answer (Cancel too) offers the way out the names offer; none when taken.
+std::optional<int16_t> AskUnitCount(Toolbox& toolbox) {
     while (true) {
         const std::string answer = toolbox.game.services.InputBox2("Number of units in UDF",
                                                                    "Units", "", kHighPriorityText);
+        if (Trim(answer).empty() && toolbox.Yes(std::string(kExitCreatorQuestion)))
+            return std::nullopt;
         const std::optional<double> number = ReadNumber(Trim(answer));
         if (!number) {
             toolbox.Error("Number of units must be numeric");
@@ -130,13 +136,15 @@ int16_t AskUnitCount(Toolbox& toolbox) {
 // Asks the names of the new file's units. False when the player leaves the creator.
 bool AskUnitNames(Toolbox& toolbox) {
     RuleSet& rules = toolbox.game.Rules;
-    rules.UnitTypeCount = AskUnitCount(toolbox);
+    const std::optional<int16_t> count = AskUnitCount(toolbox);
+    if (!count) return false;
+    rules.UnitTypeCount = *count;
     rules.UnitTypes.assign(static_cast<size_t>(rules.UnitTypeCount) + 1, UnitTypeDefinition{});
     for (int i = 1; i <= rules.UnitTypeCount; ++i) {
         const std::string name = toolbox.game.services.InputBox2(
             "Name of Unit " + std::to_string(i), "Unit Name", "", kHighPriorityText);
         if (name.empty()) {
-            if (toolbox.Yes("Do you really want to exit the creator")) return false;
+            if (toolbox.Yes(std::string(kExitCreatorQuestion))) return false;
             i = 0; // the names start again from unit 1
             continue;
         }

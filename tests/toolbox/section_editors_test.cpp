@@ -187,6 +187,8 @@ TEST_F(GeneralEditorTest, NewFileGetsTheSectionAndOneSkeletonPerUnit) {
     EXPECT_EQ(Read("rules.txt"), expected);
 }
 
+// The creator is left from a unit's name or from the number of units (Cancel answers
+// empty): nothing is written.
 TEST_F(GeneralEditorTest, LeavingTheCreatorWritesNothing) {
     Write("UnitDefinitionGeneral.txt", "<A>\n' end");
     player.On("Number of units in UDF", "1");
@@ -195,6 +197,12 @@ TEST_F(GeneralEditorTest, LeavingTheCreatorWritesNothing) {
     Toolbox box = Box();
     BuildGeneralUnitDefinition(box, path, -1);
     EXPECT_FALSE(std::filesystem::exists(path));
+
+    player.On("Number of units in UDF", "");
+    player.OnYesNo("Do you really want to exit the creator", kAnswerYes);
+    BuildGeneralUnitDefinition(box, path, -1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(player.AllScriptUsed());
 }
 
 TEST_F(GeneralEditorTest, CurrentValuesOfferedAndOnlyTheHeadReplaced) {
