@@ -6,6 +6,7 @@
 #include "app/placement.h"
 #include "movement/cell_entry.h"
 #include "world/cell_occupants.h"
+#include "world/unit_rules.h"
 
 namespace vellumar {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int16_t kManyTries = 2000;
 constexpr int16_t kFewTries = 200;
-constexpr int16_t kAttackCode = -1; // the unit would attack the cell's occupant
 
 struct Start {
     CellCoord cell;
@@ -52,9 +52,14 @@ bool InstallationFree(const Game& game, CellCoord c) {
     return top == 0 || game.TypeOf(top).CityType == 0;
 }
 
+// A unit never starts on a cell shown by an enemy, nor inside an enemy's installation: it
+// would stand where it ought to attack. Allies, friends, full carriers and the computer
+// player's threatened cells do not keep it out.
 bool CanEnter(Game& game, int16_t u, CellCoord c) {
-    return CheckCellEntrySilent(game, u, c.x, c.y) != 0 &&
-           CheckEnterOccupiedCell(game, u, c.x, c.y) != kAttackCode;
+    if (CheckCellEntrySilent(game, u, c.x, c.y) == 0) return false;
+    if (CheckEnterOccupiedCell(game, u, c.x, c.y) != kCellEnemy) return true;
+    const int16_t top = game.Map.At(c).TopUnit;
+    return PlayersAreEnemies(game, game.Units.Owner[u], game.Units.Owner[top]) == 0;
 }
 
 bool HostTypeFits(const Game& game, int16_t u, int16_t h) {
@@ -148,6 +153,8 @@ int16_t RunRule(Game& game, int16_t u, const Start& start) {
 
 void ApplyUnitPlacementRules(Game& game) {
     BuildThreatMap(game);
+    // The computer players have nothing to move until their first period begins.
+    game.Movement.ComputerPassDone = -1;
     const int16_t count = game.Units.UnitCount;
     for (int16_t u = 1; u <= count; ++u) {
         if (game.Units.UnitType[u] == 0) continue; // a free slot has nothing to place
