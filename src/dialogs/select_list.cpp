@@ -111,11 +111,11 @@ void PlayLineCues(Game& game, SelectListModel& s) {
             PlayRadarDetectCue(game);
         return;
     }
-    if (u == s.LastCuedUnit) return;
+    if (u == game.Tick.LastFocusUnit) return;
     PlayOwnUnitEnemyScan(game, u);
     PlayFocusUnitCues(game, u);
     PlayRadarContactCue(game, u);
-    s.LastCuedUnit = u;
+    game.Tick.LastFocusUnit = u;
 }
 
 } // namespace

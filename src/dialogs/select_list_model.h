@@ -39,7 +39,6 @@ struct SelectListModel {
     int16_t CheckStateAnnounce = 0;
     int16_t RangeStart = -1;
     int16_t RangeEnd = -1;
-    int16_t LastCuedUnit = 0;
     int16_t LastListKey = 0;
     int16_t LastListShift = 0;
     int32_t ReviewSoundId = 0;     // the sound id of the review cue played last

@@ -12,6 +12,11 @@ struct LineCase {
     int32_t latitude = 0, longitude = 0, userId = 0, idd = 0, flags = 0;
 };
 
+// ctest lists a case by its name, not by the bytes of its parameter.
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PointLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PointLineTest, ReadsOrReportsTheLine) {

@@ -142,7 +142,7 @@ TEST_F(SelectListTest, OwnUnitCuesPlayOnceUntilAnotherUnitIsReached) {
     const int16_t foe = w.world.AddUnit(test::kArmour, 2, 1, 2);
     OwnUnits(2);
     SetSelectListCurrent(g, 0);
-    EXPECT_EQ(S().LastCuedUnit, units[0]);
+    EXPECT_EQ(g.Tick.LastFocusUnit, units[0]);
     EXPECT_TRUE(w.Played(Sound(SoundRole::EnemyNearSound))); // the enemy next to it
     w.Clear();
     SetSelectListCurrent(g, 0);
