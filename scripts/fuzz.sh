@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/setup.sh
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DVELLUMAR_CORE_ONLY=ON -DVELLUMAR_TESTS=OFF \
-    -DVELLUMAR_FUZZ=ON -DVELLUMAR_SANITIZE=ON
+    -DVELLUMAR_FUZZ=ON -DVELLUMAR_SANITIZE=ON -DVELLUMAR_UNITY=ON
 for program in build-fuzz/fuzz/fuzz_*; do
     [ -x "$program" ] || continue
     name=${program##*/fuzz_}

@@ -7,3 +7,7 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/program_screens.cpp
 )
 set_target_properties(vellumar_frontend PROPERTIES AUTOMOC ON)
+
+# Compiled alone in a unity build: names of their own clash with other files'.
+vellumar_compile_alone(vellumar_frontend ${CMAKE_CURRENT_LIST_DIR}/desktop_program.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/new_game_wizard_desk.cpp)

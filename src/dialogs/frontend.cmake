@@ -14,3 +14,7 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs.h
 )
 set_target_properties(vellumar_frontend PROPERTIES AUTOMOC ON)
+
+# Compiled alone in a unity build: names of their own clash with other files'.
+vellumar_compile_alone(vellumar_frontend ${CMAKE_CURRENT_LIST_DIR}/dialog_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gen_dialog.cpp)

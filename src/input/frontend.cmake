@@ -7,3 +7,6 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/visual_map.h
 )
 set_target_properties(vellumar_frontend PROPERTIES AUTOMOC ON)
+
+# Compiled alone in a unity build: names of their own clash with other files'.
+vellumar_compile_alone(vellumar_frontend ${CMAKE_CURRENT_LIST_DIR}/visual_map.cpp)

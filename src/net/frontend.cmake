@@ -6,6 +6,7 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/qt_http_transport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_wiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/account_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/release_check_desk.cpp
 )
 target_link_libraries(vellumar_frontend PUBLIC Qt6::Network)
 set_target_properties(vellumar_frontend PROPERTIES AUTOMOC ON)

@@ -7,3 +7,6 @@ target_compile_definitions(menus_frontend_tests PRIVATE
     VELLUMAR_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
 gtest_discover_tests(menus_frontend_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# Compiled alone in a unity build: names of their own clash with other files'.
+vellumar_compile_alone(menus_frontend_tests ${CMAKE_CURRENT_LIST_DIR}/every_menu_speaks_test.cpp)

@@ -20,3 +20,6 @@ add_custom_command(
     COMMENT "Synthesizing the default sounds"
     VERBATIM)
 add_custom_target(vellumar_default_sounds ALL DEPENDS ${VELLUMAR_DEFAULT_SOUNDS})
+
+# Compiled alone in a unity build: names of their own clash with other files'.
+vellumar_compile_alone(vellumar-soundgen ${CMAKE_CURRENT_LIST_DIR}/soundgen_sounds.cpp)
