@@ -74,8 +74,6 @@ struct MapRulesState {
     ThreatMap Threats;
 
     // Working buffers, valid only during one call.
-    CellGrid<int16_t> PassabilityGrid;
-    std::vector<CellCoord> SharedCells;   // cells that count as both land and water
     std::vector<int16_t> RegionCellCount; // cells per region number
     std::vector<CellCoord> SearchStack;
     // The path search's: a cell is settled (pushed or closed) when its stamp equals the
