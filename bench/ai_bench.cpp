@@ -40,7 +40,7 @@ std::unique_ptr<test::TestWorld> BigWorld() {
         const int16_t u = world->AddUnit(test::kInfantry, static_cast<int16_t>(1 + i % 4), x,
                                          std::min<int16_t>(y, kSide));
         for (int p = 1; p <= 4; ++p)
-            game.Units.LastSeenAt[u][p] = game.Units.Position[u];
+            game.Units.SetLastSeen(u, p, game.Units.Position[u]);
     }
     NumberMapAreas(game, 0);
     return world;

@@ -44,7 +44,7 @@ std::unique_ptr<test::TestWorld> DriverWorld(int units) {
         world->AddUnit(test::kInfantry, 2, x, std::min<int16_t>(y, kSide));
     }
     for (int16_t c = 1; c <= game.Units.CityCount; ++c)
-        game.Units.LastSeenAt[c][2] = game.Units.Position[c];
+        game.Units.SetLastSeen(c, 2, game.Units.Position[c]);
     for (int16_t p = 0; p <= 2; ++p)
         NumberMapAreas(game, p);
     return world;

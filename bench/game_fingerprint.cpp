@@ -4,8 +4,9 @@
 // change that must not alter the games, and compare the outputs.
 //
 //   vellumar_game_fingerprint [games] [periods]
-//   vellumar_game_fingerprint full [units] [periods] [flags]   (the period benchmark's
-//   full map; any fourth argument gives the land units their attack flags)
+//   vellumar_game_fingerprint full [units] [periods] [flags|seek]   (the period benchmark's
+//   full map; a fourth argument gives the land units their attack flags, "seek" with moving
+//   to attack)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,9 +75,9 @@ void PlayGame(int index, const PackedString& rules, int maxPeriods) {
 
 // The period benchmark's game: four computer players with `units` units on 99 x 99, whole
 // ends of period (autosave, production, the computer players' period) one after another.
-void PlayFullGame(int units, int periods, bool attackFlags) {
+void PlayFullGame(int units, int periods, bool attackFlags, bool seek) {
     auto world = bench::PeriodWorld(units);
-    if (attackFlags) bench::GiveLandAttackFlags(world->game);
+    if (attackFlags) bench::GiveLandAttackFlags(world->game, seek);
     Game& game = world->game;
     const auto folder = std::filesystem::temp_directory_path() / "vellumar_fingerprint_full";
     std::filesystem::create_directories(folder);
@@ -98,7 +99,8 @@ void PlayFullGame(int units, int periods, bool attackFlags) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "full") {
         const int units = argc > 2 ? std::atoi(argv[2]) : 2000;
-        vellumar::PlayFullGame(units, argc > 3 ? std::atoi(argv[3]) : 4, argc > 4);
+        vellumar::PlayFullGame(units, argc > 3 ? std::atoi(argv[3]) : 4, argc > 4,
+                               argc > 4 && std::string(argv[4]) == "seek");
         return 0;
     }
     const int games = argc > 1 ? std::atoi(argv[1]) : 20;

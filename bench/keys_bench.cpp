@@ -62,7 +62,7 @@ struct FullMap {
             units.Owner[unit] = static_cast<int16_t>(1 + unit % 2);
             units.Hits[unit] = game.Rules.Type(test::kInfantry).Hits;
             units.SetPosition(unit, cell);
-            if (units.Owner[unit] != 1) units.LastSeenAt[unit][1] = cell;
+            if (units.Owner[unit] != 1) units.SetLastSeen(unit, 1, cell);
             if (game.Map.At(cell).TopUnit == 0) game.Map.At(cell).TopUnit = unit;
         }
         ReadStandardKeys(program.Keys, "[UP] [I] North [73-0-73]\n[DOWN] [,] South [188-0-188]\n");

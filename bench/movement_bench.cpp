@@ -30,7 +30,7 @@ void FillMap(test::TestWorld& world, int count, bool apart) {
         const auto x = static_cast<int16_t>(firstColumn + rng() % columns);
         const auto y = static_cast<int16_t>(1 + rng() % kSide);
         const int16_t unit = world.AddUnit(types[rng() % 3], owner, x, y);
-        game.Units.LastSeenAt[unit][1] = {x, y};
+        game.Units.SetLastSeen(unit, 1, {x, y});
         game.Units.SectorCode[unit] = static_cast<int16_t>((x - 1) / 33 * 10 + (y - 1) / 33 + 11);
     }
 }

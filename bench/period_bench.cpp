@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kUntimedPeriods = 2;
 
-void EndOfPeriod(benchmark::State& state, bool attackFlags) {
+enum class Flags { None, AttackClose, Seek };
+
+void EndOfPeriod(benchmark::State& state, Flags flags) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("vellumar_period_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -33,7 +35,7 @@ void EndOfPeriod(benchmark::State& state, bool attackFlags) {
     for (auto _ : state) {
         state.PauseTiming();
         auto world = bench::PeriodWorld(static_cast<int>(state.range(0)));
-        if (attackFlags) bench::GiveLandAttackFlags(world->game);
+        if (flags != Flags::None) bench::GiveLandAttackFlags(world->game, flags == Flags::Seek);
         for (int period = 0; period < kUntimedPeriods; ++period)
             EndTurn(world->game, folders);
         state.ResumeTiming();
@@ -49,16 +51,23 @@ void EndOfPeriod(benchmark::State& state, bool attackFlags) {
 }
 
 void BM_EndOfPeriodFourComputerPlayers(benchmark::State& state) {
-    EndOfPeriod(state, false);
+    EndOfPeriod(state, Flags::None);
 }
 BENCHMARK(BM_EndOfPeriodFourComputerPlayers)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 // The same with the land units' attack flags of a real rule set: the ranged attack scan
 // then has targets to consider.
 void BM_EndOfPeriodWithAttackFlags(benchmark::State& state) {
-    EndOfPeriod(state, true);
+    EndOfPeriod(state, Flags::AttackClose);
 }
 BENCHMARK(BM_EndOfPeriodWithAttackFlags)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+// The land units also move to attack every enemy they have seen: each unit's scan weighs
+// all of them.
+void BM_EndOfPeriodUnitsSeekingEnemies(benchmark::State& state) {
+    EndOfPeriod(state, Flags::Seek);
+}
+BENCHMARK(BM_EndOfPeriodUnitsSeekingEnemies)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vellumar

@@ -61,13 +61,14 @@ inline std::unique_ptr<test::TestWorld> PeriodWorld(int totalUnits) {
 
 // The land units treat each other and the cities as the shipped rule set's land units do
 // (attack when next to them, by priority), so that the computer players' ranged attack
-// scan finds its targets as it does in a real game.
-inline void GiveLandAttackFlags(Game& game) {
+// scan finds its targets as it does in a real game. With `seek` they also move to attack
+// every enemy they know of: the scan then weighs each one, unit after unit.
+inline void GiveLandAttackFlags(Game& game, bool seek = false) {
     using test::kArmour, test::kCity, test::kInfantry;
+    const int16_t flags = kAttackClose | kAttackPriority2 | (seek ? kMoveToAttack : 0);
     for (const int16_t attacker : {kInfantry, kArmour})
         for (const int16_t target : {kInfantry, kArmour, kCity})
-            game.Rules.Attacks.Set(attacker, target,
-                                   static_cast<int16_t>(kAttackClose | kAttackPriority2));
+            game.Rules.Attacks.Set(attacker, target, flags);
 }
 
 } // namespace vellumar::bench

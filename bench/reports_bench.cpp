@@ -40,8 +40,8 @@ std::unique_ptr<test::TestWorld> FullWorld() {
         game.Units.UnitType[unit] = i % 2 == 0 ? test::kInfantry : test::kArmour;
         game.Units.Owner[unit] = static_cast<int16_t>(1 + i % 2);
         game.Units.SetPosition(unit, cell);
-        game.Units.LastSeenAt[unit][1] = cell;
-        game.Units.LastSeenAt[unit][2] = cell;
+        game.Units.SetLastSeen(unit, 1, cell);
+        game.Units.SetLastSeen(unit, 2, cell);
         MapCell& top = game.Map.At(cell);
         if (top.TopUnit == 0) top.TopUnit = unit;
     }

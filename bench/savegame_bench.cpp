@@ -45,7 +45,7 @@ void FillFullGame(test::TestWorld& world, int totalUnits = kUnits) {
         const int16_t unit = world.AddUnit(test::kInfantry, static_cast<int16_t>(1 + i % 3), x, y);
         game.Units.UnitName[unit] = "Unit " + std::to_string(unit);
         game.Units.Destination[unit] = {static_cast<int16_t>(1 + i % kSide), 5};
-        game.Units.LastSeenAt[unit][1] = {x, y};
+        game.Units.SetLastSeen(unit, 1, {x, y});
         game.Units.LastSeenTime[unit][2] = 30;
     }
     NumberMapAreas(game, 0);
@@ -170,8 +170,11 @@ void BM_PackAgainstPlainWrite(benchmark::State& state) {
 BENCHMARK(BM_PackAgainstPlainWrite)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 // Reading every section into a game (staging, putting in force, the load report) against
-// fread of the same bytes.
+// fread of the same bytes. With bytes_only the load report is left out (a load as a map): what
+// remains is turning the file's bytes into the game in force, the report's map work (areas,
+// regions, the computer players' pictures) being measured by BM_ReportGameLoaded.
 void BM_LoadAgainstPlainRead(benchmark::State& state) {
+    const int16_t flags = state.range(1) != 0 ? kLoadAsMap : 0;
     test::TestWorld world(Picture());
     FillFullGame(world, static_cast<int>(state.range(0)));
     const GameFileFolders folders = Folders();
@@ -184,7 +187,8 @@ void BM_LoadAgainstPlainRead(benchmark::State& state) {
         auto target = std::make_unique<test::TestWorld>(std::vector<std::string>{"..."});
         state.ResumeTiming();
         const double t0 = ThreadCpuMicroseconds();
-        if (LoadGameData(target->game, folders, data, 0) != 0) state.SkipWithError("load failed");
+        if (LoadGameData(target->game, folders, data, flags) != 0)
+            state.SkipWithError("load failed");
         const double t1 = ThreadCpuMicroseconds();
         benchmark::DoNotOptimize(PlainRead(path, data.size()));
         const double t2 = ThreadCpuMicroseconds();
@@ -197,7 +201,10 @@ void BM_LoadAgainstPlainRead(benchmark::State& state) {
     Report(state, "load", load, read);
     std::filesystem::remove_all(folders.DataFolder);
 }
-BENCHMARK(BM_LoadAgainstPlainRead)->Arg(2000)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstPlainRead)
+    ->ArgNames({"units", "bytes_only"})
+    ->ArgsProduct({{2000, 9000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The atomic write alone: temporary file, write, fsync, rename.
 void BM_AtomicWriteOfSavedBytes(benchmark::State& state) {

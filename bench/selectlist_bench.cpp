@@ -35,8 +35,8 @@ std::unique_ptr<test::TestWorld> FullWorld() {
         game.Units.UnitType[unit] = i % 2 == 0 ? test::kInfantry : test::kArmour;
         game.Units.Owner[unit] = static_cast<int16_t>(1 + i % 2);
         game.Units.SetPosition(unit, cell);
-        game.Units.LastSeenAt[unit][1] = cell;
-        game.Units.LastSeenAt[unit][2] = cell;
+        game.Units.SetLastSeen(unit, 1, cell);
+        game.Units.SetLastSeen(unit, 2, cell);
         // Every own unit follows the own unit two numbers below it, in convoys of ten.
         if (i > 2 && (i / 2) % kConvoyLength != 0) {
             game.Units.Status[unit] = Following;

@@ -18,7 +18,7 @@ constexpr int16_t kMaxAircraftPerCell = 10; // sent already; the eleventh still 
 constexpr int16_t kAircraftNoFuelRange = 299;
 
 // A point ReturnOnFuel cells out from a friendly base in a random direction, half the time.
-bool AddExcursion(Game& game, int16_t unit, std::vector<TargetCellEntry>& list) {
+bool AddExcursion(Game& game, int16_t unit, TargetCellList& list) {
     const CellCoord at = game.Units.Position[unit];
     const int16_t base = game.Map.InGrid(at.x, at.y) ? game.Map.At(at.x, at.y).TopUnit : 0;
     if (base <= 0 || game.Units.Owner[base] != game.Units.Owner[unit] ||
@@ -37,7 +37,7 @@ bool AddExcursion(Game& game, int16_t unit, std::vector<TargetCellEntry>& list) 
     }
 }
 
-void AddOwnCities(Game& game, int16_t unit, int16_t fuel, std::vector<TargetCellEntry>& list) {
+void AddOwnCities(Game& game, int16_t unit, int16_t fuel, TargetCellList& list) {
     const UnitTable& units = game.Units;
     const int16_t maxFuel = game.TypeOf(unit).MaxFuel;
     for (int16_t c = 1; c <= units.CityCount; ++c) {
@@ -50,7 +50,7 @@ void AddOwnCities(Game& game, int16_t unit, int16_t fuel, std::vector<TargetCell
 } // namespace
 
 void ComputerMoveAircraft(Game& game, int16_t unit) {
-    std::vector<TargetCellEntry>& list = game.Computer.Work.AircraftTargetCells;
+    TargetCellList& list = game.Computer.Work.AircraftTargetCells;
     if (unit == 0) {
         list.clear();
         return;

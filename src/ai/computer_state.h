@@ -35,6 +35,30 @@ struct TargetCellEntry {
     int16_t Count = 0;
 };
 
+// A class tactic's target cells of the period, each cell once, with an index from cell to
+// entry: a period names as many cells as the player has units, so finding a cell must not
+// walk the list.
+class TargetCellList {
+  public:
+    // The entry number (from 1) of the cell, appending a new entry with the given kind and a
+    // zero count when the cell is not there yet; 32767 when the list is full.
+    int16_t EnterTargetCell(int16_t x, int16_t y, int16_t kind);
+    void clear() {
+        entries_.clear();
+        index_.clear();
+    }
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    TargetCellEntry& operator[](size_t i) { return entries_[i]; }
+    const TargetCellEntry& operator[](size_t i) const { return entries_[i]; }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+  private:
+    std::vector<TargetCellEntry> entries_;
+    std::unordered_map<int32_t, int16_t> index_; // PackCell -> entry number
+};
+
 struct AiWorkArrays {
     int16_t BombardScanIndex = 0;            // 0: no ranged scan under way
     std::vector<int16_t> BombardTargetFlags; // units 0..UnitCount
@@ -44,11 +68,11 @@ struct AiWorkArrays {
     std::vector<int16_t> CaptureDistance;
     std::vector<int16_t> CaptureCity;
     // The class tactics' per-period lists, renewed by their planning calls.
-    std::vector<TargetCellEntry> AircraftTargetCells;
-    std::vector<TargetCellEntry> ShipTargetCells;
-    std::vector<TargetCellEntry> GenericTargetCells;
+    TargetCellList AircraftTargetCells;
+    TargetCellList ShipTargetCells;
+    TargetCellList GenericTargetCells;
     std::vector<int16_t> GenericUnitDecided; // units 0..UnitCount at the planning call
-    std::vector<TargetCellEntry> LandTargetCells;
+    TargetCellList LandTargetCells;
     std::vector<int16_t> TransportLoad;     // units 0..UnitCount
     std::vector<int16_t> TransportLoadArea; // units 0..UnitCount
 };

@@ -35,7 +35,7 @@ void ComputerMoveGenericUnit(Game& game, int16_t unit) {
         DecidedMark(game, unit) = -1;
         return;
     }
-    std::vector<TargetCellEntry>& list = work.GenericTargetCells;
+    TargetCellList& list = work.GenericTargetCells;
     if (place > 0) AddCandidate(game, kRepairKind, unit, units.Position[place], weighted, 0, &list);
     const bool scanned = ScanRangedTargets(game, unit, [&](int16_t enemy, int16_t priority) {
         AddCandidate(game, kEnemyKind, unit, units.LastSeenAt[enemy][owner], 0,

@@ -24,7 +24,7 @@ bool BattleshipCityRule(const Game& game, int16_t ship, int16_t target) {
     return game.Units.RegionSize[target] > quarter;
 }
 
-void WriteTargetLog(Game& game, const std::vector<TargetCellEntry>& list) {
+void WriteTargetLog(Game& game, const TargetCellList& list) {
     if (game.UnitsOnMap.DebugSwitch == 0) return;
     WriteTacticsLog(game, "Enemy targets");
     for (const TargetCellEntry& e : list)
@@ -36,7 +36,7 @@ void WriteTargetLog(Game& game, const std::vector<TargetCellEntry>& list) {
 } // namespace
 
 void ComputerMoveShip(Game& game, int16_t unit) {
-    std::vector<TargetCellEntry>& list = game.Computer.Work.ShipTargetCells;
+    TargetCellList& list = game.Computer.Work.ShipTargetCells;
     if (unit == 0) {
         list.clear();
         return;

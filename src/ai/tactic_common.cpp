@@ -10,21 +10,22 @@
 
 namespace vellumar {
 
-int16_t EnterTargetCell(std::vector<TargetCellEntry>& list, int16_t x, int16_t y, int16_t kind) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].x == x && list[i].y == y) return static_cast<int16_t>(i + 1);
-    if (list.size() >= 32767) return 32767;
-    list.push_back(TargetCellEntry{x, y, kind, 0});
-    return static_cast<int16_t>(list.size());
+int16_t TargetCellList::EnterTargetCell(int16_t x, int16_t y, int16_t kind) {
+    if (const auto found = index_.find(PackCell(x, y)); found != index_.end()) return found->second;
+    if (entries_.size() >= 32767) return 32767;
+    entries_.push_back(TargetCellEntry{x, y, kind, 0});
+    const auto entry = static_cast<int16_t>(entries_.size());
+    index_.emplace(PackCell(x, y), entry);
+    return entry;
 }
 
 void AddCandidate(Game& game, int16_t kind, int16_t unit, CellCoord cell, int16_t distance,
-                  int16_t addend, std::vector<TargetCellEntry>* list) {
+                  int16_t addend, TargetCellList* list) {
     AddTargetCandidate(game, kind, unit, cell.x, cell.y, distance, addend);
     TargetCandidateList& c = game.Computer.Candidates;
     if (list != nullptr && c.CandidateCount > 0 &&
         c.CandidateCount < static_cast<int>(c.CandidateLink.size()))
-        c.CandidateLink[c.CandidateCount] = EnterTargetCell(*list, cell.x, cell.y, kind);
+        c.CandidateLink[c.CandidateCount] = list->EnterTargetCell(cell.x, cell.y, kind);
 }
 
 std::vector<int16_t> CandidatesByKey(const Game& game, const std::function<int64_t(int16_t)>& key) {

@@ -13,13 +13,9 @@
 
 namespace vellumar {
 
-// The entry number (from 1) of the cell in the list, appending a new entry with the given
-// kind and a zero count when the cell is not there yet.
-int16_t EnterTargetCell(std::vector<TargetCellEntry>& list, int16_t x, int16_t y, int16_t kind);
-
 // Adds a candidate through AddTargetCandidate and stores its cell entry (0: none) in its link.
 void AddCandidate(Game& game, int16_t kind, int16_t unit, CellCoord cell, int16_t distance,
-                  int16_t addend, std::vector<TargetCellEntry>* list);
+                  int16_t addend, TargetCellList* list);
 
 // The candidate numbers (1..CandidateCount) sorted by key, smallest first; equal keys keep
 // the order in which they were added.

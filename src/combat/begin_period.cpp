@@ -99,7 +99,7 @@ void SeeOtherCities(Game& game, int16_t player) {
         const CellCoord cell = units.Position[city];
         const MapCell* mapCell = game.Map.Find(cell.x, cell.y);
         if (mapCell != nullptr && mapCell->Charted[player] != 0)
-            units.LastSeenAt[city][player] = cell;
+            units.SetLastSeen(city, player, cell);
     }
 }
 

@@ -40,7 +40,7 @@ bool IsComputer(const Game& game, int16_t player) {
 void NoteShooterSeen(Game& game, const Shot& s) {
     UnitTable& units = game.Units;
     if (IsPlayerIndex(s.ot)) {
-        units.LastSeenAt[s.a][s.ot] = units.Position[s.a];
+        units.SetLastSeen(s.a, s.ot, units.Position[s.a]);
         units.LastSeenTime[s.a][s.ot] = game.TurnNumber;
     }
     if (IsComputer(game, s.ot) && game.LocalPlayer == 1) game.Computer.AttackedComputerUnit = s.t;

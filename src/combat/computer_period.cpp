@@ -56,7 +56,7 @@ void ForgetHumanUnits(Game& game) {
         const int16_t owner = units.Owner[u];
         if (owner == 0 || IsComputerPlayer(game, owner)) continue;
         if (level == 1 && game.TypeOf(u).CityType != 0) continue;
-        ForEachComputerPlayer(game, [&](int16_t p) { units.LastSeenAt[u][p] = CellCoord{0, 0}; });
+        ForEachComputerPlayer(game, [&](int16_t p) { units.SetLastSeen(u, p, CellCoord{0, 0}); });
     }
 }
 

@@ -121,7 +121,7 @@ void RefreshFixedInstallations(Game& game) {
             const MapCell* cell = game.Map.Find(at.x, at.y);
             for (int16_t p = 1; p <= LastPlayer(game); ++p) {
                 const bool charted = cell != nullptr && cell->Charted[p] != 0;
-                units.LastSeenAt[u][p] = charted ? at : CellCoord{0, 0};
+                units.SetLastSeen(u, p, charted ? at : CellCoord{0, 0});
                 units.LastSeenTime[u][p] = charted ? game.TurnNumber : int16_t{0};
             }
         }

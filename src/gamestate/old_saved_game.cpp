@@ -134,7 +134,7 @@ void ReadOldUnitRecord(PackedReader& in, Game& game, int16_t unit, int version) 
     units.RandomDirection[unit] = in.U2();
     units.OrderTime[unit] = in.U2();
     units.UnitNote[unit] = in.Text();
-    units.LastSeenAt[unit][1] = ReadGridCell(in, game);
+    units.SetLastSeen(unit, 1, ReadGridCell(in, game));
     units.LastSeenTime[unit][1] = in.U2();
     if (version > 17) units.PreviousPosition[unit] = ReadGridCell(in, game);
     if (version > 18) {

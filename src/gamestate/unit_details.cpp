@@ -57,7 +57,7 @@ void ReadSightings(PackedReader& in, Game& game, int16_t unit, int version) {
     UnitTable& units = game.Units;
     if (version < kSightingListVersion) {
         // One entry with no player number: the old files kept player 1's sighting only.
-        units.LastSeenAt[unit][1] = ReadGridCell(in, game);
+        units.SetLastSeen(unit, 1, ReadGridCell(in, game));
         units.LastSeenTime[unit][1] = in.U2();
         return;
     }
@@ -68,7 +68,7 @@ void ReadSightings(PackedReader& in, Game& game, int16_t unit, int version) {
             in.Fail();
             return;
         }
-        units.LastSeenAt[unit][player] = ReadGridCell(in, game);
+        units.SetLastSeen(unit, player, ReadGridCell(in, game));
         units.LastSeenTime[unit][player] = in.U2();
     }
 }

@@ -80,6 +80,7 @@ void PermuteUnitSlots(Game& game, const std::vector<int16_t>& order) {
         if (units.UnitType[order[k]] != 0) newNumber[order[k]] = static_cast<int16_t>(k);
     units.ForEachArray([&](auto& array) { Reorder(array, order); });
     units.RebuildCellIndex();
+    units.RebuildSeenIndex();
     RenumberReferences(game, newNumber);
 }
 

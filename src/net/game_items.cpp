@@ -332,7 +332,7 @@ Outcome ApplyPlainItem(Game& game, BatchState& state, uint8_t code, const ReadFi
         if (!IsPlayer(game, n[0]) || !units.IsUnit(n[1])) return Outcome::Refused;
         if (!host && n[0] != sender.Player) return Outcome::Refused;
         units.LastSeenTime[n[1]][n[0]] = game.TurnNumber;
-        units.LastSeenAt[n[1]][n[0]] = units.Position[n[1]];
+        units.SetLastSeen(n[1], n[0], units.Position[n[1]]);
         return Outcome::Applied;
     default:
         return Outcome::Applied; // no data, no effect

@@ -73,7 +73,7 @@ int16_t UnpackLocalGameCopy(Game& game, std::string_view data) {
             !game.Units.ResizeUnitArraysPreserve(static_cast<int16_t>(unit)))
             return 1;
         game.Units.UnitName[unit] = name;
-        game.Units.LastSeenAt[unit][local] = seenAt;
+        game.Units.SetLastSeen(unit, local, seenAt);
         game.Units.LastSeenTime[unit][local] = seenTime;
     }
 }

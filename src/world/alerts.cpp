@@ -91,7 +91,7 @@ int16_t RespondingUnit(Game& game, int16_t j, int16_t moved) {
 
 void RecordForLocalPlayer(Game& game, int16_t unit) {
     auto& units = game.Units;
-    units.LastSeenAt[unit][game.LocalPlayer] = units.Position[unit];
+    units.SetLastSeen(unit, game.LocalPlayer, units.Position[unit]);
     units.LastSeenTime[unit][game.LocalPlayer] = game.TurnNumber;
 }
 

@@ -39,7 +39,7 @@ std::string Upper(std::string text) {
 
 void RecordSighting(Game& game, int16_t viewer, int16_t unit) {
     if (!IsPlayerIndex(viewer)) return;
-    game.Units.LastSeenAt[unit][viewer] = game.Units.Position[unit];
+    game.Units.SetLastSeen(unit, viewer, game.Units.Position[unit]);
     game.Units.LastSeenTime[unit][viewer] = game.TurnNumber;
 }
 

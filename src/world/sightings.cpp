@@ -70,21 +70,21 @@ struct ScanContext {
 
 void Record(Game& game, const ScanContext& scan, int16_t unit) {
     auto& units = game.Units;
-    CellCoord& seen = units.LastSeenAt[unit][scan.player];
+    const CellCoord seen = units.LastSeenAt[unit][scan.player];
     if (scan.seen) scan.seen->Move(unit, seen, units.Position[unit]);
-    seen = units.Position[unit];
+    units.SetLastSeen(unit, scan.player, units.Position[unit]);
     units.LastSeenTime[unit][scan.player] = game.TurnNumber;
 }
 
 void Forget(Game& game, const ScanContext& scan, int16_t unit) {
-    CellCoord& seen = game.Units.LastSeenAt[unit][scan.player];
+    const CellCoord seen = game.Units.LastSeenAt[unit][scan.player];
     if (scan.seen) scan.seen->Move(unit, seen, {});
-    seen = {};
+    game.Units.SetLastSeen(unit, scan.player, {});
     game.Units.LastSeenTime[unit][scan.player] = 0;
 }
 
 void Forget(Game& game, int16_t player, int16_t unit) {
-    game.Units.LastSeenAt[unit][player] = {};
+    game.Units.SetLastSeen(unit, player, {});
     game.Units.LastSeenTime[unit][player] = 0;
 }
 

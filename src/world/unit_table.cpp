@@ -6,6 +6,20 @@
 
 namespace vellumar {
 
+namespace {
+
+constexpr size_t kBitsPerWord = 64;
+
+size_t SeenWords(size_t slots) {
+    return (slots + kBitsPerWord - 1) / kBitsPerWord;
+}
+
+bool HasRecord(CellCoord cell) {
+    return cell.x > 0;
+}
+
+} // namespace
+
 bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
     if (newCount < 0) return false;
     const size_t slots = static_cast<size_t>(newCount) + 1;
@@ -20,6 +34,9 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
             auto& origin = cellIndex_[PackCell(0, 0)];
             origin.reserve(origin.size() + (newCount - UnitCount));
         }
+        for (auto& words : seenBits_)
+            if (SeenWords(slots) > words.capacity())
+                words.reserve(std::max(SeenWords(slots), words.capacity() * 2));
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
@@ -28,6 +45,12 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
     for (int16_t unit = UnitCount; unit > newCount; --unit)
         IndexRemove(unit, Position[unit]);
     ForEachArray([&](auto& array) { array.resize(slots); });
+    // Slots cut off take their bits along; new slots have no record.
+    for (auto& words : seenBits_) {
+        words.resize(SeenWords(slots));
+        if (const size_t used = slots % kBitsPerWord; used != 0)
+            words.back() &= (uint64_t{1} << used) - 1;
+    }
     // New slots stand at (0, 0) and are numbered above every slot listed there.
     if (newCount > UnitCount) {
         auto& origin = cellIndex_[PackCell(0, 0)];
@@ -47,6 +70,7 @@ bool UnitTable::ResizeUnitArrays(int16_t newCount) {
         fresh.UnitCount = newCount;
         fresh.CityCount = CityCount;
         fresh.RebuildCellIndex();
+        fresh.RebuildSeenIndex();
         *this = std::move(fresh);
     } catch (const std::bad_alloc&) {
         return false;
@@ -78,8 +102,8 @@ bool UnitTable::ClearUnitSlot(int16_t unit) {
     Destination[unit] = {};
     PatrolEnd[unit] = {};
     FlightPathTarget[unit] = {};
-    for (int player = 1; player < kPlayerSlots; ++player) {
-        LastSeenAt[unit][player] = {};
+    for (int16_t player = 1; player < kPlayerSlots; ++player) {
+        SetLastSeen(unit, player, {});
         LastSeenTime[unit][player] = 0;
     }
     SerialNumber[unit] = 0;
@@ -142,6 +166,41 @@ void UnitTable::IndexRemove(int16_t unit, CellCoord cell) {
 void UnitTable::IndexInsert(int16_t unit, CellCoord cell) {
     auto& list = cellIndex_[PackCell(cell)];
     list.insert(std::lower_bound(list.begin(), list.end(), unit), unit);
+}
+
+void UnitTable::SetLastSeen(int16_t unit, int16_t player, CellCoord cell) {
+    if (!IsValidSlot(unit) || player < 0 || player >= kPlayerSlots) return;
+    LastSeenAt.rows_[unit][player] = cell;
+    std::vector<uint64_t>& words = seenBits_[player];
+    // A new table has no words yet.
+    if (words.size() != SeenWords(LastSeenAt.size())) RebuildSeenIndex();
+    const uint64_t bit = uint64_t{1} << (unit % kBitsPerWord);
+    if (HasRecord(cell) && unit != 0)
+        words[unit / kBitsPerWord] |= bit;
+    else
+        words[unit / kBitsPerWord] &= ~bit;
+}
+
+void UnitTable::RebuildSeenIndex() {
+    const size_t slots = LastSeenAt.size();
+    for (int16_t player = 0; player < kPlayerSlots; ++player) {
+        std::vector<uint64_t>& words = seenBits_[player];
+        words.assign(SeenWords(slots), 0);
+        for (size_t unit = 1; unit < slots; ++unit)
+            if (HasRecord(LastSeenAt[unit][player]))
+                words[unit / kBitsPerWord] |= uint64_t{1} << (unit % kBitsPerWord);
+    }
+}
+
+bool UnitTable::SeenIndexConsistent() const {
+    for (int16_t player = 0; player < kPlayerSlots; ++player) {
+        std::vector<int16_t> listed, recorded;
+        ForEachSeenBy(player, [&](int16_t unit) { listed.push_back(unit); });
+        for (int16_t unit = 1; unit <= UnitCount; ++unit)
+            if (HasRecord(LastSeenAt[unit][player])) recorded.push_back(unit);
+        if (listed != recorded) return false;
+    }
+    return true;
 }
 
 } // namespace vellumar

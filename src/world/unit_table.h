@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +15,19 @@ namespace vellumar {
 
 constexpr int kPlayerSlots = 6;        // players 0 (nobody) to 5
 constexpr int16_t kNoAttackTime = -50; // LastAttackTime of a unit that never fought
+
+// Where each player last saw each unit: a row of a cell per player for every slot (x <= 0:
+// never seen). Read like the other per-unit arrays; only the table writes it
+// (UnitTable::SetLastSeen), so that its list of the slots each player has seen stays in step.
+class LastSeenCells {
+  public:
+    const std::array<CellCoord, kPlayerSlots>& operator[](size_t unit) const { return rows_[unit]; }
+    size_t size() const { return rows_.size(); }
+
+  private:
+    friend struct UnitTable;
+    std::vector<std::array<CellCoord, kPlayerSlots>> rows_;
+};
 
 // Every array runs 0..UnitCount; slot 0 never holds a unit. A UnitType of 0 marks a free
 // slot. All arrays always have the same length: only the operations below change it.
@@ -42,7 +56,7 @@ struct UnitTable {
     std::vector<CellCoord> Destination;
     std::vector<CellCoord> PatrolEnd;
     std::vector<CellCoord> FlightPathTarget;
-    std::vector<std::array<CellCoord, kPlayerSlots>> LastSeenAt; // x <= 0: never seen
+    LastSeenCells LastSeenAt; // written only through SetLastSeen
     std::vector<std::array<int16_t, kPlayerSlots>> LastSeenTime;
     std::vector<int16_t> SerialNumber;
     std::vector<int32_t> Production;
@@ -66,7 +80,7 @@ struct UnitTable {
         f(UnitType), f(Owner), f(MovesUsed), f(BombardsUsed), f(CoordinatedAttackCount);
         f(FuelUsed), f(AlertsOffTime), f(FollowedUnit), f(LastAttackTime), f(Carrier), f(Hits);
         f(UnitName), f(UnitNote), f(Status), f(BlockedStepCount), f(TargetUnit), f(Position);
-        f(PreviousPosition), f(Destination), f(PatrolEnd), f(FlightPathTarget), f(LastSeenAt);
+        f(PreviousPosition), f(Destination), f(PatrolEnd), f(FlightPathTarget), f(LastSeenAt.rows_);
         f(LastSeenTime), f(SerialNumber), f(Production), f(SectorCode), f(SleepsThisTurn);
         f(Mission), f(RandomDirection), f(OrderTime), f(ProductionProgress), f(RegionSize);
         f(PathSlot), f(SyncPending), f(Skipped);
@@ -95,6 +109,24 @@ struct UnitTable {
     // Whether the index matches the Position array (for tests).
     bool CellIndexConsistent() const;
 
+    // Records where the player saw the unit ((0, 0): no record), keeping the list of the
+    // slots each player has seen in step. Slots and players outside the table change nothing.
+    void SetLastSeen(int16_t unit, int16_t player, CellCoord cell);
+    // Calls f(slot) for every slot 1..UnitCount of which the player has a record (x > 0), in
+    // ascending order: so a search among the units a player knows of costs what he has seen,
+    // not the whole table.
+    template <typename F> void ForEachSeenBy(int16_t player, F&& f) const {
+        if (player < 0 || player >= kPlayerSlots) return;
+        const std::vector<uint64_t>& words = seenBits_[player];
+        for (size_t w = 0; w < words.size(); ++w)
+            for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+                f(static_cast<int16_t>(w * 64 + std::countr_zero(bits)));
+    }
+    // For code that rewrites LastSeenAt wholesale (through ForEachArray).
+    void RebuildSeenIndex();
+    // Whether the list matches LastSeenAt (for tests).
+    bool SeenIndexConsistent() const;
+
     bool IsValidSlot(int unit) const { return unit >= 0 && unit <= UnitCount; }
     bool IsUnit(int unit) const { return unit >= 1 && unit <= UnitCount && UnitType[unit] != 0; }
 
@@ -103,6 +135,8 @@ struct UnitTable {
     void IndexInsert(int16_t unit, CellCoord cell);
 
     std::unordered_map<int32_t, std::vector<int16_t>> cellIndex_; // PackCell -> slots
+    // Per player, a bit for every slot 0..UnitCount he has a record of.
+    std::array<std::vector<uint64_t>, kPlayerSlots> seenBits_;
 };
 
 } // namespace vellumar

@@ -59,7 +59,7 @@ TEST(UnitDriver, NearerFreeCityTakesTheUnitAndUnseenCitiesAreIgnored) {
     // Cities 1 (2,1), 2 (8,1), 3 (12,1); the unit at (10,2): 8 from city 1, 2 from city 2.
     const int16_t inf = world.AddUnit(test::kInfantry, 1, 10, 2);
     for (int16_t c : {1, 2})
-        game.Units.LastSeenAt[c][1] = game.Units.Position[c];
+        game.Units.SetLastSeen(c, 1, game.Units.Position[c]);
     Prepare(game);
     game.Units.MovesUsed[inf] = 1; // no moves: the driver only plans
     MoveComputerUnits(game);
@@ -75,7 +75,7 @@ TEST(UnitDriver, LandUnitMarchesOnAFreeCityAndTakesIt) {
     });
     Game& game = world.game;
     const int16_t inf = world.AddUnit(test::kInfantry, 1, 5, 2);
-    game.Units.LastSeenAt[1][1] = game.Units.Position[1];
+    game.Units.SetLastSeen(1, 1, game.Units.Position[1]);
     game.Rules.Attacks.Set(test::kInfantry, test::kCity, 0x1 | 0x100); // attack close
     Prepare(game);
     for (int period = 0; period < 6 && game.Units.Owner[1] != 1; ++period) {

@@ -17,7 +17,7 @@ std::vector<std::string> Blank(int w, int h, char c = '.') {
 }
 
 void See(Game& game, int16_t unit, int16_t player) {
-    game.Units.LastSeenAt[unit][player] = game.Units.Position[unit];
+    game.Units.SetLastSeen(unit, player, game.Units.Position[unit]);
     game.Units.LastSeenTime[unit][player] = game.TurnNumber;
 }
 
@@ -41,7 +41,7 @@ TEST(ThreatMap, BlocksAroundTheLastSightingClippedAtTheEdge) {
         Game& game = world.game;
         game.Players[1].IsComputer = -1;
         const int16_t enemy = world.AddUnit(test::kDestroyer, 2, 20, 20);
-        game.Units.LastSeenAt[enemy][1] = c.seen; // it has moved on since
+        game.Units.SetLastSeen(enemy, 1, c.seen); // it has moved on since
         game.Rules.Attacks.Set(test::kInfantry, test::kDestroyer, c.flags);
         BuildThreatMap(game);
         for (int16_t x = 1; x <= 30; ++x)
@@ -92,7 +92,7 @@ TEST(RegionalPicture, CountsSightingsOwnUnitsAndClassLists) {
     NumberMapAreas(game, 0);
     const int16_t seenTwice = world.AddUnit(test::kArmour, 2, 9, 2);
     const int16_t enemy = world.UnitAt(4, 3);
-    game.Units.LastSeenAt[enemy][1] = {9, 2};
+    game.Units.SetLastSeen(enemy, 1, {9, 2});
     See(game, seenTwice, 1); // higher number on the same cell: only it counts
     See(game, 2, 1);         // the free city
     BuildPlayerAreaTable(game, 1);

@@ -1,6 +1,10 @@
 // Missions, the candidate list and the computer unit's reflexes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "ai/adjacent_attack.h"
 #include "ai/missions.h"
 #include "ai/ranged_attack.h"
@@ -10,6 +14,9 @@
 #include "ai/target_candidates.h"
 #include "ai/threat_map.h"
 #include "support/ascii_map.h"
+#include "world/attack_flags.h"
+#include "world/cell_occupants.h"
+#include "world/unit_rules.h"
 
 namespace vellumar {
 namespace {
@@ -127,7 +134,7 @@ class ThreatFixture : public ::testing::Test {
     ThreatFixture() {
         game.Players[1].IsComputer = -1;
         enemy = world.AddUnit(test::kArmour, 2, 10, 10);
-        game.Units.LastSeenAt[enemy][1] = {10, 10};
+        game.Units.SetLastSeen(enemy, 1, {10, 10});
         game.Rules.Attacks.Set(test::kInfantry, test::kArmour, 0x10); // evade from far
     }
     TestWorld world{Blank(30, 30, '#')};
@@ -203,7 +210,7 @@ TEST(RangedScan, ShootsAtEqualPriorityAndOtherwiseNamesGoals) {
     const int16_t far = world.AddUnit(test::kDestroyer, 2, 5, 3);
     const int16_t near = world.AddUnit(test::kDestroyer, 2, 3, 3);
     for (int16_t e : {far, near}) {
-        game.Units.LastSeenAt[e][1] = game.Units.Position[e];
+        game.Units.SetLastSeen(e, 1, game.Units.Position[e]);
         game.Units.LastSeenTime[e][1] = game.TurnNumber;
     }
     // MoveToAttack with AttackPriority2 and BombardPriority2: equal priorities.
@@ -238,7 +245,7 @@ TEST(RangedScan, TheFlagsOfOneScanDoNotReachTheNext) {
     const int16_t ship = world.AddUnit(test::kBattleship, 1, 2, 3);
     const int16_t other = world.AddUnit(test::kDestroyer, 1, 2, 5);
     const int16_t enemy = world.AddUnit(test::kDestroyer, 2, 6, 3);
-    game.Units.LastSeenAt[enemy][1] = game.Units.Position[enemy];
+    game.Units.SetLastSeen(enemy, 1, game.Units.Position[enemy]);
     game.Rules.Attacks.Set(test::kBattleship, test::kDestroyer, 0x4 | 0x100);
     BuildThreatMap(game);
     int16_t target = 0, report = 0;
@@ -261,6 +268,68 @@ TEST(RangedScan, NoKnownEnemiesEndsAtOnce) {
     EXPECT_EQ(ComputerBombardInRange(world.game, ship, target, report), 0);
     EXPECT_EQ(target, 0);
     EXPECT_EQ(world.game.Computer.Work.BombardScanIndex, 0);
+}
+
+// What a pass over the whole table flags for the scanning unit: for every enemy unit of a
+// type it has flags against, the unit the player has seen that stands for it (the cell's top
+// unit when seen and hit for its cargo, else the unit itself).
+std::map<int16_t, int16_t> WholeTableFlags(const Game& game, int16_t scanner) {
+    const UnitTable& units = game.Units;
+    const int16_t player = units.Owner[scanner], type = units.UnitType[scanner];
+    std::map<int16_t, int16_t> flags;
+    for (int16_t i = 1; i <= units.UnitCount; ++i) {
+        if (units.UnitType[i] <= 0) continue;
+        const int16_t row = game.Rules.Attacks.At(type, units.UnitType[i]);
+        if (row == 0 || units.Owner[i] <= 0 || PlayersAreEnemies(game, player, units.Owner[i]) == 0)
+            continue;
+        const MapCell* cell = game.Map.Find(units.Position[i].x, units.Position[i].y);
+        int16_t head = cell && units.IsUnit(cell->TopUnit) ? cell->TopUnit : i;
+        if (units.LastSeenAt[head][player].x == 0) head = i;
+        if (units.LastSeenAt[head][player].x <= 0) continue;
+        if (head != i && game.TypeOf(head).ContainerHit != 1) continue;
+        flags[head] |= row;
+    }
+    return flags;
+}
+
+// The scan finds its targets from the units the player has seen, not by a pass over the
+// whole table: on random stacks of three players' units, some seen and some not, both
+// give the same heads with the same flags.
+TEST(RangedScan, TargetsFromSeenUnitsAreThoseOfAWholeTablePass) {
+    for (uint32_t seed = 1; seed <= 25; ++seed) {
+        TestWorld world(Blank(7, 5, '.'), seed);
+        Game& game = world.game;
+        game.PlayerCount = 3;
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return static_cast<int16_t>(random() % n); };
+        for (int n = 0; n < 50; ++n) {
+            const int16_t u = world.AddUnit(1 + pick(6), 1 + pick(3), 1 + pick(7), 1 + pick(5));
+            for (int16_t p = 1; p <= 3; ++p)
+                if (pick(3) == 0) game.Units.SetLastSeen(u, p, game.Units.Position[u]);
+        }
+        RebuildCellOccupants(game);
+        // Hit through the unit on top, except armour.
+        for (int16_t type = 1; type <= 6; ++type)
+            game.Rules.UnitTypes[type].ContainerHit = type == test::kArmour ? 0 : 1;
+        for (int16_t target = 1; target <= 6; ++target)
+            if (pick(2) == 0)
+                game.Rules.Attacks.Set(test::kBattleship, target,
+                                       static_cast<int16_t>(kMoveToAttack | 1 << pick(12)));
+        BuildThreatMap(game);
+        for (int16_t u = 1; u <= game.Units.UnitCount; ++u) {
+            if (game.Units.UnitType[u] != test::kBattleship) continue;
+            game.Units.BombardsUsed[u] = 99; // goals only: the scan changes nothing
+            game.Computer.Work.BombardScanIndex = 0;
+            int16_t target = 0, report = 0;
+            ComputerBombardInRange(game, u, target, report);
+            std::map<int16_t, int16_t> built;
+            for (const int16_t head : game.Computer.Work.BombardTargets)
+                built[head] = game.Computer.Work.BombardTargetFlags[head];
+            EXPECT_EQ(built, WholeTableFlags(game, u)) << "seed " << seed << " unit " << u;
+            EXPECT_TRUE(std::is_sorted(game.Computer.Work.BombardTargets.begin(),
+                                       game.Computer.Work.BombardTargets.end()));
+        }
+    }
 }
 
 class RepairFixture : public ::testing::Test {

@@ -39,7 +39,7 @@ void Prepare(Game& game) {
 }
 
 void See(Game& game, int16_t unit, int16_t player) {
-    game.Units.LastSeenAt[unit][player] = game.Units.Position[unit];
+    game.Units.SetLastSeen(unit, player, game.Units.Position[unit]);
     game.Units.LastSeenTime[unit][player] = game.TurnNumber;
 }
 
@@ -138,7 +138,7 @@ TEST(GenericTactics, DecidedOncePerPeriodAndUnlimitedPerCell) {
     for (int16_t u : units)
         EXPECT_EQ(game.Units.Mission[u], kMissionMovingToMeetEnemy);
     // A second call in the same period keeps the decision, even with the target gone.
-    game.Units.LastSeenAt[enemy][1] = {};
+    game.Units.SetLastSeen(enemy, 1, {});
     ComputerMoveGenericUnit(game, units[0]);
     EXPECT_EQ(game.Units.Mission[units[0]], kMissionMovingToMeetEnemy);
     ComputerMoveGenericUnit(game, 0);

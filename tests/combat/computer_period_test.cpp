@@ -161,7 +161,7 @@ TEST_F(ComputerPeriodTest, TheEasyLevelsMakeTheComputerForgetTheHumansUnits) {
         game.GameWide.AiDifficultyLevel = c.level;
         for (const int16_t u : {humanUnit, humanInstallation}) {
             for (const int16_t p : {int16_t{1}, int16_t{2}}) {
-                game.Units.LastSeenAt[u][p] = game.Units.Position[u];
+                game.Units.SetLastSeen(u, p, game.Units.Position[u]);
                 game.Units.LastSeenTime[u][p] = game.TurnNumber;
             }
         }

@@ -228,7 +228,7 @@ TEST_F(EndOfPeriodTest, QuitAtPeriodEndSavesThenReturnsToTheMenu) {
 TEST_F(EndOfPeriodTest, FixedInstallationsAreSeenOnChartedCellsAndForgottenElsewhere) {
     const int16_t city = world.UnitAt(2, 2);
     const int16_t unit = world.UnitAt(4, 2);
-    game.Units.LastSeenAt[city][2] = {2, 2};
+    game.Units.SetLastSeen(city, 2, {2, 2});
     game.Units.LastSeenTime[city][2] = 1;
     game.Units.Status[unit] = NewUnit;
     // As the period's start left them, before anybody's sightings run.
@@ -390,6 +390,7 @@ class ComputerGamePeriods {
         const Game& g = world.game;
         const UnitTable& units = g.Units;
         ASSERT_TRUE(units.CellIndexConsistent());
+        ASSERT_TRUE(units.SeenIndexConsistent());
         for (int16_t u = 1; u <= units.UnitCount; ++u) {
             if (units.UnitType[u] <= 0) continue;
             const CellCoord at = units.Position[u];

@@ -57,7 +57,7 @@ class EveryListSpeaksTest : public ::testing::TestWithParam<ListKind> {
         for (int16_t x = 6; x <= 7; ++x) {
             const int16_t u = world.AddUnit(test::kArmour, 2, x, 2);
             for (int p = 1; p <= 2; ++p) {
-                g.Units.LastSeenAt[u][p] = g.Units.Position[u];
+                g.Units.SetLastSeen(u, p, g.Units.Position[u]);
                 g.Units.LastSeenTime[u][p] = g.TurnNumber;
             }
         }

@@ -110,9 +110,9 @@ void FillRichGame(Game& game) {
     for (int16_t u = 1; u <= units.UnitCount; ++u) {
         units.UnitName[u] = "Unit " + std::to_string(u);
         units.SerialNumber[u] = u;
-        units.LastSeenAt[u][1] = units.Position[u];
+        units.SetLastSeen(u, 1, units.Position[u]);
         units.LastSeenTime[u][1] = 11;
-        units.LastSeenAt[u][2] = {1, 1};
+        units.SetLastSeen(u, 2, {1, 1});
         units.LastSeenTime[u][2] = 9;
     }
     const int16_t infantry = 3;

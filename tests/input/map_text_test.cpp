@@ -44,7 +44,7 @@ TEST_F(MapTextTest, FullTextShowsOwnUnitsSeenEnemiesAndChartedGround) {
                              "02+ ++02\r\n"
                              "01,,,+01\r\n" // the enemy was never seen: land shows
                              "  ....  ");
-    game.Units.LastSeenAt[enemy][1] = {3, 2}; // seen since left: drawn where last seen
+    game.Units.SetLastSeen(enemy, 1, {3, 2}); // seen since left: drawn where last seen
     const auto glyphs = FullMapGlyphs(game);
     EXPECT_EQ(glyphs[0], (MapGlyph{'d', MapColour::White}));
     EXPECT_EQ(glyphs[1], (MapGlyph{',', MapColour::Blue}));
@@ -72,8 +72,8 @@ TEST_F(MapTextTest, SeveralEnemiesInACellShowHighestInFullAndLowestInOneCell) {
     const int16_t second = world.AddUnit(test::kArmour, 2, 4, 1);
     game.Rules.UnitTypes[test::kInfantry].EnemySymbol = "I";
     game.Rules.UnitTypes[test::kArmour].EnemySymbol = "A";
-    game.Units.LastSeenAt[first][1] = {2, 2};
-    game.Units.LastSeenAt[second][1] = {2, 2};
+    game.Units.SetLastSeen(first, 1, {2, 2});
+    game.Units.SetLastSeen(second, 1, {2, 2});
     EXPECT_EQ(FullMapGlyphs(game)[5].symbol, 'A');
     EXPECT_EQ(CellGlyph(game, 2, 2).symbol, 'I');
 }

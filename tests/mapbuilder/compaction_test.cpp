@@ -68,6 +68,7 @@ void FillTable(TestWorld& world, const std::vector<Kind>& kinds) {
         game.Units.SerialNumber[k] = k;
         game.Units.SetPosition(k,
                                {static_cast<int16_t>(1 + k % 9), static_cast<int16_t>(1 + k / 9)});
+        game.Units.SetLastSeen(k, static_cast<int16_t>(1 + k % 3), game.Units.Position[k]);
     }
 }
 
@@ -91,6 +92,7 @@ TEST(CompactUnitTable, MovesWholeUnitsIntoTheLiteralOrderAndCounts) {
         for (int16_t k = 1; k <= units.UnitCount; ++k)
             EXPECT_EQ(units.SerialNumber[k], expected[k]) << "slot " << k;
         EXPECT_TRUE(units.CellIndexConsistent());
+        EXPECT_TRUE(units.SeenIndexConsistent());
     }
 }
 

@@ -84,12 +84,12 @@ TEST(BuildMoveQueueReference, SameQueueOnRandomMaps) {
             auto& units = game.Units;
             // Sightings where it stands, somewhere else, never, or off the map.
             const int sighting = static_cast<int>(rng() % 4);
-            units.LastSeenAt[unit][1] =
-                sighting == 0   ? CellCoord{x, y}
-                : sighting == 1 ? CellCoord{static_cast<int16_t>(1 + rng() % side),
-                                            static_cast<int16_t>(1 + rng() % side)}
-                : sighting == 2 ? CellCoord{0, 0}
-                                : CellCoord{static_cast<int16_t>(side + 5), -3};
+            units.SetLastSeen(unit, 1,
+                              sighting == 0   ? CellCoord{x, y}
+                              : sighting == 1 ? CellCoord{static_cast<int16_t>(1 + rng() % side),
+                                                          static_cast<int16_t>(1 + rng() % side)}
+                              : sighting == 2 ? CellCoord{0, 0}
+                                              : CellCoord{static_cast<int16_t>(side + 5), -3});
             units.MovesUsed[unit] = static_cast<int16_t>(rng() % 4);
             units.SectorCode[unit] = static_cast<int16_t>(11 + rng() % 30);
             if (rng() % 5 == 0) units.Status[unit] |= kQueueOrderMask;

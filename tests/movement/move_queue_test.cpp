@@ -20,7 +20,7 @@ std::vector<int16_t> Queue(const Game& game) {
 // Every other player's unit counts as seen where it stands.
 void SeeEverything(Game& game) {
     for (int16_t u = 1; u <= game.Units.UnitCount; ++u)
-        game.Units.LastSeenAt[u][game.LocalPlayer] = game.Units.Position[u];
+        game.Units.SetLastSeen(u, game.LocalPlayer, game.Units.Position[u]);
 }
 
 TEST(MoveQueueKey, WritesTheThreePartsAndReadsUpToTheFirstNonDigit) {

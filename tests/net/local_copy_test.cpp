@@ -28,7 +28,7 @@ class LocalCopy : public ::testing::Test {
         game.LocalPlayer = 2;
         const int16_t enemy = source.UnitAt(2, 2);
         game.Units.UnitName[enemy] = "Scout | of: the North";
-        game.Units.LastSeenAt[enemy][2] = {2, 2};
+        game.Units.SetLastSeen(enemy, 2, {2, 2});
         game.Units.LastSeenTime[enemy][2] = 7;
     }
     ~LocalCopy() override { fs::remove_all(folder); }

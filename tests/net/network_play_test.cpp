@@ -263,7 +263,7 @@ class NetworkPlay : public Session, public ::testing::WithParamInterface<int16_t
         CloseCombatRules(game);
         // The computer has seen the free city it will march on.
         const int16_t freeCity = FreeCity(game);
-        game.Units.LastSeenAt[freeCity][kComputerSide] = game.Units.Position[freeCity];
+        game.Units.SetLastSeen(freeCity, kComputerSide, game.Units.Position[freeCity]);
         for (int16_t p = 0; p <= game.PlayerCount; ++p)
             NumberMapAreas(game, p);
         for (Program* p : programs)

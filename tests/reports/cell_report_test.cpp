@@ -65,7 +65,7 @@ TEST(CellReport, EnemyOutOfSightIsToldWhereLastSeen) {
     const int16_t enemy = w.Named(3, 1, "Bravo");
     const int16_t freeCity = w.Named(5, 1, "Lyon");
     EXPECT_EQ(ReportAt(w, 3, 1), "land at 3, 1.") << "never seen: not named";
-    w.game.Units.LastSeenAt[enemy][1] = {3, 1};
+    w.game.Units.SetLastSeen(enemy, 1, {3, 1});
     w.game.Units.LastSeenTime[enemy][1] = 3;
     EXPECT_EQ(ReportAt(w, 3, 1),
               "Player 2's Armour Bravo at 3, 1. last seen here 2 moves ago.  land at 3, 1.");
@@ -74,7 +74,7 @@ TEST(CellReport, EnemyOutOfSightIsToldWhereLastSeen) {
     EXPECT_EQ(ReportAt(w, 3, 1),
               "Player 2's Armour Bravo at 3, 1. last seen here 0 moves ago.  land at 3, 1.");
     EXPECT_TRUE(w.Played("radar.wav")) << "seen this period, nobody next to it";
-    w.game.Units.LastSeenAt[freeCity][1] = {5, 1};
+    w.game.Units.SetLastSeen(freeCity, 1, {5, 1});
     EXPECT_EQ(ReportAt(w, 5, 1), "Free Lyon at 5, 1.  land at 5, 1.") << "a free city has no age";
 }
 
@@ -85,7 +85,7 @@ TEST(CellReport, LowestOrderOfTwoLastSeenUnitsIsReported) {
     const int16_t other = w.world.AddUnit(test::kFighter, 2, 5, 1);
     for (int16_t u : {armour, fighter, other}) {
         w.game.Units.UnitName[u] = "U" + std::to_string(u);
-        w.game.Units.LastSeenAt[u][1] = {3, 1};
+        w.game.Units.SetLastSeen(u, 1, {3, 1});
         w.game.Units.LastSeenTime[u][1] = 4;
     }
     EXPECT_EQ(ReportAt(w, 3, 1), "Player 2's Fighter U" + std::to_string(fighter) +
@@ -186,7 +186,7 @@ TEST(CellReport, VisibleThingPrefersOwnUnitThenSightingThenLocation) {
     const int16_t enemy = w.Named(3, 1, "Bravo");
     EXPECT_EQ(VisibleThingAtText(g, 1, 1, 1), "Your Infantry Alpha");
     EXPECT_EQ(VisibleThingAtText(g, 1, 3, 1), "Location  land");
-    g.Units.LastSeenAt[enemy][1] = {3, 1};
+    g.Units.SetLastSeen(enemy, 1, {3, 1});
     EXPECT_EQ(VisibleThingAtText(g, 1, 3, 1), "Player 2's Armour Bravo");
     EXPECT_EQ(VisibleThingAtText(g, 1, 9, 9), "");
 }

@@ -278,7 +278,7 @@ TEST_F(SelectListTest, CommandOnTheCurrentLineRunsWithItsUnit) {
 TEST_F(SelectListTest, CommandOnMarkedLinesSkipsOthersUnitsAndStaysQuiet) {
     OwnUnits(2);
     const int16_t foe = w.world.AddUnit(test::kArmour, 2, 3, 1);
-    g.Units.LastSeenAt[foe][1] = {3, 1};
+    g.Units.SetLastSeen(foe, 1, {3, 1});
     ShowUnitList(g, 100, 1, 4, 0, -1, 1000);
     ASSERT_EQ(S().Rows.size(), 3u);
     SetSelectListCurrent(g, 0);
@@ -310,7 +310,7 @@ TEST_F(SelectListTest, QuestionAskedForMarkedLinesIsHeard) {
 TEST_F(SelectListTest, GroupPathFromMarkedLines) {
     OwnUnits(3);
     const int16_t foe = w.world.AddUnit(test::kArmour, 2, 4, 1);
-    g.Units.LastSeenAt[foe][1] = {4, 1};
+    g.Units.SetLastSeen(foe, 1, {4, 1});
     ShowUnitList(g, 100, 1, 4, 0, -1, 1000);
     SetSelectListCurrent(g, 0);
     Key(kA, 2);
@@ -329,7 +329,7 @@ TEST_F(SelectListTest, GroupPathFromMarkedLines) {
 
 TEST_F(SelectListTest, EnterOnAnEnemyGoesWhereItWasSeen) {
     const int16_t foe = w.world.AddUnit(test::kArmour, 2, 6, 3);
-    g.Units.LastSeenAt[foe][1] = {5, 2};
+    g.Units.SetLastSeen(foe, 1, {5, 2});
     ShowUnitList(g, 100, 1, 2, 0, -1, 1000);
     SetSelectListCurrent(g, 0);
     Key(kEnter);

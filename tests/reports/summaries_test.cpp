@@ -50,7 +50,7 @@ TEST(RegionSummary, WholeMapThenAreasByPart) {
     EXPECT_EQ(list.Selected, 0) << "the cursor's water has no line";
     EXPECT_EQ(shown.calls, 1);
     g.MapCursor = {5, 2};
-    g.Units.LastSeenAt[w.world.UnitAt(5, 2)][1] = {5, 2};
+    g.Units.SetLastSeen(w.world.UnitAt(5, 2), 1, {5, 2});
     g.Map.At(5, 3).Charted[1] = 0;
     list = ListMapRegionSummary(g);
     EXPECT_EQ(
@@ -68,8 +68,8 @@ TEST(UnitCounts, OwnThenOthersThenFreeCities) {
     Game& g = w.game;
     Shown& shown = Watch(g);
     for (int16_t x : {2, 3})
-        g.Units.LastSeenAt[w.world.UnitAt(x, 1)][1] = {x, 1};
-    g.Units.LastSeenAt[w.world.UnitAt(4, 2)][1] = {4, 2};
+        g.Units.SetLastSeen(w.world.UnitAt(x, 1), 1, {x, 1});
+    g.Units.SetLastSeen(w.world.UnitAt(4, 2), 1, {4, 2});
     SummaryList list = ListUnitCountsByType(g, 1, -1);
     EXPECT_EQ(Lines(list), (LineList{{"Friendly Armours 1", 102},
                                      {"Friendly Infantrys 1", 101},

@@ -95,7 +95,7 @@ TEST(Surroundings, RememberedUnitIsPreviouslySeen) {
     ReportWorld w({"i###", "####"});
     const int16_t enemy = w.world.AddUnit(test::kArmour, 2, 4, 1);
     w.game.Units.UnitName[enemy] = "Ghost";
-    w.game.Units.LastSeenAt[enemy][1] = {3, 1};
+    w.game.Units.SetLastSeen(enemy, 1, {3, 1});
     EXPECT_EQ(
         LookAround(w, 2, 1, 0, 3),
         (Texts{"Border to the south.", "Previously seen Player 2's Armour Ghost to the East.  "}));
@@ -131,11 +131,11 @@ struct Jump : ::testing::Test {
 };
 
 TEST_F(Jump, ListsUnitsNearestFirstAndTheStretch) {
-    g.Units.LastSeenAt[enemy][1] = {4, 2};
+    g.Units.SetLastSeen(enemy, 1, {4, 2});
     EXPECT_EQ(Run(kJumpEast, kJumpList),
               (Texts{"Your Armour Alpha distance 1.", "Player 2's Armour Bravo distance 3.",
                      "water distance 5."}));
-    g.Units.LastSeenAt[enemy][1] = {};
+    g.Units.SetLastSeen(enemy, 1, {});
     EXPECT_EQ(Run(kJumpEast, kJumpList),
               (Texts{"Your Armour Alpha distance 1.", "water distance 5."}))
         << "never seen: not listed";

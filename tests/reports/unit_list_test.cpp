@@ -102,7 +102,7 @@ TEST_F(UnitListTest, OthersUnitsAreListedWhereLastSeen) {
     ShowUnitList(g, 100, 1, 2, 64, -1, 1000);
     EXPECT_TRUE(Texts(g).empty());
     EXPECT_EQ(w.Heard().back(), "Empty");
-    g.Units.LastSeenAt[enemy][1] = {2, 2};
+    g.Units.SetLastSeen(enemy, 1, {2, 2});
     ShowUnitList(g, 100, 1, 2, 64, -1, 1000);
     ASSERT_EQ(Texts(g).size(), 1u);
     EXPECT_NE(Texts(g)[0].find(" at 2, 2"), std::string::npos);

@@ -24,7 +24,7 @@ Texts WhereAmI(ReportWorld& w, int16_t x, int16_t y) {
 TEST(WhereAmI, FullReportOfALandMass) {
     ReportWorld w({"......", ".###i.", ".#A##.", "......"});
     const int16_t enemy = w.world.UnitAt(3, 2);
-    w.game.Units.LastSeenAt[enemy][1] = {3, 2};
+    w.game.Units.SetLastSeen(enemy, 1, {3, 2});
     SetAreaName(w.game, "Avalon", 2, 2, 0);
     EXPECT_EQ(WhereAmI(w, 2, 2),
               (Texts{"Time 5.", "land - Avalon.", "1 Infantrys. ", "Player: Player 2.",

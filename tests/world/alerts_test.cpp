@@ -92,10 +92,10 @@ TEST_F(AlertTest, ScanStopsForAnAdjacentEnemyWordedByHowItMoved) {
     world.AddUnit(test::kInfantry, 2, 3, 2);
     RebuildCellOccupants(game);
     EXPECT_EQ(ScanAfterMove(game, own, 0), -1);
-    EXPECT_EQ(world.services.SpokenTexts(),
-              (std::vector<std::string>{"***Your Infantry  awakened  at 2, 3.",
-                                        "Border to the north.",
-                                        "Player 2's Infantry  to the SouthEast.  "}))
+    EXPECT_EQ(
+        world.services.SpokenTexts(),
+        (std::vector<std::string>{"***Your Infantry  awakened  at 2, 3.", "Border to the north.",
+                                  "Player 2's Infantry  to the SouthEast.  "}))
         << "the notice, then the look-around";
     EXPECT_EQ(game.SelectedUnit, own);
     EXPECT_EQ(Count("near.wav"), 1);
@@ -103,10 +103,10 @@ TEST_F(AlertTest, ScanStopsForAnAdjacentEnemyWordedByHowItMoved) {
 
     world.services.Clear();
     EXPECT_EQ(ScanAfterMove(game, own, -1), -1);
-    EXPECT_EQ(world.services.SpokenTexts(),
-              (std::vector<std::string>{"***Your Infantry  is alerted   at 2, 3",
-                                        "Border to the north.",
-                                        "Player 2's Infantry  to the SouthEast.  "}));
+    EXPECT_EQ(
+        world.services.SpokenTexts(),
+        (std::vector<std::string>{"***Your Infantry  is alerted   at 2, 3", "Border to the north.",
+                                  "Player 2's Infantry  to the SouthEast.  "}));
 
     world.services.Clear();
     game.Announcements.QuietFlag = -1;
@@ -135,7 +135,7 @@ TEST_F(AlertTest, RadarContactReportedOncePerScannedUnit) {
     game.Rules.UnitTypes[test::kInfantry].RadarRange = 5;
     game.Rules.UnitTypes[test::kArmour].VisibleOnRadar = -1;
     game.Rules.UnitTypes[test::kArmour].MaxRange = 5; // it could reach us from its last sighting
-    game.Units.LastSeenAt[enemy][1] = {6, 3};
+    game.Units.SetLastSeen(enemy, 1, {6, 3});
     game.Units.UnitName[enemy] = "Raider";
 
     EXPECT_EQ(ScanAfterMove(game, own, -1), -1);

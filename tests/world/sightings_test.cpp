@@ -38,7 +38,7 @@ TEST(UpdateSightings, SightRecordsTheShownUnitsNextToTheViewer) {
     game.Rules.Terrains.resize(2);
     game.Rules.TerrainCount = 1;
     game.Rules.Terrains[1].HiddenFromSight = -1;
-    game.Units.LastSeenAt[near][1] = {};
+    game.Units.SetLastSeen(near, 1, {});
     game.Map.At(3, 3).Terrain = 1;
     UpdateSightings(game, own, 0);
     EXPECT_EQ(SeenBy(game, 1, near), CellCoord{});
@@ -98,12 +98,12 @@ TEST(UpdateSightings, WholePassForgetsWhatItWatchedAndDidNotSee) {
     const int16_t enemy = world.UnitAt(8, 1);
     game.Rules.UnitTypes[test::kArmour].VisibleOnRadar = -1;
     // Player 1 saw it next to his unit last period; it has since moved away.
-    game.Units.LastSeenAt[enemy][1] = {3, 1};
+    game.Units.SetLastSeen(enemy, 1, {3, 1});
     game.Units.LastSeenTime[enemy][1] = 5;
     UpdateSightings(game, 0, 1);
     EXPECT_EQ(SeenBy(game, 1, enemy), CellCoord{});
     // A record on a cell the pass did not cover stays.
-    game.Units.LastSeenAt[enemy][1] = {6, 1};
+    game.Units.SetLastSeen(enemy, 1, {6, 1});
     game.Units.LastSeenTime[enemy][1] = 5;
     UpdateSightings(game, 0, 1);
     EXPECT_EQ(SeenBy(game, 1, enemy), (CellCoord{6, 1}));
@@ -119,7 +119,7 @@ TEST(UpdateSightings, RadarContactsForgetOldRecordsAndRecordShownUnits) {
     game.Units.Status[own] |= RadarFitted;
     game.Rules.UnitTypes[test::kInfantry].RadarRange = 3;
     game.Rules.UnitTypes[test::kInfantry].VisibleOnRadar = -1;
-    game.Units.LastSeenAt[away][1] = {5, 1}; // an old record inside the square
+    game.Units.SetLastSeen(away, 1, {5, 1}); // an old record inside the square
     UpdateSightings(game, own, 0);
     EXPECT_EQ(SeenBy(game, 1, close), (CellCoord{4, 1}));
     EXPECT_EQ(SeenBy(game, 1, away), CellCoord{});
@@ -154,8 +154,9 @@ TEST(UpdateSightings, WholePassAgreesWithScanningEachUnitAlone) {
                                   static_cast<int16_t>(1 + (game.Rnd() < 0.5f)), x, y);
                 if (game.Rnd() < 0.3f) game.Units.Status[unit] |= RadarFitted;
                 if (game.Rnd() < 0.5f) {
-                    game.Units.LastSeenAt[unit][1] = {static_cast<int16_t>(1 + game.Rnd() * 30),
-                                                      static_cast<int16_t>(1 + game.Rnd() * 30)};
+                    game.Units.SetLastSeen(unit, 1,
+                                           {static_cast<int16_t>(1 + game.Rnd() * 30),
+                                            static_cast<int16_t>(1 + game.Rnd() * 30)});
                     game.Units.LastSeenTime[unit][1] = 9;
                 }
             }
@@ -184,11 +185,12 @@ TEST(ForgetUnitSightings, HiddenCarriedUnitsAreForgottenByEveryone) {
     const int16_t transport = world.UnitAt(2, 1), enemy = world.UnitAt(4, 1);
     const int16_t soldier = world.AddUnit(test::kInfantry, 1, 2, 1);
     game.Units.Carrier[soldier] = transport;
-    game.Units.LastSeenAt[soldier][1] = game.Units.LastSeenAt[soldier][2] = {2, 1};
+    game.Units.SetLastSeen(soldier, 1, {2, 1});
+    game.Units.SetLastSeen(soldier, 2, {2, 1});
     ForgetUnitSightings(game, soldier);
     EXPECT_EQ(SeenBy(game, 1, soldier), CellCoord{});
     EXPECT_EQ(SeenBy(game, 2, soldier), CellCoord{});
-    game.Units.LastSeenAt[enemy][1] = {4, 1};
+    game.Units.SetLastSeen(enemy, 1, {4, 1});
     ForgetUnitSightings(game, enemy);
     EXPECT_EQ(SeenBy(game, 1, enemy), (CellCoord{4, 1})) << "in the open it stays seen";
 }
@@ -214,7 +216,7 @@ TEST(Detection, AdjacencyRadarAndCover) {
     EXPECT_EQ(PlayerUnitAdjacent(game, 4, 1, 0), 0);
 
     EXPECT_EQ(CellHasLastSeenEnemy(game, 6, 1), 0);
-    game.Units.LastSeenAt[enemy][1] = {6, 1};
+    game.Units.SetLastSeen(enemy, 1, {6, 1});
     EXPECT_EQ(CellHasLastSeenEnemy(game, 6, 1), -1);
     EXPECT_EQ(CellHasLastSeenEnemy(game, 0, 0), 0);
 }

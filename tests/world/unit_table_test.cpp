@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "movement/status_flags.h"
 #include "world/unit_table.h"
@@ -39,7 +40,7 @@ void FillSlot(UnitTable& table, int16_t unit) {
     table.PatrolEnd[unit] = {1, 1};
     table.FlightPathTarget[unit] = {2, 2};
     for (int p = 0; p < kPlayerSlots; ++p) {
-        table.LastSeenAt[unit][p] = {3, 3};
+        table.SetLastSeen(unit, p, {3, 3});
         table.LastSeenTime[unit][p] = 4;
     }
     table.SerialNumber[unit] = 11;
@@ -176,6 +177,35 @@ TEST(UnitTable, OutOfRangeSlotsAndCountsAreRefused) {
     EXPECT_EQ(table.UnitType[1], 3);
     EXPECT_EQ(table.UnitType[2], 3);
     EXPECT_TRUE(table.ClearUnitSlot(0)) << "slot 0 exists and may be cleared";
+}
+
+// The list of the slots each player has seen follows every record and forget, growing,
+// shrinking (across the 64-slot words it is kept in), clearing a slot and recreating.
+TEST(UnitTable, SeenSlotsFollowRecordsResizesAndClears) {
+    UnitTable table;
+    const auto seenBy = [&](int16_t player) {
+        std::vector<int16_t> slots;
+        table.ForEachSeenBy(player, [&](int16_t unit) { slots.push_back(unit); });
+        return slots;
+    };
+    ASSERT_TRUE(table.ResizeUnitArraysPreserve(200));
+    for (int16_t unit : {1, 63, 64, 65, 130, 200})
+        table.SetLastSeen(unit, 2, {3, 4});
+    table.SetLastSeen(0, 2, {3, 4}); // slot 0 holds no unit: never listed
+    table.SetLastSeen(63, 2, {});    // forgotten
+    table.SetLastSeen(7, 3, {0, 5}); // x 0: no record
+    EXPECT_EQ(seenBy(2), (std::vector<int16_t>{1, 64, 65, 130, 200}));
+    EXPECT_TRUE(seenBy(3).empty());
+    ASSERT_TRUE(table.ResizeUnitArraysPreserve(100));
+    EXPECT_EQ(seenBy(2), (std::vector<int16_t>{1, 64, 65}));
+    ASSERT_TRUE(table.ResizeUnitArraysPreserve(300)); // the cut slots come back without records
+    EXPECT_EQ(seenBy(2), (std::vector<int16_t>{1, 64, 65}));
+    ASSERT_TRUE(table.ClearUnitSlot(64));
+    EXPECT_EQ(seenBy(2), (std::vector<int16_t>{1, 65}));
+    EXPECT_TRUE(table.SeenIndexConsistent());
+    ASSERT_TRUE(table.ResizeUnitArrays(300));
+    EXPECT_TRUE(seenBy(2).empty());
+    EXPECT_TRUE(table.SeenIndexConsistent());
 }
 
 TEST(UnitTable, IsUnitNeedsAnOccupiedSlotInRange) {
