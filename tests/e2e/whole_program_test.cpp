@@ -188,6 +188,62 @@ TEST_F(WholeProgram, AUnitMovesAndFightsByKeyPeriodsEndAndTheGameIsSavedAndLoade
     EXPECT_EQ(game.GameWide.GameName, name);
 }
 
+// A full game as the player meets it: the largest map of the wizard with thousands of units
+// of both sides plays its periods, is saved at each end and loads back whole.
+TEST_F(WholeProgram, ACampaignMapFullOfUnitsPlaysItsPeriodsAndLoadsBack) {
+    constexpr int kUnitsWanted = 4000;
+    ProgramRun<> run(stage, "vellumar-e2e-full");
+    ASSERT_TRUE(run.Start());
+    RecordingServices& s = run.services;
+    run.QuietNaming();
+    ASSERT_TRUE(run.Choose("Single-Player Game"));
+    ASSERT_TRUE(run.Choose("New Game"));
+    ASSERT_TRUE(run.Choose("Campaign 90 by 74"));
+    run.Key(Qt::Key_Return);
+    s.AnswerPickList("Standard", "Select the Unit Definition File");
+    s.AnswerPickList("2", "maximum number of players");
+    s.AnswerMsgBox(kAnswerNo, "mirror the enemy's side");
+    s.AnswerPickList("Infantry", "What would you like to produce");
+    ASSERT_TRUE(run.Choose("Land Battle"));
+    Game& game = run.game;
+    ASSERT_NE(game.Combat.GameInProgress, 0);
+
+    // Infantry of both sides on every free land cell, in turn, as far as the land goes.
+    const int16_t infantry = FindUnitType(game, "INFANTRY");
+    ASSERT_GT(infantry, 0);
+    int added = 0;
+    for (int16_t y = 1; y <= game.Map.Height() && added < kUnitsWanted; ++y)
+        for (int16_t x = 1; x <= game.Map.Width() && added < kUnitsWanted; ++x) {
+            const MapCell& cell = game.Map.At(x, y);
+            if (cell.Land == 0 || cell.TopUnit != 0) continue;
+            if (CreateUnit(game, infantry, static_cast<int16_t>(1 + added % 2), x, y, -1, 0) > 0)
+                ++added;
+        }
+    ASSERT_GT(added, kUnitsWanted / 2) << "too little land";
+
+    const Step periods = run.Mark();
+    ASSERT_TRUE(run.EndPeriod());
+    ASSERT_TRUE(run.EndPeriod());
+    EXPECT_TRUE(periods.SaidPart("***Time "));
+    const int16_t units = game.Units.UnitCount;
+    const std::string name = game.GameWide.GameName;
+    ASSERT_TRUE(fs::exists(run.desktop.Folders().SinglePlayerFolder / (name + ".sf")));
+
+    run.services.AnswerPickList("Emergency Quit", "Quitting?");
+    run.MapKey(Qt::Key_Q);
+    for (int waited = 0; waited < 200 && game.Combat.GameInProgress != 0; ++waited)
+        QTest::qWait(10);
+    ASSERT_EQ(game.Combat.GameInProgress, 0);
+    const Step load = run.Mark();
+    KeyInNextModal(Qt::Key_Return);
+    ASSERT_TRUE(run.Choose("Load a Previously-started Game"));
+    ASSERT_NE(game.Combat.GameInProgress, 0) << "the game was not loaded";
+    EXPECT_TRUE(load.Said("***Game loaded."));
+    EXPECT_EQ(game.Units.UnitCount, units);
+    EXPECT_TRUE(game.Units.CellIndexConsistent());
+    EXPECT_TRUE(game.Units.SeenIndexConsistent());
+}
+
 TEST_F(WholeProgram, AMapBuiltByKeysIsVerifiedSavedAndPlayed) {
     ProgramRun<> run(stage, "vellumar-e2e-builder");
     ASSERT_TRUE(run.Start());
