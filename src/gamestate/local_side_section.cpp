@@ -279,7 +279,7 @@ bool ReadUnitNames(PackedReader& in, Game& game) {
         if (unit < 1 || unit > std::max(units.UnitCount, kMaxRecordUnit)) return false;
         if (unit > units.UnitCount && !units.ResizeUnitArraysPreserve(static_cast<int16_t>(unit)))
             return false;
-        units.UnitName[unit] = in.Text();
+        in.Text(units.UnitName[unit]);
     }
 }
 

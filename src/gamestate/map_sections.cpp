@@ -33,6 +33,15 @@ uint32_t LandChunk(const MapGrid& map, int y, int chunk, int chunkWidth) {
     return bits;
 }
 
+// Every cell of the grid back to its start values, known to no player: one pass, where
+// recreating the grid and then clearing what every player knows would take two.
+void ClearCells(MapGrid& map) {
+    const MapCell blank;
+    for (int y = 0; y <= map.Height(); ++y)
+        for (int x = 0; x <= map.Width(); ++x)
+            map.At(x, y) = blank;
+}
+
 } // namespace
 
 LandChunks LandChunksFor(int width, int fileVersion) {
@@ -75,10 +84,7 @@ int16_t UnpackMapString(Game& game, std::string_view data, int32_t& position) {
     MapGrid& map = game.Map;
     // A size the game never makes fails the load here, not at every later autosave.
     if (!MapSizeInRange(map.Width(), map.Height())) return 1;
-    map.Recreate(map.Width(), map.Height());
-    for (int y = 0; y <= map.Height(); ++y)
-        for (int x = 0; x <= map.Width(); ++x)
-            map.At(x, y).Charted.fill(0);
+    ClearCells(map);
     const LandChunks chunks = LandChunksFor(map.Width(), game.GameWide.LoadedFileVersion);
     PackedReader in(data, position);
     for (int y = 1; y <= map.Height() && chunks.ChunksPerRow > 0; ++y) {

@@ -9,7 +9,7 @@ namespace vellumar {
 namespace {
 
 constexpr int64_t kMaxField16 = kMaxPackedField16;
-constexpr uint8_t kLongLength = 254;
+constexpr uint8_t kLongLength = kLongTextLength;
 
 int32_t SaturatingAdvance(int32_t position, int64_t count) {
     const int64_t next = static_cast<int64_t>(position) + count;
@@ -205,6 +205,29 @@ PackedString SectionErrorMarker(std::string_view section, std::string_view descr
     return out;
 }
 
+void PackedBlockWriter::Text(std::string_view text) {
+    if (text.size() > static_cast<size_t>(kMaxField16)) text = text.substr(0, kMaxField16);
+    if (text.size() < kLongLength) {
+        I1(static_cast<int64_t>(text.size()));
+    } else {
+        I1(kLongLength);
+        I4(static_cast<int64_t>(text.size()));
+    }
+    Room(text.size());
+    char* at = at_;
+    for (const char c : text)
+        *at++ = static_cast<char>(static_cast<uint8_t>(c) ^ kPackedCharMask);
+    at_ = at;
+}
+
+void PackedBlockWriter::Grow(size_t bytes) {
+    constexpr size_t kSlack = 64; // so that a low guess does not grow the buffer per field
+    const size_t used = static_cast<size_t>(at_ - out_.data());
+    out_.resize(used + bytes + kSlack);
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+}
+
 void PackedWriter::FailSection(std::string_view section, std::string_view description) {
     const PackedString built = out_->substr(start_);
     out_->resize(start_);
@@ -216,27 +239,14 @@ bool HoldsSectionError(std::string_view data) {
 }
 
 std::string PackedReader::Text() {
-    const int32_t start = position_;
-    int64_t length = Unsigned(1);
-    if (length == kLongLength) length = static_cast<uint32_t>(Unsigned(4));
-    if (failed_ || length > kMaxField16 || Remaining() < length ||
-        length > std::numeric_limits<int32_t>::max() - position_) {
-        // A field that cannot be read leaves the position where it started.
-        failed_ = true;
-        position_ = start;
-        return {};
-    }
-    const char* chars = data_.data() + (position_ - 1);
-    std::string text(static_cast<size_t>(length), '\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char>(static_cast<uint8_t>(chars[i]) ^ kPackedCharMask);
-    position_ += static_cast<int32_t>(length);
+    std::string text;
+    Text(text);
     return text;
 }
 
 void PackedReader::RunLength(std::vector<int16_t>& values, int width) {
     if (failed_ || position_ < 1) {
-        failed_ = true;
+        Fail();
         return;
     }
     // As UnpackRunLength, a run at a time; a field that runs past the end of the buffer
@@ -247,7 +257,7 @@ void PackedReader::RunLength(std::vector<int16_t>& values, int width) {
         if (count == kLongLength) count = Unsigned(2);
         const int64_t value = static_cast<uint32_t>(Unsigned(width));
         if (failed_ || count > kMaxField16 || value > kMaxField16) {
-            failed_ = true;
+            Fail();
             return;
         }
         // A count of 0 gives every later element this run's value.
@@ -261,7 +271,7 @@ void PackedReader::RunLength(std::vector<int16_t>& values, int width) {
 
 bool PackedReader::Marker(int32_t expected) {
     const int32_t marker = Unsigned(1);
-    if (failed_ || marker != expected) failed_ = true;
+    if (failed_ || marker != expected) Fail();
     return !failed_;
 }
 

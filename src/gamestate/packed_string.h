@@ -21,6 +21,9 @@ using PackedString = std::string;
 // it: it must never change.
 constexpr uint8_t kPackedCharMask = 0xA7;
 
+// A string field's one-byte length that announces a 4-byte length after it.
+constexpr uint8_t kLongTextLength = 254;
+
 // The current format version of game data.
 constexpr int16_t kCurrentFileVersion = 46;
 
@@ -42,11 +45,8 @@ std::string ReadChars(std::string_view text, int32_t& position, int64_t count);
 // magnitude does not fit below the sign bit is clamped to the largest magnitude that does.
 // A value outside the signed 32-bit range packs as 0.
 PackedString PackIntegerField(int64_t value, int width);
-// The same field appended to `out`: what the section writers use, so that a whole saved game
-// grows in one buffer. Inline: a saved game is hundreds of thousands of these fields.
-inline void AppendIntegerField(PackedString& out, int64_t value, int width) {
-    assert(width >= 1 && width <= 4);
-    if (width < 1 || width > 4) return;
+// The field's bytes as a number: written from its top byte (of the `width` low ones) down.
+inline uint32_t IntegerFieldBits(int64_t value, int width) {
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         value = 0;
     const bool negative = value < 0;
@@ -59,8 +59,16 @@ inline void AppendIntegerField(PackedString& out, int64_t value, int width) {
     } else if (bits < 32) {
         magnitude &= (uint32_t{1} << bits) - 1;
     }
-    for (int shift = bits - 8; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>(magnitude >> shift));
+    return magnitude;
+}
+// The same field appended to `out`: what the section writers use, so that a whole saved game
+// grows in one buffer. Inline: a saved game is hundreds of thousands of these fields.
+inline void AppendIntegerField(PackedString& out, int64_t value, int width) {
+    assert(width >= 1 && width <= 4);
+    if (width < 1 || width > 4) return;
+    const uint32_t bits = IntegerFieldBits(value, width);
+    for (int shift = 8 * width - 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(bits >> shift));
 }
 template <std::integral T> PackedString PackInteger(T value, int width) {
     return PackIntegerField(static_cast<int64_t>(value), width);
@@ -133,12 +141,55 @@ class PackedWriter {
     size_t start_ = 0;
 };
 
+// Writes one block of fields at the end of a buffer through a cursor into room made ahead,
+// rather than growing the buffer a byte at a time: for the blocks a saved game holds
+// thousands of. The same fields and bytes as PackedWriter's. Room runs short only when the
+// first guess was low; the buffer then grows (so no text written may lie in the buffer
+// itself). The buffer ends at the last byte written once the block writer is gone.
+class PackedBlockWriter {
+  public:
+    PackedBlockWriter(PackedString& target, size_t expectedBytes) : out_(target) {
+        const size_t used = out_.size();
+        out_.resize(used + expectedBytes);
+        at_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    ~PackedBlockWriter() { out_.resize(static_cast<size_t>(at_ - out_.data())); }
+    PackedBlockWriter(const PackedBlockWriter&) = delete;
+    PackedBlockWriter& operator=(const PackedBlockWriter&) = delete;
+
+    void I1(int64_t value) { Put(IntegerFieldBits(value, 1), 1); }
+    void I2(int64_t value) { Put(IntegerFieldBits(value, 2), 2); }
+    void I4(int64_t value) { Put(IntegerFieldBits(value, 4), 4); }
+    // A masked text with the one-byte length, as PackedWriter::Text.
+    void Text(std::string_view text);
+
+  private:
+    // Inline and small, the growing left out of line: every field passes here.
+    void Room(size_t bytes) {
+        if (static_cast<size_t>(end_ - at_) < bytes) Grow(bytes);
+    }
+    void Grow(size_t bytes);
+    void Put(uint32_t bits, int width) {
+        Room(static_cast<size_t>(width));
+        char* at = at_;
+        for (int i = 0; i < width; ++i)
+            at[i] = static_cast<char>(bits >> (8 * (width - 1 - i)));
+        at_ = at + width;
+    }
+
+    PackedString& out_;
+    char* at_ = nullptr;  // the next byte to write
+    char* end_ = nullptr; // the end of the room made
+};
+
 // Reads a section field by field from a whole buffer. Strict: a field that runs past the end
 // of the buffer, or a number too large for its 16-bit field, sets Failed() and reads as 0
 // or empty from then on; nothing is ever read outside the buffer.
 class PackedReader {
   public:
-    PackedReader(std::string_view data, int32_t position) : data_(data), position_(position) {}
+    PackedReader(std::string_view data, int32_t position)
+        : data_(data), position_(position), readable_(ReadableFrom(data, position)) {}
 
     // Inline: a saved game is read a field at a time, hundreds of thousands of them, so
     // each read is a bounds check and the bytes taken straight from the buffer.
@@ -162,12 +213,35 @@ class PackedReader {
     int16_t Flag() { return Unsigned(1) != 0 ? -1 : 0; }
     // A masked text with the one-byte length.
     std::string Text();
+    // The same into `text`, reusing its room: for the texts read into tables. Inline, as the
+    // fields are: a saved game holds two texts a unit.
+    void Text(std::string& text) {
+        const int32_t start = position_;
+        int64_t length = Unsigned(1);
+        if (length == kLongTextLength) length = static_cast<uint32_t>(Unsigned(4));
+        if (failed_ || length > kMaxPackedField16 || length > readable_) {
+            // A field that cannot be read leaves the position where it started.
+            Fail();
+            position_ = start;
+            text.clear();
+            return;
+        }
+        const char* chars = data_.data() + (position_ - 1);
+        text.resize(static_cast<size_t>(length));
+        char* out = text.data();
+        for (int64_t i = 0; i < length; ++i)
+            out[i] = static_cast<char>(static_cast<uint8_t>(chars[i]) ^ kPackedCharMask);
+        Advance(static_cast<int32_t>(length));
+    }
     // Reads a one-byte marker; false (and Failed()) when it is not `expected`.
     bool Marker(int32_t expected);
     // Fills elements 1..size-1 from a run-length field of value `width`; a field that runs
     // past the end of the buffer or holds a value above 32,767 fails the read.
     void RunLength(std::vector<int16_t>& values, int width);
-    void Fail() { failed_ = true; }
+    void Fail() {
+        failed_ = true;
+        readable_ = 0;
+    }
 
     bool Failed() const { return failed_; }
     int32_t Position() const { return position_; }
@@ -180,17 +254,24 @@ class PackedReader {
   private:
     int16_t Field16(int32_t value) {
         if (value > kMaxPackedField16 || value < -kMaxPackedField16) {
-            failed_ = true;
+            Fail();
             return 0;
         }
         return static_cast<int16_t>(value);
     }
-    // Whether `width` (1..4) more bytes are there to read; fails the reader when not.
+    // The bytes from `position` on that reads may take: none before the buffer, and none
+    // that would carry the position past the largest int32_t.
+    static int64_t ReadableFrom(std::string_view data, int32_t position) {
+        if (position < 1) return 0;
+        const int64_t left = static_cast<int64_t>(data.size()) - (int64_t{position} - 1);
+        const int64_t room = int64_t{std::numeric_limits<int32_t>::max()} - position;
+        return std::max<int64_t>(std::min(left, room), 0);
+    }
+    // Whether `width` (1..4) more bytes are there to read; fails the reader when not. One
+    // comparison: a failed reader has nothing readable left.
     bool Have(int64_t width) {
-        if (!failed_ && width >= 1 && width <= 4 && Remaining() >= width &&
-            position_ <= std::numeric_limits<int32_t>::max() - width)
-            return true;
-        failed_ = true;
+        if (width >= 1 && width <= 4 && readable_ >= width) return true;
+        Fail();
         return false;
     }
     // The next `width` bytes as a big-endian number; the caller checked them with Have.
@@ -199,12 +280,17 @@ class PackedReader {
         uint32_t sum = 0;
         for (int i = 0; i < width; ++i)
             sum = (sum << 8) | bytes[i];
-        position_ += width;
+        Advance(width);
         return sum;
+    }
+    void Advance(int32_t count) {
+        position_ += count;
+        readable_ -= count;
     }
 
     std::string_view data_;
     int32_t position_;
+    int64_t readable_; // 0 once failed
     bool failed_ = false;
 };
 

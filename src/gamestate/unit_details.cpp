@@ -12,6 +12,8 @@ namespace vellumar {
 namespace {
 
 constexpr int32_t kSightingsEnd = 99;
+// A block's bytes besides its two texts' characters, sightings of five players included.
+constexpr size_t kFixedDetailsBytes = 80;
 constexpr int16_t kRadarAtCreation = 2;
 
 // The first format version whose blocks carry each field.
@@ -123,7 +125,8 @@ PackedString PackUnitDetails(const Game& game, int16_t unit) {
 
 void AppendUnitDetails(PackedString& target, const Game& game, int16_t unit) {
     const UnitTable& units = game.Units;
-    PackedWriter out(target);
+    PackedBlockWriter out(target, kFixedDetailsBytes + units.UnitName[unit].size() +
+                                      units.UnitNote[unit].size());
     out.I2(unit);
     out.I1(units.Destination[unit].x);
     out.I1(units.Destination[unit].y);
@@ -166,7 +169,7 @@ int16_t UnpackUnitDetails(Game& game, int16_t unit, std::string_view data, int32
     PackedReader in(data, position);
     units.Destination[unit] = ReadGridCell(in, game);
     units.FlightPathTarget[unit] = ReadGridCell(in, game);
-    units.UnitName[unit] = in.Text();
+    in.Text(units.UnitName[unit]);
     units.Status[unit] = in.Unsigned(4);
     if (version >= kTargetUnitVersion) units.TargetUnit[unit] = ReadUnitReference(in, game);
     units.SerialNumber[unit] = in.U2();
@@ -174,7 +177,7 @@ int16_t UnpackUnitDetails(Game& game, int16_t unit, std::string_view data, int32
     units.Mission[unit] = in.U1();
     units.RandomDirection[unit] = in.U2();
     units.OrderTime[unit] = in.U2();
-    units.UnitNote[unit] = in.Text();
+    in.Text(units.UnitNote[unit]);
     ReadSightings(in, game, unit, version);
     units.PreviousPosition[unit] = ReadGridCell(in, game);
     units.PatrolEnd[unit].x = in.S2();

@@ -1,5 +1,7 @@
 #include "gamestate/unit_section.h"
 
+#include <algorithm>
+
 #include "world/game.h"
 
 namespace vellumar {
@@ -8,8 +10,12 @@ namespace {
 
 constexpr std::string_view kSectionName = "MUMoveString";
 
+constexpr size_t kCountsBytes = 6; // unit count, city count, period number
+constexpr size_t kSlotBytes = 8;   // the seven fields of one slot
+constexpr size_t kEndBytes = 2;
+
 // The seven per-unit fields, in the order both the section and the record carry them.
-void PackUnitFields(PackedWriter& out, const UnitTable& units, int16_t unit) {
+template <typename Writer> void PackUnitFields(Writer& out, const UnitTable& units, int16_t unit) {
     out.I1(units.UnitType[unit]);
     out.I1(units.Position[unit].x);
     out.I1(units.Position[unit].y);
@@ -59,6 +65,23 @@ const char* UnfitSlotField(const UnitTable& units, int16_t unit) {
     return nullptr;
 }
 
+// The three counts, every slot's fields and the end marker. Stops at the first slot the
+// section cannot hold and returns why, `unit` naming the slot; nullptr when all fit.
+const char* AppendSlots(PackedString& target, const Game& game, int16_t& unit) {
+    const UnitTable& units = game.Units;
+    const size_t slots = static_cast<size_t>(std::max<int16_t>(units.UnitCount, 0));
+    PackedBlockWriter out(target, kCountsBytes + kSlotBytes * slots + kEndBytes);
+    out.I2(units.UnitCount);
+    out.I2(units.CityCount);
+    out.I2(game.TurnNumber);
+    for (unit = 1; unit <= units.UnitCount; ++unit) {
+        if (const char* problem = UnfitSlotField(units, unit)) return problem;
+        PackUnitFields(out, units, unit);
+    }
+    out.I2(kSectionEnd22222);
+    return nullptr;
+}
+
 } // namespace
 
 PackedString PackUnitRecord(const Game& game, int16_t unit) {
@@ -104,20 +127,11 @@ PackedString PackMoveString(const Game& game) {
 }
 
 void AppendMoveString(PackedString& target, const Game& game) {
-    const UnitTable& units = game.Units;
-    PackedWriter out(target);
-    out.I2(units.UnitCount);
-    out.I2(units.CityCount);
-    out.I2(game.TurnNumber);
-    for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
-        if (const char* problem = UnfitSlotField(units, unit)) {
-            out.FailSection(kSectionName,
+    PackedWriter section(target);
+    int16_t unit = 0;
+    if (const char* problem = AppendSlots(target, game, unit))
+        section.FailSection(kSectionName,
                             std::string(problem) + " in unit " + std::to_string(unit));
-            return;
-        }
-        PackUnitFields(out, units, unit);
-    }
-    out.I2(kSectionEnd22222);
 }
 
 int16_t UnpackMoveString(Game& game, std::string_view data, int32_t& position) {

@@ -6,20 +6,6 @@
 
 namespace vellumar {
 
-namespace {
-
-constexpr size_t kBitsPerWord = 64;
-
-size_t SeenWords(size_t slots) {
-    return (slots + kBitsPerWord - 1) / kBitsPerWord;
-}
-
-bool HasRecord(CellCoord cell) {
-    return cell.x > 0;
-}
-
-} // namespace
-
 bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
     if (newCount < 0) return false;
     const size_t slots = static_cast<size_t>(newCount) + 1;
@@ -139,6 +125,9 @@ std::span<const int16_t> UnitTable::SlotsAt(CellCoord cell) const {
 
 void UnitTable::RebuildCellIndex() {
     cellIndex_.clear();
+    // Room for a cell per slot at once: a loaded game's units stand on thousands of cells,
+    // and growing the table cell by cell would rehash it a dozen times.
+    cellIndex_.reserve(static_cast<size_t>(UnitCount));
     for (int16_t unit = 1; unit <= UnitCount; ++unit)
         cellIndex_[PackCell(Position[unit])].push_back(unit);
 }
@@ -166,19 +155,6 @@ void UnitTable::IndexRemove(int16_t unit, CellCoord cell) {
 void UnitTable::IndexInsert(int16_t unit, CellCoord cell) {
     auto& list = cellIndex_[PackCell(cell)];
     list.insert(std::lower_bound(list.begin(), list.end(), unit), unit);
-}
-
-void UnitTable::SetLastSeen(int16_t unit, int16_t player, CellCoord cell) {
-    if (!IsValidSlot(unit) || player < 0 || player >= kPlayerSlots) return;
-    LastSeenAt.rows_[unit][player] = cell;
-    std::vector<uint64_t>& words = seenBits_[player];
-    // A new table has no words yet.
-    if (words.size() != SeenWords(LastSeenAt.size())) RebuildSeenIndex();
-    const uint64_t bit = uint64_t{1} << (unit % kBitsPerWord);
-    if (HasRecord(cell) && unit != 0)
-        words[unit / kBitsPerWord] |= bit;
-    else
-        words[unit / kBitsPerWord] &= ~bit;
 }
 
 void UnitTable::RebuildSeenIndex() {

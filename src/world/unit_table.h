@@ -111,7 +111,19 @@ struct UnitTable {
 
     // Records where the player saw the unit ((0, 0): no record), keeping the list of the
     // slots each player has seen in step. Slots and players outside the table change nothing.
-    void SetLastSeen(int16_t unit, int16_t player, CellCoord cell);
+    // Inline: a load writes thousands of them.
+    void SetLastSeen(int16_t unit, int16_t player, CellCoord cell) {
+        if (!IsValidSlot(unit) || player < 0 || player >= kPlayerSlots) return;
+        LastSeenAt.rows_[unit][player] = cell;
+        std::vector<uint64_t>& words = seenBits_[player];
+        // A new table has no words yet.
+        if (words.size() != SeenWords(LastSeenAt.size())) RebuildSeenIndex();
+        const uint64_t bit = uint64_t{1} << (unit % kBitsPerWord);
+        if (HasRecord(cell) && unit != 0)
+            words[unit / kBitsPerWord] |= bit;
+        else
+            words[unit / kBitsPerWord] &= ~bit;
+    }
     // Calls f(slot) for every slot 1..UnitCount of which the player has a record (x > 0), in
     // ascending order: so a search among the units a player knows of costs what he has seen,
     // not the whole table.
@@ -131,6 +143,12 @@ struct UnitTable {
     bool IsUnit(int unit) const { return unit >= 1 && unit <= UnitCount && UnitType[unit] != 0; }
 
   private:
+    static constexpr size_t kBitsPerWord = 64;
+    static constexpr size_t SeenWords(size_t slots) {
+        return (slots + kBitsPerWord - 1) / kBitsPerWord;
+    }
+    static constexpr bool HasRecord(CellCoord cell) { return cell.x > 0; }
+
     void IndexRemove(int16_t unit, CellCoord cell);
     void IndexInsert(int16_t unit, CellCoord cell);
 

@@ -218,6 +218,49 @@ TEST(PackedWriter, ASectionAfterOthersFailsAloneAndARunTooLongAddsNothing) {
     EXPECT_EQ(layer, "x");
 }
 
+// The block writer is a faster route to the same bytes: every field form, whether the room
+// guessed is too much (the rest is given back), too little (the buffer grows) or none.
+TEST(PackedBlockWriter, TheSameBytesAsThePlainWriterWhateverTheGuess) {
+    const std::string longText(300, 'q');
+    const std::string tooLongText(40000, 'z'); // cut to 32,767 characters
+    const auto writeFields = [&](auto& out) {
+        for (const int64_t value : {int64_t{-5}, int64_t{255}})
+            out.I1(value);
+        for (const int64_t value : {int64_t{-40000}, int64_t{300}})
+            out.I2(value);
+        for (const int64_t value : {int64_t{-7}, int64_t{1} << 40})
+            out.I4(value);
+        for (const std::string& text :
+             {std::string(), std::string("Unit 12"), longText, tooLongText})
+            out.Text(text);
+    };
+    PackedString expected = "head";
+    PackedWriter plain(expected);
+    writeFields(plain);
+    for (const size_t guess : {size_t{0}, size_t{3}, size_t{100000}}) {
+        PackedString buffer = "head";
+        {
+            PackedBlockWriter block(buffer, guess);
+            writeFields(block);
+        }
+        EXPECT_EQ(buffer, expected) << "guess " << guess;
+    }
+}
+
+// Reading a text into a string that held one replaces it whole, and a text that cannot be
+// read leaves it empty.
+TEST(PackedReader, TextIntoAStringReplacesItOrEmptiesIt) {
+    const std::string data = PackString("ab", false, false) + Bytes({5, 'x'});
+    PackedReader in(data, 1);
+    std::string text = "a longer text than the one read";
+    in.Text(text);
+    EXPECT_EQ(text, "ab");
+    in.Text(text);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(in.Position(), 4); // a text that cannot be read leaves the position at its start
+}
+
 TEST(SectionErrorMarker, FormAndDetection) {
     const std::string marker = SectionErrorMarker("UnitTypeData", "Overflow", "ab");
     EXPECT_EQ(marker, "\\\\ErrorUnitTypeData Overflow\\\\ab\\\\");
