@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -73,6 +74,8 @@ struct UnitTable {
 
     UnitTable() {
         ForEachArray([](auto& array) { array.resize(1); });
+        for (auto& words : seenBits_)
+            words.resize(SeenWords(1));
     }
 
     // Calls f on every per-unit array, in field order.
@@ -115,9 +118,9 @@ struct UnitTable {
     void SetLastSeen(int16_t unit, int16_t player, CellCoord cell) {
         if (!IsValidSlot(unit) || player < 0 || player >= kPlayerSlots) return;
         LastSeenAt.rows_[unit][player] = cell;
+        // Every operation that changes the slot count sizes the words along.
         std::vector<uint64_t>& words = seenBits_[player];
-        // A new table has no words yet.
-        if (words.size() != SeenWords(LastSeenAt.size())) RebuildSeenIndex();
+        assert(words.size() == SeenWords(LastSeenAt.size()));
         const uint64_t bit = uint64_t{1} << (unit % kBitsPerWord);
         if (HasRecord(cell) && unit != 0)
             words[unit / kBitsPerWord] |= bit;
@@ -144,8 +147,9 @@ struct UnitTable {
 
   private:
     static constexpr size_t kBitsPerWord = 64;
-    static constexpr size_t SeenWords(size_t slots) {
-        return (slots + kBitsPerWord - 1) / kBitsPerWord;
+    // (Not named "slots": Qt's headers make that word a macro.)
+    static constexpr size_t SeenWords(size_t slotCount) {
+        return (slotCount + kBitsPerWord - 1) / kBitsPerWord;
     }
     static constexpr bool HasRecord(CellCoord cell) { return cell.x > 0; }
 
