@@ -150,8 +150,12 @@ bool NetworkClient::ReadyToRead() {
 
 void NetworkClient::QueueFrame(std::string payload) {
     const auto op = payload.empty() ? 0 : static_cast<uint8_t>(payload[0]);
-    // List and lock replies are wanted at once by whoever waits for them.
-    if (op == kOpAskUserRecords || op == kOpAskGames || op == kOpLockKeys) ParseInString(payload);
+    // List and lock replies are wanted at once by whoever waits for them, and only then:
+    // dispatched again from the ring, an old reply would answer the next request.
+    if (op == kOpAskUserRecords || op == kOpAskGames || op == kOpLockKeys) {
+        ParseInString(payload);
+        return;
+    }
     ring_.Push(std::move(payload));
 }
 

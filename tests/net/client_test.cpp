@@ -111,15 +111,17 @@ TEST_F(Client, ChatOffSilencesGeneralChatsButKeepsTheScope) {
     EXPECT_TRUE(services.WasSaid("***Chat from X to you hi"));
 }
 
-TEST_F(Client, ListRepliesAreReadAtOnceAndAgainFromTheRing) {
+// A list reply is read the moment it arrives and only then: read again when the ring is
+// drained, it would answer the next request (whose waiter cleared the flag) with its old list.
+TEST_F(Client, ListRepliesAreReadAtOnceAndOnlyOnce) {
     Receive(std::string(1, static_cast<char>(kOpAskUserRecords)) +
             EncodeUserRecordList({{"a", "A", "", 0, "", 0, ""}}));
     EXPECT_EQ(client.lists.Users.size(), 1u) << "at once";
     client.lists.Users.clear();
-    client.ReceivedOperationFlags[kOpAskUserRecords] = false;
+    client.ReceivedOperationFlags[kOpAskUserRecords] = false; // the next request waits
     client.ProcessIncomingData(1);
-    EXPECT_EQ(client.lists.Users.size(), 1u);
-    EXPECT_TRUE(client.ReceivedOperationFlags[kOpAskUserRecords]);
+    EXPECT_TRUE(client.lists.Users.empty());
+    EXPECT_FALSE(client.ReceivedOperationFlags[kOpAskUserRecords]);
 }
 
 TEST_F(Client, FramesSplitAnywhereAndAFullRingHoldBackLosingNothing) {
