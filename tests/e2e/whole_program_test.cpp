@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "../toolbox/scripted_player.h"
 #include "program_run.h"
@@ -35,13 +36,16 @@ void KeyInNextModal(Qt::Key key, int polls = kModalPolls) {
     });
 }
 
-// Through the new-game wizard by keys: a practice map against one computer player on land.
-template <class Recorder> void NewPractiseGame(ProgramRun<Recorder>& run) {
+// Through the new-game wizard by keys: a random map of the size named (the practice map
+// unless told) against one computer player on land.
+template <class Recorder>
+void NewPractiseGame(ProgramRun<Recorder>& run,
+                     std::string_view mapSize = "Practise Map 24 by 24") {
     RecordingServices& s = run.services;
     run.QuietNaming();
     ASSERT_TRUE(run.Choose("Single-Player Game"));
     ASSERT_TRUE(run.Choose("New Game"));
-    ASSERT_TRUE(run.Choose("Practise Map 24 by 24"));
+    ASSERT_TRUE(run.Choose(mapSize));
     run.Key(Qt::Key_Up); // from "Bring 'em on" to "Don't hurt me"
     run.Key(Qt::Key_Return);
     s.AnswerPickList("Standard", "Select the Unit Definition File");
@@ -194,19 +198,8 @@ TEST_F(WholeProgram, ACampaignMapFullOfUnitsPlaysItsPeriodsAndLoadsBack) {
     constexpr int kUnitsWanted = 4000;
     ProgramRun<> run(stage, "vellumar-e2e-full");
     ASSERT_TRUE(run.Start());
-    RecordingServices& s = run.services;
-    run.QuietNaming();
-    ASSERT_TRUE(run.Choose("Single-Player Game"));
-    ASSERT_TRUE(run.Choose("New Game"));
-    ASSERT_TRUE(run.Choose("Campaign 90 by 74"));
-    run.Key(Qt::Key_Return);
-    s.AnswerPickList("Standard", "Select the Unit Definition File");
-    s.AnswerPickList("2", "maximum number of players");
-    s.AnswerMsgBox(kAnswerNo, "mirror the enemy's side");
-    s.AnswerPickList("Infantry", "What would you like to produce");
-    ASSERT_TRUE(run.Choose("Land Battle"));
+    ASSERT_NO_FATAL_FAILURE(NewPractiseGame(run, "Campaign 90 by 74"));
     Game& game = run.game;
-    ASSERT_NE(game.Combat.GameInProgress, 0);
 
     // Infantry of both sides on every free land cell, in turn, as far as the land goes.
     const int16_t infantry = FindUnitType(game, "INFANTRY");
