@@ -78,7 +78,9 @@ struct UnitTable {
             words.resize(SeenWords(1));
     }
 
-    // Calls f on every per-unit array, in field order.
+    // Calls f on every per-unit array, in field order. Outside the table f may reorder
+    // slots but not change the count (the indexes are sized with it); after a reorder the
+    // caller rebuilds both indexes.
     template <typename F> void ForEachArray(F&& f) {
         f(UnitType), f(Owner), f(MovesUsed), f(BombardsUsed), f(CoordinatedAttackCount);
         f(FuelUsed), f(AlertsOffTime), f(FollowedUnit), f(LastAttackTime), f(Carrier), f(Hits);
