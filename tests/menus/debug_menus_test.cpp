@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "fake_menu_view.h"
-#include "support/temp_folder.h"
 #include "support/ascii_map.h"
+#include "support/temp_folder.h"
 
 namespace vellumar::menus {
 namespace {

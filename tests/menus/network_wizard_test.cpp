@@ -10,6 +10,7 @@
 #include "menus/single_player_menus.h"
 #include "support/ascii_map.h"
 #include "support/temp_folder.h"
+#include "wizard_folders.h"
 #include "world/unit_naming.h"
 
 namespace vellumar::menus {
@@ -17,36 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::tm HostsClock() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 14;
-    t.tm_hour = 9, t.tm_min = 5, t.tm_sec = 7;
-    return t;
-}
-
 class NetworkWizard : public ::testing::Test {
   protected:
     NetworkWizard() : menus(state, game, keys, view, {}) {
         root = test::TestTempFolder("vellumar-network-wizard");
-        fs::remove_all(root);
-        folders.ProgramFolder = root / "program";
-        folders.SystemUnitDefinitionsFolder = root / "program" / "Unit Definitions";
-        folders.DataFolder = root / "data";
-        folders.SinglePlayerFolder = root / "data" / "single";
-        folders.MultiPlayerFolder = root / "data" / "multi";
-        folders.CustomMapsFolder = root / "data" / "YourCustomMaps";
-        folders.UserUnitDefinitionsFolder = root / "data" / "YourUnitDefinitions";
-        for (const fs::path& p : {folders.SystemUnitDefinitionsFolder, folders.SinglePlayerFolder,
-                                  folders.MultiPlayerFolder})
-            fs::create_directories(p);
-        std::string error;
-        EXPECT_TRUE(SaveCompiledRuleSet(folders.SystemUnitDefinitionsFolder / "Test.udf",
-                                        test::TestRuleSet(), error))
-            << error;
+        folders = WizardFolders(root);
         game.Options.NumericOptions[9] = kNamingNumbered;
         game.Options.NumericOptions[10] = kNamingGeneric;
         host.Folders = &folders;
-        host.Now = HostsClock;
+        host.Now = WizardClock;
         host.ChooseFile = [](const dialogs::ChooseFileRequest&, std::string&) {
             return std::string(); // quick names never open the chooser
         };

@@ -11,6 +11,7 @@
 #include "gamestate/compiled_rule_set.h"
 #include "gamestate/game_files.h"
 #include "support/ascii_map.h"
+#include "wizard_folders.h"
 #include "world/unit_naming.h"
 
 namespace vellumar::menus {
@@ -18,34 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::tm FixedTime() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 14;
-    t.tm_hour = 9, t.tm_min = 5, t.tm_sec = 7;
-    return t;
-}
-
 class SinglePlayerTest : public ::testing::Test {
   protected:
     SinglePlayerTest() : menus(state, game, keys, view, {}) {
         root = fs::temp_directory_path() /
                ("vellumar-wizard-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
-        folders.ProgramFolder = root / "program";
-        folders.SystemUnitDefinitionsFolder = root / "program" / "Unit Definitions";
-        folders.DataFolder = root / "data";
-        folders.SinglePlayerFolder = root / "data" / "single";
-        folders.MultiPlayerFolder = root / "data" / "multi";
-        folders.CustomMapsFolder = root / "data" / "YourCustomMaps";
-        folders.UserUnitDefinitionsFolder = root / "data" / "YourUnitDefinitions";
-        for (const fs::path& p : {folders.SystemUnitDefinitionsFolder, folders.SinglePlayerFolder,
-                                  folders.MultiPlayerFolder})
-            fs::create_directories(p);
-        std::string error;
-        EXPECT_TRUE(SaveCompiledRuleSet(folders.SystemUnitDefinitionsFolder / "Test.udf",
-                                        test::TestRuleSet(), error))
-            << error;
+        folders = WizardFolders(root);
         game.Period.Folders = {
             {folders.DataFolder, folders.MultiPlayerFolder, folders.SystemUnitDefinitionsFolder},
             folders.SinglePlayerFolder};
@@ -53,7 +33,7 @@ class SinglePlayerTest : public ::testing::Test {
         game.Options.NumericOptions[9] = kNamingNumbered;
         game.Options.NumericOptions[10] = kNamingGeneric;
         host.Folders = &folders;
-        host.Now = FixedTime;
+        host.Now = WizardClock;
         host.ChooseFile = [this](const dialogs::ChooseFileRequest& request, std::string&) {
             chooserTitles.push_back(request.Title);
             return chosenPath;
