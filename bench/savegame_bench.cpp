@@ -199,6 +199,7 @@ void BM_LoadAgainstPlainRead(benchmark::State& state) {
         state.ResumeTiming();
     }
     Report(state, "load", load, read);
+    state.counters["bytes"] = static_cast<double>(data.size());
     std::filesystem::remove_all(folders.DataFolder);
 }
 BENCHMARK(BM_LoadAgainstPlainRead)

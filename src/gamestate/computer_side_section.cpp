@@ -73,7 +73,8 @@ void AppendComputerGameData(PackedString& target, const Game& game) {
     out.I2(kSectionEnd22222);
 }
 
-int16_t UnpackComputerGameData(Game& game, std::string_view data, int32_t& position) {
+int16_t UnpackComputerGameData(Game& game, std::string_view data, int32_t& position,
+                               DetailsBlocksRead* read) {
     if (game.GameWide.HasComputerPlayers == 0) return 0;
     const int version = game.GameWide.LoadedFileVersion;
     PackedReader in(data, position);
@@ -102,7 +103,8 @@ int16_t UnpackComputerGameData(Game& game, std::string_view data, int32_t& posit
             break;
         }
         int32_t at = in.Position();
-        if (number > 32767 || UnpackUnitDetails(game, static_cast<int16_t>(number), data, at) != 0)
+        if (number > 32767 ||
+            UnpackUnitDetails(game, static_cast<int16_t>(number), data, at, read) != 0)
             return 1;
         in = PackedReader(data, at);
     }

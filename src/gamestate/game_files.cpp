@@ -12,6 +12,7 @@
 #include "gamestate/map_sections.h"
 #include "gamestate/old_saved_game.h"
 #include "gamestate/rule_set_section.h"
+#include "gamestate/unit_details.h"
 #include "gamestate/unit_section.h"
 #include "world/game.h"
 
@@ -89,13 +90,17 @@ bool ReadSections(LoadStage& stage, std::string_view data, int32_t& position,
     Game& staged = stage.Staged();
     using Reader = int16_t (*)(Game&, std::string_view, int32_t&);
     static constexpr Reader kSectionReaders[] = {UnpackGeneralGameData, UnpackMapString,
-                                                 UnpackMoveString, UnpackTerrainTypes,
-                                                 UnpackUserGameData};
+                                                 UnpackMoveString, UnpackTerrainTypes};
     if (stage.ReadRuleSet(data, position) != 0 || !WithinData(data, position)) return false;
     for (const Reader read : kSectionReaders)
         if (read(staged, data, position) != 0 || !WithinData(data, position)) return false;
+    // Both sides write the computer units' blocks; the second copy is only compared.
+    DetailsBlocksRead blocks;
+    if (UnpackUserGameData(staged, data, position, &blocks) != 0 || !WithinData(data, position))
+        return false;
     if (!computerSideAlways && staged.GameWide.HasComputerPlayers == 0) return true;
-    return UnpackComputerGameData(staged, data, position) == 0 && WithinData(data, position);
+    return UnpackComputerGameData(staged, data, position, &blocks) == 0 &&
+           WithinData(data, position);
 }
 
 // The message for a file too large to be a saved game.

@@ -235,14 +235,15 @@ bool ReadLayers(PackedReader& in, Game& game, int version) {
     return true;
 }
 
-bool ReadUnitBlocks(PackedReader& in, Game& game, std::string_view data) {
+bool ReadUnitBlocks(PackedReader& in, Game& game, std::string_view data, DetailsBlocksRead* read) {
     in.Unsigned(1); // tag
     for (;;) {
         const int32_t unit = in.Unsigned(2);
         if (in.Failed()) return false;
         if (unit == kSectionEnd22222) return true;
         int32_t at = in.Position();
-        if (unit > 32767 || UnpackUnitDetails(game, static_cast<int16_t>(unit), data, at) != 0)
+        if (unit > 32767 ||
+            UnpackUnitDetails(game, static_cast<int16_t>(unit), data, at, read) != 0)
             return false;
         in = PackedReader(data, at);
     }
@@ -270,7 +271,7 @@ bool ReadPlacesAndNames(PackedReader& in, Game& game) {
     return !in.Failed();
 }
 
-bool ReadUnitNames(PackedReader& in, Game& game) {
+bool ReadUnitNames(PackedReader& in, Game& game, DetailsBlocksRead* read) {
     UnitTable& units = game.Units;
     for (;;) {
         const int32_t unit = in.Unsigned(2);
@@ -280,18 +281,22 @@ bool ReadUnitNames(PackedReader& in, Game& game) {
         if (unit > units.UnitCount && !units.ResizeUnitArraysPreserve(static_cast<int16_t>(unit)))
             return false;
         in.Text(units.UnitName[unit]);
+        // The name now differs from the one the unit's block gave it.
+        if (read != nullptr) read->Forget(static_cast<int16_t>(unit));
     }
 }
 
 } // namespace
 
-int16_t UnpackUserGameData(Game& game, std::string_view data, int32_t& position) {
+int16_t UnpackUserGameData(Game& game, std::string_view data, int32_t& position,
+                           DetailsBlocksRead* read) {
     const int version = game.GameWide.LoadedFileVersion;
     PackedReader in(data, position);
     if (!ReadHeader(in, game, version) || !ReadLayers(in, game, version) ||
-        !ReadUnitBlocks(in, game, data) || !ReadPlacesAndNames(in, game))
+        !ReadUnitBlocks(in, game, data, read) || !ReadPlacesAndNames(in, game))
         return 1;
-    if (IsNetworkGame(game) && game.GameWide.MapFileMode == 0 && !ReadUnitNames(in, game)) return 1;
+    if (IsNetworkGame(game) && game.GameWide.MapFileMode == 0 && !ReadUnitNames(in, game, read))
+        return 1;
     if (in.Unsigned(2) != kSectionEnd22222 || in.Failed()) return 1;
     position = in.Position();
     return 0;

@@ -12,6 +12,7 @@
 namespace vellumar {
 
 struct Game;
+class DetailsBlocksRead;
 
 // The section, with `savedAt` as the time of saving. A SectionErrorMarker naming
 // `UserGameData` (with the unit) when a value or a unit's details cannot be written.
@@ -21,7 +22,9 @@ void AppendUserGameData(PackedString& out, const Game& game, std::string_view sa
 
 // Reads the section (older versions by LoadedFileVersion). 0 on success; 1 on a wrong end
 // marker, a failed unit-details block, a player, cell or area-name index out of range, or
-// data that ends early.
-int16_t UnpackUserGameData(Game& game, std::string_view data, int32_t& position);
+// data that ends early. With `read`, the unit blocks read are recorded there (see
+// UnpackUnitDetails).
+int16_t UnpackUserGameData(Game& game, std::string_view data, int32_t& position,
+                           DetailsBlocksRead* read = nullptr);
 
 } // namespace vellumar

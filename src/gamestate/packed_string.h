@@ -183,6 +183,38 @@ class PackedBlockWriter {
     char* end_ = nullptr; // the end of the room made
 };
 
+// A run of fields whose length is known before any is read (PackedReader::Run): the length
+// was checked once, so its fields are taken without further checks. A 16-bit field above
+// 32,767 is remembered rather than failing at once: Fits() tells at the end of the run.
+class PackedRun {
+  public:
+    int16_t U1() { return *at_++; }
+    int16_t U2() {
+        const uint32_t value = Take(2);
+        wide_ |= value;
+        return static_cast<int16_t>(value);
+    }
+    int16_t S2() {
+        const uint32_t value = Take(2);
+        return static_cast<int16_t>((value & 0x8000) != 0 ? -static_cast<int32_t>(value & 0x7FFF)
+                                                          : static_cast<int32_t>(value));
+    }
+    int32_t Unsigned4() { return static_cast<int32_t>(Take(4)); }
+    bool Fits() const { return (wide_ & 0x8000) == 0; }
+
+  private:
+    friend class PackedReader;
+    uint32_t Take(int width) {
+        uint32_t sum = 0;
+        for (int i = 0; i < width; ++i)
+            sum = (sum << 8) | *at_++;
+        return sum;
+    }
+
+    const unsigned char* at_ = nullptr;
+    uint32_t wide_ = 0;
+};
+
 // Reads a section field by field from a whole buffer. Strict: a field that runs past the end
 // of the buffer, or a number too large for its 16-bit field, sets Failed() and reads as 0
 // or empty from then on; nothing is ever read outside the buffer.
@@ -215,7 +247,10 @@ class PackedReader {
     std::string Text();
     // The same into `text`, reusing its room: for the texts read into tables. Inline, as the
     // fields are: a saved game holds two texts a unit.
-    void Text(std::string& text) {
+    void Text(std::string& text) { Unmask(MaskedText(), text); }
+    // A masked text's characters as they lie in the buffer, for a reader that checks a whole
+    // block before storing any of it (Unmask then gives the text).
+    std::string_view MaskedText() {
         const int32_t start = position_;
         int64_t length = Unsigned(1);
         if (length == kLongTextLength) length = static_cast<uint32_t>(Unsigned(4));
@@ -223,15 +258,29 @@ class PackedReader {
             // A field that cannot be read leaves the position where it started.
             Fail();
             position_ = start;
-            text.clear();
-            return;
+            return {};
         }
-        const char* chars = data_.data() + (position_ - 1);
-        text.resize(static_cast<size_t>(length));
-        char* out = text.data();
-        for (int64_t i = 0; i < length; ++i)
-            out[i] = static_cast<char>(static_cast<uint8_t>(chars[i]) ^ kPackedCharMask);
+        const std::string_view chars =
+            data_.substr(static_cast<size_t>(position_ - 1), static_cast<size_t>(length));
         Advance(static_cast<int32_t>(length));
+        return chars;
+    }
+    static void Unmask(std::string_view masked, std::string& text) {
+        text.resize(masked.size());
+        char* out = text.data();
+        for (size_t i = 0; i < masked.size(); ++i)
+            out[i] = static_cast<char>(static_cast<uint8_t>(masked[i]) ^ kPackedCharMask);
+    }
+    // Takes the next `bytes` as one run of fields, read through `run`; false (and Failed())
+    // when fewer are left.
+    bool Run(int32_t bytes, PackedRun& run) {
+        if (bytes < 0 || readable_ < bytes) {
+            Fail();
+            return false;
+        }
+        run.at_ = reinterpret_cast<const unsigned char*>(data_.data()) + (position_ - 1);
+        Advance(bytes);
+        return true;
     }
     // Reads a one-byte marker; false (and Failed()) when it is not `expected`.
     bool Marker(int32_t expected);

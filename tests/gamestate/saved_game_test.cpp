@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,44 @@ TEST_F(GameFilesTest, TurnFileNameStaysInItsFolder) {
     EXPECT_TRUE(world.services.AllAnswersUsed());
 }
 
+// Both sides write a computer unit's block. The second copy is only compared with the first:
+// when it is the same it changes nothing, and when it differs it is read and holds.
+TEST_F(GameFilesTest, TheComputerSidesCopyOfABlockIsReadOnlyWhenItDiffers) {
+    TestWorld source = MakeRichWorld();
+    FillRichGame(source.game);
+    Game& game = source.game;
+    const int16_t transport = 4; // player 2's
+    ASSERT_EQ(game.Units.Owner[transport], 2);
+    const std::string saved = PackSavedGame(game, "now");
+    const std::string computerSide = PackComputerGameData(game);
+    const size_t at = saved.size() - 1 - computerSide.size(); // the map flag ends the file
+    ASSERT_EQ(saved.substr(at, computerSide.size()), computerSide);
+
+    game.Units.UnitName[transport] = "Renamed";
+    game.Units.Mission[transport] = 9;
+    game.Units.SetLastSeen(transport, 3, {5, 3});
+    const std::string changed =
+        saved.substr(0, at) + PackComputerGameData(game) + saved.substr(saved.size() - 1);
+
+    const auto load = [this](std::string_view bytes) {
+        auto target = std::make_unique<TestWorld>(std::vector<std::string>{"..."});
+        EXPECT_EQ(LoadGameData(target->game, folders_, bytes, 0), 0);
+        return target;
+    };
+    const auto same = load(saved);
+    EXPECT_EQ(same->game.Units.UnitName[transport], "Unit 4");
+    EXPECT_EQ(same->game.Units.Mission[transport], 0);
+    EXPECT_EQ(PackSavedGame(same->game, "now"), saved);
+
+    const auto differs = load(changed);
+    const UnitTable& units = differs->game.Units;
+    EXPECT_EQ(units.UnitName[transport], "Renamed");
+    EXPECT_EQ(units.Mission[transport], 9);
+    EXPECT_EQ(units.LastSeenAt[transport][3], (CellCoord{5, 3}));
+    EXPECT_TRUE(units.SeenIndexConsistent());
+    EXPECT_EQ(units.UnitName[2], "Unit 2"); // the other blocks as saved
+}
+
 TEST(ReportGameLoaded, PlayingTimeText) {
     struct Case {
         int32_t seconds;
@@ -550,6 +589,63 @@ TEST(UnitDetails, RadarAtCreationAndBadBlocks) {
     EXPECT_EQ(UnpackUnitDetails(game, 2, block.substr(0, block.size() - 1), position), 1);
     position = 3;
     EXPECT_EQ(UnpackUnitDetails(game, 9001, block, position), 1);
+}
+
+// A block is read and checked whole before any of it is stored: one that fails anywhere
+// leaves the unit, the table's size and the reading position as they were.
+TEST(UnitDetails, ABlockThatFailsLeavesTheUnitAsItWas) {
+    TestWorld world({"1#i", "#.2"});
+    Game& game = world.game;
+    game.PlayerCount = 2;
+    game.Players[2].IsComputer = -1;
+    const int16_t unit = 2;
+    game.Units.UnitName[unit] = "Scout";
+    game.Units.SetLastSeen(unit, 2, {1, 1});
+    const std::string good = PackUnitDetails(game, unit);
+    ASSERT_FALSE(good.empty());
+    // Past the unit number: cells, the name's length, its characters, status...
+    const size_t nameAt = 2 + 4;
+    const size_t sightingAt = good.find('\x63') - 5; // the last sighting's player
+    const size_t tailAt = good.find('\x63') + 1;     // the previous cell
+    struct Case {
+        const char* name;
+        std::string block;
+    };
+    auto with = [&good](size_t at, std::string_view bytes) {
+        std::string block = good;
+        block.replace(at, bytes.size(), bytes);
+        return block;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"cut in the name", good.substr(0, nameAt + 3)},
+        {"name longer than the data", with(nameAt, "\xF0")},
+        {"destination off the grid", with(2, "\x09")},
+        {"sighting player 7", with(sightingAt, "\x07")},
+        {"sighting off the grid", with(sightingAt + 1, "\x09")},
+        {"previous cell off the grid", with(tailAt, "\x09")},
+        {"carrier beyond the table", with(good.size() - 2, std::string_view("\x00\x63", 2))},
+        {"carrier above 32,767", with(good.size() - 2, "\x80\x01")},
+    };
+    game.Units.Mission[unit] = 6;
+    game.Units.UnitName[unit] = "Before";
+    const std::string before = PackUnitDetails(game, unit);
+    const int16_t count = game.Units.UnitCount;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t position = 3;
+        EXPECT_EQ(UnpackUnitDetails(game, unit, c.block, position), 1);
+        EXPECT_EQ(position, 3);
+        EXPECT_EQ(PackUnitDetails(game, unit), before);
+        position = 3;
+        EXPECT_EQ(UnpackUnitDetails(game, 40, c.block, position), 1);
+        EXPECT_EQ(game.Units.UnitCount, count);
+    }
+    int32_t position = 3;
+    ASSERT_EQ(UnpackUnitDetails(game, unit, good, position), 0);
+    EXPECT_EQ(game.Units.UnitName[unit], "Scout");
+    EXPECT_EQ(game.Units.Mission[unit], 0);
+    EXPECT_TRUE(game.Units.SeenIndexConsistent());
 }
 
 // A saved game is built in one buffer, section after section: the same bytes as the sections
