@@ -27,7 +27,7 @@ void UnitsToBuilderPlayer(BuilderRun& run) {
     const CellCoord cursor = game.MapCursor;
     bool told = false;
     // The cell's own slots, in slot order: the same units a scan of the table would change.
-    const std::span<const int16_t> here = units.SlotsAt(cursor);
+    const CellSlots here = units.SlotsAt(cursor);
     const std::vector<int16_t> slots(here.begin(), here.end());
     for (int16_t unit : slots) {
         if (units.UnitType[unit] < 1 || units.Owner[unit] == player) continue;

@@ -13,13 +13,12 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
     // and once the room is there the resizes and index appends below cannot fail. Room
     // grows geometrically, so that creating units one by one stays linear.
     try {
-        ForEachArray([&](auto& array) {
+        const auto reserve = [slots](auto& array) {
             if (slots > array.capacity()) array.reserve(std::max(slots, array.capacity() * 2));
-        });
-        if (newCount > UnitCount) {
-            auto& origin = cellIndex_[PackCell(0, 0)];
-            origin.reserve(origin.size() + (newCount - UnitCount));
-        }
+        };
+        ForEachArray(reserve);
+        reserve(onCellNext_);
+        reserve(onCellPrevious_);
         for (auto& words : seenBits_)
             if (SeenWords(slots) > words.capacity())
                 words.reserve(std::max(SeenWords(slots), words.capacity() * 2));
@@ -31,17 +30,27 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
     for (int16_t unit = UnitCount; unit > newCount; --unit)
         IndexRemove(unit, Position[unit]);
     ForEachArray([&](auto& array) { array.resize(slots); });
+    onCellNext_.resize(slots);
+    onCellPrevious_.resize(slots);
     // Slots cut off take their bits along; new slots have no record.
     for (auto& words : seenBits_) {
         words.resize(SeenWords(slots));
         if (const size_t used = slots % kBitsPerWord; used != 0)
             words.back() &= (uint64_t{1} << used) - 1;
     }
-    // New slots stand at (0, 0) and are numbered above every slot listed there.
-    if (newCount > UnitCount) {
-        auto& origin = cellIndex_[PackCell(0, 0)];
-        for (int unit = UnitCount + 1; unit <= newCount; ++unit)
-            origin.push_back(static_cast<int16_t>(unit));
+    // New slots stand at (0, 0), numbered above every slot listed there: they go after
+    // its last.
+    int16_t last = 0;
+    for (int16_t unit = cellFirst_[CellList({})]; unit != 0; unit = onCellNext_[unit])
+        last = unit;
+    for (int16_t unit = UnitCount + 1; unit <= newCount; ++unit) {
+        onCellNext_[unit] = 0;
+        onCellPrevious_[unit] = last;
+        if (last != 0)
+            onCellNext_[last] = unit;
+        else
+            cellFirst_[CellList({})] = unit;
+        last = unit;
     }
     UnitCount = newCount;
     return true;
@@ -55,8 +64,10 @@ bool UnitTable::ResizeUnitArrays(int16_t newCount) {
         fresh.ForEachArray([&](auto& array) { array.resize(slots); });
         fresh.UnitCount = newCount;
         fresh.CityCount = CityCount;
-        fresh.RebuildCellIndex();
-        fresh.RebuildSeenIndex();
+        fresh.ListAllSlots();
+        // Nobody has seen any slot.
+        for (auto& words : fresh.seenBits_)
+            words.assign(SeenWords(slots), 0);
         *this = std::move(fresh);
     } catch (const std::bad_alloc&) {
         return false;
@@ -112,49 +123,74 @@ void UnitTable::SetPosition(int16_t unit, CellCoord cell) {
         Position[unit] = cell;
         return;
     }
-    IndexInsert(unit, cell); // may throw; then nothing has changed
     IndexRemove(unit, Position[unit]);
     Position[unit] = cell;
-}
-
-std::span<const int16_t> UnitTable::SlotsAt(CellCoord cell) const {
-    const auto found = cellIndex_.find(PackCell(cell));
-    if (found == cellIndex_.end()) return {};
-    return found->second;
+    IndexInsert(unit, cell);
 }
 
 void UnitTable::RebuildCellIndex() {
-    cellIndex_.clear();
-    // Room for a cell per slot at once: a loaded game's units stand on thousands of cells,
-    // and growing the table cell by cell would rehash it a dozen times.
-    cellIndex_.reserve(static_cast<size_t>(UnitCount));
-    for (int16_t unit = 1; unit <= UnitCount; ++unit)
-        cellIndex_[PackCell(Position[unit])].push_back(unit);
+    ListAllSlots();
+}
+
+void UnitTable::ListAllSlots() {
+    const size_t slots = static_cast<size_t>(UnitCount) + 1;
+    std::fill(cellFirst_.begin(), cellFirst_.end(), int16_t{0});
+    onCellNext_.assign(slots, 0);
+    onCellPrevious_.assign(slots, 0);
+    // From the last slot down, each put first on its cell: every list comes out ascending.
+    for (int16_t unit = UnitCount; unit >= 1; --unit) {
+        int16_t& first = cellFirst_[static_cast<size_t>(CellList(Position[unit]))];
+        onCellNext_[unit] = first;
+        if (first != 0) onCellPrevious_[first] = unit;
+        first = unit;
+    }
 }
 
 bool UnitTable::CellIndexConsistent() const {
+    if (onCellNext_.size() != Position.size() || onCellPrevious_.size() != Position.size())
+        return false;
     size_t listed = 0;
-    for (const auto& [packed, list] : cellIndex_) {
-        if (!std::is_sorted(list.begin(), list.end())) return false;
-        for (int16_t unit : list)
-            if (!IsValidSlot(unit) || unit == 0 || PackCell(Position[unit]) != packed) return false;
-        listed += list.size();
+    for (int32_t list = 0; list <= kBeyondIndex; ++list) {
+        int16_t previous = 0;
+        for (int16_t unit = cellFirst_[static_cast<size_t>(list)]; unit != 0;
+             unit = onCellNext_[unit]) {
+            if (!IsValidSlot(unit) || unit <= previous || onCellPrevious_[unit] != previous ||
+                CellList(Position[unit]) != list || ++listed > static_cast<size_t>(UnitCount))
+                return false;
+            previous = unit;
+        }
     }
     return listed == static_cast<size_t>(UnitCount);
 }
 
 void UnitTable::IndexRemove(int16_t unit, CellCoord cell) {
-    const auto found = cellIndex_.find(PackCell(cell));
-    if (found == cellIndex_.end()) return;
-    auto& list = found->second;
-    const auto at = std::lower_bound(list.begin(), list.end(), unit);
-    if (at != list.end() && *at == unit) list.erase(at);
-    if (list.empty()) cellIndex_.erase(found);
+    int16_t& first = cellFirst_[static_cast<size_t>(CellList(cell))];
+    const int16_t previous = onCellPrevious_[unit];
+    const int16_t next = onCellNext_[unit];
+    if (previous == 0 && first != unit) return; // not listed
+    if (previous != 0)
+        onCellNext_[previous] = next;
+    else
+        first = next;
+    if (next != 0) onCellPrevious_[next] = previous;
+    onCellNext_[unit] = onCellPrevious_[unit] = 0;
 }
 
 void UnitTable::IndexInsert(int16_t unit, CellCoord cell) {
-    auto& list = cellIndex_[PackCell(cell)];
-    list.insert(std::lower_bound(list.begin(), list.end(), unit), unit);
+    int16_t& first = cellFirst_[static_cast<size_t>(CellList(cell))];
+    int16_t previous = 0;
+    int16_t next = first;
+    while (next != 0 && next < unit) {
+        previous = next;
+        next = onCellNext_[next];
+    }
+    onCellNext_[unit] = next;
+    onCellPrevious_[unit] = previous;
+    if (previous != 0)
+        onCellNext_[previous] = unit;
+    else
+        first = unit;
+    if (next != 0) onCellPrevious_[next] = unit;
 }
 
 void UnitTable::RebuildSeenIndex() {

@@ -4,10 +4,10 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
-#include <span>
+#include <iterator>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "world/cell.h"
@@ -28,6 +28,76 @@ class LastSeenCells {
   private:
     friend struct UnitTable;
     std::vector<std::array<CellCoord, kPlayerSlots>> rows_;
+};
+
+// The slots standing on one cell, in ascending order: a view of the table's per-cell index,
+// valid until the next change of a position or of the slot count (callers that change them
+// while walking copy the slots first).
+class CellSlots {
+  public:
+    class Iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int16_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const int16_t*;
+        using reference = int16_t;
+
+        Iterator() = default;
+        int16_t operator*() const { return slot_; }
+        Iterator& operator++() {
+            slot_ = next_[slot_];
+            SkipOthers();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++*this;
+            return old;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.slot_ == b.slot_; }
+
+      private:
+        friend class CellSlots;
+        // The list of the cells beyond the index holds them all: only this cell's count.
+        void SkipOthers() {
+            if (shared_)
+                while (slot_ != 0 && positions_[slot_] != cell_)
+                    slot_ = next_[slot_];
+        }
+
+        const int16_t* next_ = nullptr;
+        const CellCoord* positions_ = nullptr;
+        int16_t slot_ = 0; // 0: the end
+        CellCoord cell_;
+        bool shared_ = false;
+    };
+
+    Iterator begin() const {
+        Iterator first;
+        first.next_ = next_;
+        first.positions_ = positions_;
+        first.slot_ = first_;
+        first.cell_ = cell_;
+        first.shared_ = shared_;
+        first.SkipOthers();
+        return first;
+    }
+    Iterator end() const { return {}; }
+    bool empty() const { return begin() == end(); }
+    size_t size() const { return static_cast<size_t>(std::distance(begin(), end())); }
+
+  private:
+    friend struct UnitTable;
+    CellSlots(const int16_t* next, const CellCoord* positions, int16_t first, CellCoord cell,
+              bool shared)
+        : next_(next), positions_(positions), first_(first), cell_(cell), shared_(shared) {}
+
+    const int16_t* next_;
+    const CellCoord* positions_;
+    int16_t first_;
+    CellCoord cell_;
+    bool shared_;
 };
 
 // Every array runs 0..UnitCount; slot 0 never holds a unit. A UnitType of 0 marks a free
@@ -108,7 +178,11 @@ struct UnitTable {
     void SetPosition(int16_t unit, CellCoord cell);
     // The slots 1..UnitCount whose Position is the cell, free slots included, in ascending
     // slot order: the order a scan of the whole table would meet them in.
-    std::span<const int16_t> SlotsAt(CellCoord cell) const;
+    CellSlots SlotsAt(CellCoord cell) const {
+        const int32_t list = CellList(cell);
+        return {onCellNext_.data(), Position.data(), cellFirst_[static_cast<size_t>(list)], cell,
+                list == kBeyondIndex};
+    }
     // For readers that fill Position wholesale.
     void RebuildCellIndex();
     // Whether the index matches the Position array (for tests).
@@ -155,10 +229,27 @@ struct UnitTable {
     }
     static constexpr bool HasRecord(CellCoord cell) { return cell.x > 0; }
 
+    // The per-cell index covers the cells 0..kIndexSide-1 each way, every cell a map has;
+    // one more list holds the slots standing anywhere else.
+    static constexpr int32_t kIndexSide = 128;
+    static constexpr int32_t kBeyondIndex = kIndexSide * kIndexSide;
+    static constexpr int32_t CellList(CellCoord cell) {
+        if (cell.x < 0 || cell.x >= kIndexSide || cell.y < 0 || cell.y >= kIndexSide)
+            return kBeyondIndex;
+        return cell.y * kIndexSide + cell.x;
+    }
+
     void IndexRemove(int16_t unit, CellCoord cell);
     void IndexInsert(int16_t unit, CellCoord cell);
+    // Lists every slot 1..UnitCount on its cell from scratch.
+    void ListAllSlots();
 
-    std::unordered_map<int32_t, std::vector<int16_t>> cellIndex_; // PackCell -> slots
+    // Each cell's slots as a list in ascending order, threaded through the slots: the first
+    // slot per cell, then per slot the next and the previous on its cell (0: none). Slot 0
+    // is never listed.
+    std::vector<int16_t> cellFirst_ = std::vector<int16_t>(kBeyondIndex + 1, 0);
+    std::vector<int16_t> onCellNext_ = std::vector<int16_t>(1, 0);
+    std::vector<int16_t> onCellPrevious_ = std::vector<int16_t>(1, 0);
     // Per player, a bit for every slot 0..UnitCount he has a record of.
     std::array<std::vector<uint64_t>, kPlayerSlots> seenBits_;
 };

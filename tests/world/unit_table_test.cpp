@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -206,6 +207,45 @@ TEST(UnitTable, SeenSlotsFollowRecordsResizesAndClears) {
     ASSERT_TRUE(table.ResizeUnitArrays(300));
     EXPECT_TRUE(seenBy(2).empty());
     EXPECT_TRUE(table.SeenIndexConsistent());
+}
+
+// The per-cell index against a scan of the table, through moves, clears, grows, shrinks and
+// rebuilds, on cells of a map and on cells beyond any map (which share one list).
+TEST(UnitTable, SlotsAtEqualsAScanOfPositionsWhereverTheCell) {
+    const std::vector<CellCoord> cells = {{0, 0},   {1, 1},   {99, 99}, {127, 127},
+                                          {128, 0}, {200, 3}, {-1, 5},  {3, -200}};
+    UnitTable table;
+    ASSERT_TRUE(table.ResizeUnitArraysPreserve(40));
+    std::mt19937 rng(11);
+    const auto anyCell = [&] { return cells[rng() % cells.size()]; };
+    for (int step = 0; step < 600; ++step) {
+        const auto unit = static_cast<int16_t>(1 + rng() % table.UnitCount);
+        switch (rng() % 8) {
+        case 0:
+            table.ClearUnitSlot(unit);
+            break;
+        case 1:
+            table.ResizeUnitArraysPreserve(static_cast<int16_t>(20 + rng() % 40));
+            break;
+        case 2:
+            table.ForEachArray([](auto& array) { std::swap(array[1], array.back()); });
+            table.RebuildCellIndex();
+            table.RebuildSeenIndex();
+            break;
+        default:
+            table.SetPosition(unit, anyCell());
+        }
+        ASSERT_TRUE(table.CellIndexConsistent()) << "step " << step;
+        for (const CellCoord cell : cells) {
+            std::vector<int16_t> scanned;
+            for (int16_t slot = 1; slot <= table.UnitCount; ++slot)
+                if (table.Position[slot] == cell) scanned.push_back(slot);
+            const CellSlots listed = table.SlotsAt(cell);
+            ASSERT_EQ(std::vector<int16_t>(listed.begin(), listed.end()), scanned)
+                << "step " << step << " cell " << cell.x << "," << cell.y;
+            ASSERT_EQ(listed.size(), scanned.size());
+        }
+    }
 }
 
 TEST(UnitTable, IsUnitNeedsAnOccupiedSlotInRange) {
