@@ -3,6 +3,7 @@
 // are set against plain writes and reads of the same bytes, measured in one run as CPU time;
 // the atomic write (temporary file, fsync, rename) is measured on its own.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <ctime>
@@ -141,6 +142,18 @@ std::string PlainRead(const std::filesystem::path& path, size_t size) {
     return bytes;
 }
 
+// Freed memory stays with the allocator from one iteration to the next. Otherwise the heap is
+// trimmed after each load, and whichever side runs next pays the kernel's page faults for
+// memory it gets back: on a virtual machine those can cost more than the work measured, and
+// the figures then depend on where the heap happens to end.
+void KeepFreedMemory() {
+#ifdef __GLIBC__
+    constexpr int kMaxMmapThreshold = 32 << 20;
+    mallopt(M_TRIM_THRESHOLD, kMaxMmapThreshold);
+    mallopt(M_MMAP_THRESHOLD, kMaxMmapThreshold);
+#endif
+}
+
 void Report(benchmark::State& state, const char* name, double ours, double plain) {
     const double n = static_cast<double>(state.iterations());
     state.counters[std::string(name) + "_cpu_us"] = ours / n;
@@ -150,6 +163,7 @@ void Report(benchmark::State& state, const char* name, double ours, double plain
 
 // Packing the whole game against fwrite of the packed bytes (no fsync).
 void BM_PackAgainstPlainWrite(benchmark::State& state) {
+    KeepFreedMemory();
     test::TestWorld world(Picture());
     FillFullGame(world, static_cast<int>(state.range(0)));
     const GameFileFolders folders = Folders();
@@ -174,6 +188,7 @@ BENCHMARK(BM_PackAgainstPlainWrite)->Arg(2000)->Arg(9000)->Unit(benchmark::kMill
 // remains is turning the file's bytes into the game in force, the report's map work (areas,
 // regions, the computer players' pictures) being measured by BM_ReportGameLoaded.
 void BM_LoadAgainstPlainRead(benchmark::State& state) {
+    KeepFreedMemory();
     const int16_t flags = state.range(1) != 0 ? kLoadAsMap : 0;
     test::TestWorld world(Picture());
     FillFullGame(world, static_cast<int>(state.range(0)));
