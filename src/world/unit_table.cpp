@@ -38,10 +38,17 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
         if (const size_t used = slots % kBitsPerWord; used != 0)
             words.back() &= (uint64_t{1} << used) - 1;
     }
-    // New slots stand at (0, 0), numbered above every slot listed there: they go after
-    // its last.
+    if (newCount > UnitCount) ListNewSlotsAtOrigin(newCount);
+    UnitCount = newCount;
+    return true;
+}
+
+void UnitTable::ListNewSlotsAtOrigin(int16_t newCount) {
+    // New slots stand at (0, 0), numbered above every slot listed there: they go after its
+    // last, in one walk however many they are.
+    int16_t& first = cellFirst_[static_cast<size_t>(CellList({}))];
     int16_t last = 0;
-    for (int16_t unit = cellFirst_[CellList({})]; unit != 0; unit = onCellNext_[unit])
+    for (int16_t unit = first; unit != 0; unit = onCellNext_[unit])
         last = unit;
     for (int16_t unit = UnitCount + 1; unit <= newCount; ++unit) {
         onCellNext_[unit] = 0;
@@ -49,11 +56,9 @@ bool UnitTable::ResizeUnitArraysPreserve(int16_t newCount) {
         if (last != 0)
             onCellNext_[last] = unit;
         else
-            cellFirst_[CellList({})] = unit;
+            first = unit;
         last = unit;
     }
-    UnitCount = newCount;
-    return true;
 }
 
 bool UnitTable::ResizeUnitArrays(int16_t newCount) {

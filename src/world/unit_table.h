@@ -59,7 +59,7 @@ class CellSlots {
 
       private:
         friend class CellSlots;
-        // The list of the cells beyond the index holds them all: only this cell's count.
+        // The cells beyond the index share one list: the slots standing elsewhere are passed.
         void SkipOthers() {
             if (shared_)
                 while (slot_ != 0 && positions_[slot_] != cell_)
@@ -243,6 +243,8 @@ struct UnitTable {
     void IndexInsert(int16_t unit, CellCoord cell);
     // Lists every slot 1..UnitCount on its cell from scratch.
     void ListAllSlots();
+    // Lists the slots UnitCount+1..newCount, which stand at (0, 0).
+    void ListNewSlotsAtOrigin(int16_t newCount);
 
     // Each cell's slots as a list in ascending order, threaded through the slots: the first
     // slot per cell, then per slot the next and the previous on its cell (0: none). Slot 0

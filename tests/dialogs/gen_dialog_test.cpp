@@ -34,16 +34,33 @@ class GenDialogTest : public ::testing::Test {
     }
     ~GenDialogTest() override { fs::remove_all(root); }
 
-    // Runs the actions, one per showing, once each dialog is up.
+    // Runs the actions, one per showing, once each dialog is up and holds the focus: on a
+    // loaded machine a window is activated some time after it shows, and keys sent before
+    // then go nowhere. A dialog that no action closes fails the test rather than waiting
+    // for keys that never come.
     void OnShowings(std::vector<std::function<void(GenDialog&)>> actions) {
         showings = std::move(actions);
         desk.onShown = [this](GenDialog& dialog) {
             const size_t n = shown++;
-            if (n >= showings.size()) return;
-            auto action = showings[n];
-            QTimer::singleShot(30, &dialog, [&dialog, action] { action(dialog); });
+            QTimer::singleShot(kLeftOpenMs, &dialog, [&dialog, n] {
+                ADD_FAILURE() << "showing " << n + 1 << " was left open";
+                dialog.reject();
+            });
+            if (n < showings.size()) WhenFocused(dialog, showings[n], kFocusTries);
         };
     }
+    static void WhenFocused(GenDialog& dialog, std::function<void(GenDialog&)> action,
+                            int triesLeft) {
+        QTimer::singleShot(kFocusPollMs, &dialog, [&dialog, action, triesLeft] {
+            const bool focused =
+                QApplication::activeWindow() == &dialog && dialog.focusWidget() != nullptr;
+            if (!focused && triesLeft > 0) return WhenFocused(dialog, action, triesLeft - 1);
+            action(dialog);
+        });
+    }
+    static constexpr int kFocusPollMs = 10;
+    static constexpr int kFocusTries = 500;
+    static constexpr int kLeftOpenMs = 20000;
     static void Key(GenDialog& dialog, Qt::Key key,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();
