@@ -207,21 +207,17 @@ void DetailsBlocksRead::Forget(int16_t unit) {
         spans_[static_cast<size_t>(unit)] = {};
 }
 
-int32_t DetailsBlocksRead::Length(int16_t unit) const {
-    if (unit < 0 || static_cast<size_t>(unit) >= spans_.size()) return 0;
+int32_t DetailsBlocksRead::RepeatedLength(int16_t unit, std::string_view data,
+                                          int32_t position) const {
+    if (unit < 0 || static_cast<size_t>(unit) >= spans_.size() || position < 1) return 0;
     const Span& span = spans_[static_cast<size_t>(unit)];
-    return span.end - span.start;
-}
-
-bool DetailsBlocksRead::Repeats(int16_t unit, std::string_view data, int32_t position) const {
-    const int32_t length = Length(unit);
-    if (length <= 0 || position < 1) return false;
+    const auto length = static_cast<size_t>(span.end - span.start);
     const size_t from = static_cast<size_t>(position) - 1;
-    const size_t first = static_cast<size_t>(spans_[static_cast<size_t>(unit)].start) - 1;
-    if (from + static_cast<size_t>(length) > data.size() ||
-        first + static_cast<size_t>(length) > data.size())
-        return false;
-    return std::memcmp(data.data() + from, data.data() + first, static_cast<size_t>(length)) == 0;
+    const size_t first = static_cast<size_t>(span.start) - 1;
+    if (length == 0 || from + length > data.size() || first + length > data.size()) return 0;
+    return std::memcmp(data.data() + from, data.data() + first, length) == 0
+               ? static_cast<int32_t>(length)
+               : 0;
 }
 
 const char* UnitDetailsProblem(const Game& game, int16_t unit) {
@@ -295,9 +291,11 @@ int16_t UnpackUnitDetails(Game& game, int16_t unit, std::string_view data, int32
     if (unit < 1 || unit > std::max(units.UnitCount, kMaxRecordUnit)) return 1;
     // Older blocks relink carriers from the units around, which later blocks may have
     // changed: those are always read.
-    if (read != nullptr && version >= kCarrierVersion && read->Repeats(unit, data, position)) {
-        position += read->Length(unit);
-        return 0;
+    if (read != nullptr && version >= kCarrierVersion) {
+        if (const int32_t repeated = read->RepeatedLength(unit, data, position); repeated > 0) {
+            position += repeated;
+            return 0;
+        }
     }
     const int32_t start = position;
     PackedReader in(data, position);

@@ -35,11 +35,9 @@ class DetailsBlocksRead {
     void Record(int16_t unit, int32_t start, int32_t end);
     // For readers that write a unit's fields after its block: its next block is read again.
     void Forget(int16_t unit);
-    // Whether the bytes at `position` of `data` (the buffer the recorded blocks lie in)
-    // repeat the unit's recorded block.
-    bool Repeats(int16_t unit, std::string_view data, int32_t position) const;
-    // The recorded block's length (0: none).
-    int32_t Length(int16_t unit) const;
+    // The length of the unit's recorded block when the bytes at `position` of `data` (the
+    // buffer the recorded blocks lie in) repeat it; 0 when they do not.
+    int32_t RepeatedLength(int16_t unit, std::string_view data, int32_t position) const;
 
   private:
     struct Span {

@@ -69,7 +69,7 @@ bool UnitTable::ResizeUnitArrays(int16_t newCount) {
         fresh.ForEachArray([&](auto& array) { array.resize(slots); });
         fresh.UnitCount = newCount;
         fresh.CityCount = CityCount;
-        fresh.ListAllSlots();
+        fresh.RebuildCellIndex();
         // Nobody has seen any slot.
         for (auto& words : fresh.seenBits_)
             words.assign(SeenWords(slots), 0);
@@ -134,10 +134,6 @@ void UnitTable::SetPosition(int16_t unit, CellCoord cell) {
 }
 
 void UnitTable::RebuildCellIndex() {
-    ListAllSlots();
-}
-
-void UnitTable::ListAllSlots() {
     const size_t slots = static_cast<size_t>(UnitCount) + 1;
     std::fill(cellFirst_.begin(), cellFirst_.end(), int16_t{0});
     onCellNext_.assign(slots, 0);

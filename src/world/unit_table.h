@@ -241,8 +241,6 @@ struct UnitTable {
 
     void IndexRemove(int16_t unit, CellCoord cell);
     void IndexInsert(int16_t unit, CellCoord cell);
-    // Lists every slot 1..UnitCount on its cell from scratch.
-    void ListAllSlots();
     // Lists the slots UnitCount+1..newCount, which stand at (0, 0).
     void ListNewSlotsAtOrigin(int16_t newCount);
 
