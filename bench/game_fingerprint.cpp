@@ -7,6 +7,7 @@
 //   vellumar_game_fingerprint full [units] [periods] [flags|seek]   (the period benchmark's
 //   full map; a fourth argument gives the land units their attack flags, "seek" with moving
 //   to attack)
+//   vellumar_game_fingerprint crowded [units] [periods]   (the crowded map's game)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "unitdefs/unit_definitions.h"
 #include "world/regions.h"
 
+#include "crowded_world.h"
 #include "period_world.h"
 
 namespace vellumar {
@@ -73,12 +75,9 @@ void PlayGame(int index, const PackedString& rules, int maxPeriods) {
     }
 }
 
-// The period benchmark's game: four computer players with `units` units on 99 x 99, whole
-// ends of period (autosave, production, the computer players' period) one after another.
-void PlayFullGame(int units, int periods, bool attackFlags, bool seek) {
-    auto world = bench::PeriodWorld(units);
-    if (attackFlags) bench::GiveLandAttackFlags(world->game, seek);
-    Game& game = world->game;
+// Whole ends of period (autosave, production, the computer players' period) one after
+// another in a full-scale game; `label` starts every line.
+void PlayPeriods(Game& game, const char* label, int units, int periods) {
     const auto folder = std::filesystem::temp_directory_path() / "vellumar_fingerprint_full";
     std::filesystem::create_directories(folder);
     AutosaveFolders folders;
@@ -87,10 +86,23 @@ void PlayFullGame(int units, int periods, bool attackFlags, bool seek) {
     for (int period = 1; period <= periods; ++period) {
         EndTurn(game, folders);
         const PackedString saved = PackGameSections(game, "fingerprint", true);
-        std::printf("full %d period %d bytes %zu hash %016llx\n", units, period, saved.size(),
+        std::printf("%s %d period %d bytes %zu hash %016llx\n", label, units, period, saved.size(),
                     static_cast<unsigned long long>(Fnv1a(saved)));
     }
     std::filesystem::remove_all(folder);
+}
+
+// The period benchmark's game: four computer players with `units` units on 99 x 99.
+void PlayFullGame(int units, int periods, bool attackFlags, bool seek) {
+    auto world = bench::PeriodWorld(units);
+    if (attackFlags) bench::GiveLandAttackFlags(world->game, seek);
+    PlayPeriods(world->game, "full", units, periods);
+}
+
+// The crowded map's game (bench/crowded_world.h).
+void PlayCrowdedGame(int units, int periods) {
+    auto world = bench::CrowdedWorld(units);
+    PlayPeriods(world->game, "crowded", units, periods);
 }
 
 } // namespace
@@ -101,6 +113,11 @@ int main(int argc, char** argv) {
         const int units = argc > 2 ? std::atoi(argv[2]) : 2000;
         vellumar::PlayFullGame(units, argc > 3 ? std::atoi(argv[3]) : 4, argc > 4,
                                argc > 4 && std::string(argv[4]) == "seek");
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "crowded") {
+        vellumar::PlayCrowdedGame(argc > 2 ? std::atoi(argv[2]) : 2000,
+                                  argc > 3 ? std::atoi(argv[3]) : 4);
         return 0;
     }
     const int games = argc > 1 ? std::atoi(argv[1]) : 20;

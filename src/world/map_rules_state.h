@@ -82,6 +82,8 @@ struct MapRulesState {
     CellGrid<uint32_t> SearchStamps;
     uint32_t SearchGeneration = 0;
     std::vector<CellCoord> MarkedCells;
+    // Searches that walked the map since the game began; the benchmarks read it.
+    int64_t PathSearchCount = 0;
 };
 
 } // namespace vellumar

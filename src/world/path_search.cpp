@@ -211,6 +211,7 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
         if (region == 0) return 0;
     }
     const CellCloser closer(game, unit, type, ignoreOccupants != 0, regionGrid, region);
+    ++state.PathSearchCount;
     const uint32_t generation = StartSearch(game);
     auto& stamps = state.SearchStamps;
 
