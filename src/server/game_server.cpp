@@ -1,9 +1,12 @@
 #include "server/game_server.h"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
+#include "net/frame.h"
 #include "net/payloads.h"
 #include "net/server_operations.h"
 #include "reports/report_text.h"
@@ -18,6 +21,28 @@ constexpr std::size_t kMinPasswordLength = 6;
 constexpr double kMaxLockHold = 60.0;
 constexpr int64_t kResetTokenSeconds = 3600;
 constexpr char kLoginAccepted[] = "";
+constexpr double kHour = 3600;
+constexpr double kDay = 24 * kHour;
+
+// Wrong passwords: a few at once, then waits from a second up to a minute.
+LimitPolicy FailedPasswordPolicy(int freeAttempts) {
+    return {freeAttempts, 1.0, 60.0, 15 * 60.0};
+}
+// New accounts of one address: a few, then each further one ten minutes after the last,
+// twenty, forty and so on up to a day.
+LimitPolicy NewAccountPolicy(int freeAccounts) {
+    return {freeAccounts, 600.0, kDay, kDay};
+}
+// Reset mails: each replaces the last token, so a few are plenty.
+constexpr LimitPolicy kRecoveryPolicy{3, 600.0, kDay, kDay};
+
+constexpr char kWaitTitle[] = "Please wait";
+constexpr char kTooManyAccounts[] =
+    "Too many new accounts were made from your address.  Please try again later.";
+constexpr char kTooManyRecoveries[] =
+    "Too many password recovery requests were made.  Please try again later.";
+constexpr char kDescriptionTooLong[] =
+    "The game was not created: its description is longer than 32767 characters.";
 
 int64_t UnixSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -27,6 +52,30 @@ int64_t UnixSeconds() {
 
 std::string Op(uint8_t op) {
     return std::string(1, static_cast<char>(op));
+}
+
+SharedFrame FrameOf(std::string_view payload) {
+    return std::make_shared<const std::string>(BuildServerFrame(payload));
+}
+
+// Keys of the attempt limits: accounts of the game and of the account service are apart.
+std::string GameAccountKey(const std::string& account) {
+    return "game:" + account;
+}
+std::string ServiceAccountKey(const std::string& email) {
+    return "mail:" + UpperCase(email);
+}
+
+// Whether a create-game payload that did not decode failed on a description too long for
+// the wire's texts (the player's own client never sends one; a changed client may).
+bool DescriptionTooLong(std::string_view data) {
+    PackedReader reader(data, 1);
+    reader.Text();
+    reader.Text();
+    if (reader.Failed()) return false;
+    int64_t length = reader.Unsigned(1);
+    if (length == kLongTextLength) length = static_cast<uint32_t>(reader.Unsigned(4));
+    return !reader.Failed() && length > kMaxPackedField16;
 }
 
 } // namespace
@@ -57,12 +106,41 @@ const GameServer::Operation GameServer::kOperations[] = {
     {kOpCreateAccountStep2, false, &GameServer::CreateAccountStep2},
 };
 
-GameServer::GameServer(Store& store, ServerOptions options, Send send, Clock clock)
-    : store_(store), options_(std::move(options)), send_(std::move(send)),
-      clock_(std::move(clock)) {}
+GameServer::GameServer(asio::io_context& io, Store& store, ServerOptions options, Send send,
+                       Resume resume, Clock clock)
+    : io_(io), store_(store), options_(std::move(options)), send_(std::move(send)),
+      resume_(std::move(resume)), clock_(std::move(clock)),
+      failedPasswords_(FailedPasswordPolicy(options_.Limits.FreeFailedAttempts)),
+      newAccounts_(NewAccountPolicy(options_.Limits.FreeNewAccounts)),
+      recoveryRequests_(kRecoveryPolicy), workers_(std::max(1u, options_.Limits.HashThreads)) {}
 
-void GameServer::Connected(ClientId client) {
+GameServer::~GameServer() {
+    // Checks not yet begun are dropped; those under way finish before the rest goes.
+    workers_.stop();
+    workers_.join();
+}
+
+void GameServer::Connected(ClientId client, std::string address) {
     clients_[client] = Client{};
+    clients_[client].Address = std::move(address);
+}
+
+bool GameServer::Waiting(ClientId client) const {
+    const auto found = clients_.find(client);
+    return found != clients_.end() && found->second.Waiting;
+}
+
+bool GameServer::LoggedIn(ClientId client) const {
+    const auto found = clients_.find(client);
+    return found != clients_.end() && found->second.LoggedIn;
+}
+
+void GameServer::Tick() {
+    const double now = clock_();
+    std::erase_if(locks_, [now](const auto& entry) { return entry.second.Expires <= now; });
+    failedPasswords_.Forget(now);
+    newAccounts_.Forget(now);
+    recoveryRequests_.Forget(now);
 }
 
 void GameServer::Disconnected(ClientId id) {
@@ -87,7 +165,7 @@ void GameServer::Disconnected(ClientId id) {
 }
 
 void GameServer::Reply(ClientId client, uint8_t op, std::string_view data) {
-    send_(client, Op(op) + std::string(data));
+    send_(client, FrameOf(Op(op) + std::string(data)));
 }
 
 void GameServer::Refuse(ClientId client, std::string_view text) {
@@ -103,6 +181,82 @@ GameServer::Client* GameServer::Online(const std::string& account) {
 
 bool GameServer::HostsGame(const Client& client) const {
     return client.LoggedIn && store_.FindGame(client.Account).has_value();
+}
+
+// The game the client plays in: the one he joined, or his own while he hosts it.
+std::string GameServer::GameOf(const Client& client) const {
+    if (!client.LoggedIn) return {};
+    if (!client.Game.empty()) return client.Game;
+    return HostsGame(client) ? client.Account : std::string();
+}
+
+// ---------------------------------------------------------------- password work
+
+// Runs `work` on a worker thread and `done` on the event loop with its result, unless the
+// client has gone by then. Until `done` has run the connection holds its further payloads,
+// so a client has at most one password job at a time and its payloads keep their order.
+void GameServer::Offload(ClientId id, Client& client, Work work, Done done) {
+    client.Waiting = true;
+    asio::post(workers_, [this, id, work = std::move(work), done = std::move(done)]() mutable {
+        Hashed result = work();
+        asio::post(io_, [this, id, result = std::move(result), done = std::move(done)] {
+            const auto found = clients_.find(id);
+            if (found == clients_.end()) return;
+            found->second.Waiting = false;
+            try {
+                done(id, found->second, result);
+            } catch (const std::exception& error) {
+                std::cerr << "vellumar-server: connection " << id << ": failed: " << error.what()
+                          << ", closed" << std::endl;
+                return resume_(id, false);
+            }
+            resume_(id, true);
+        });
+    });
+}
+
+// Offload for a password check of `account` (a limit key): when the account or the
+// address has failed too often lately, the check waits its turn, and the client hears
+// how long. A check that proves right clears the account's count.
+void GameServer::CheckPassword(ClientId id, Client& client, const std::string& account, Work work,
+                               Done done) {
+    const double now = clock_();
+    const double wait =
+        std::max(failedPasswords_.Wait(account, now), failedPasswords_.Wait(client.Address, now));
+    failedPasswords_.Count(account, now);
+    failedPasswords_.Count(client.Address, now);
+    Done settle = [this, account, done = std::move(done)](ClientId id, Client& client,
+                                                          const Hashed& result) {
+        if (result.Proven) {
+            failedPasswords_.Clear(account);
+            failedPasswords_.Forgive(client.Address);
+        }
+        done(id, client, result);
+    };
+    if (wait <= 0) return Offload(id, client, std::move(work), std::move(settle));
+    client.Waiting = true;
+    const auto seconds = static_cast<long>(std::ceil(wait));
+    Reply(id, kOpMessageBoxLow,
+          EncodeMessageBox("Too many wrong passwords.  This attempt is checked in " +
+                               std::to_string(seconds) + " seconds.",
+                           kWaitTitle));
+    auto timer = std::make_shared<asio::steady_timer>(
+        io_, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                 std::chrono::duration<double>(wait)));
+    timer->async_wait([this, id, timer, work = std::move(work),
+                       settle = std::move(settle)](const std::error_code& error) mutable {
+        const auto found = clients_.find(id);
+        if (error || found == clients_.end()) return;
+        Offload(id, found->second, std::move(work), std::move(settle));
+    });
+}
+
+// Counts a new account of the client's address, or says why there is none.
+bool GameServer::NewAccountAllowed(Client& client) {
+    const double now = clock_();
+    if (newAccounts_.Wait(client.Address, now) > 0) return false;
+    newAccounts_.Count(client.Address, now);
+    return true;
 }
 
 void GameServer::Payload(ClientId id, std::string_view payload) {
@@ -132,26 +286,51 @@ void GameServer::Login(ClientId id, Client& client, std::string_view data) {
     if (login->Password.empty()) return refuse("This account has no password.");
     const std::optional<GameAccount> known = store_.FindGameAccount(login->AccountName);
     if (known) {
-        if (!VerifyPassword(known->PasswordHash, login->Password)) {
-            return refuse("The password of this account is wrong.");
-        }
-        if (known->Handle != login->Handle) store_.SetHandle(login->AccountName, login->Handle);
-    } else if (login->HasVersion) {
-        return refuse("There is no such account.");
-    } else if (!store_.AddGameAccount({login->AccountName, login->Handle,
-                                       HashPassword(login->Password, options_.Cost)})) {
-        return refuse("The account could not be made.");
+        CheckPassword(
+            id, client, GameAccountKey(login->AccountName),
+            [hash = known->PasswordHash, password = login->Password] {
+                return Hashed{VerifyPassword(hash, password), {}, {}};
+            },
+            [this, login = *login](ClientId id, Client& client, const Hashed& result) {
+                if (!result.Proven) {
+                    Reply(id, kOpLogin, Masked("The password of this account is wrong."));
+                    return;
+                }
+                FinishLogin(id, client, login);
+            });
+        return;
     }
-    if (client.LoggedIn && client.Account != login->AccountName) {
+    if (login->HasVersion) return refuse("There is no such account.");
+    if (!NewAccountAllowed(client)) return refuse(kTooManyAccounts);
+    Offload(
+        id, client,
+        [password = login->Password, cost = options_.Cost] {
+            return Hashed{true, HashPassword(password, cost), {}};
+        },
+        [this, login = *login](ClientId id, Client& client, const Hashed& result) {
+            if (!store_.AddGameAccount({login.AccountName, login.Handle, result.Hash})) {
+                Reply(id, kOpLogin, Masked("The account could not be made."));
+                return;
+            }
+            FinishLogin(id, client, login);
+        });
+}
+
+void GameServer::FinishLogin(ClientId id, Client& client, const LoginMessage& login) {
+    if (const std::optional<GameAccount> known = store_.FindGameAccount(login.AccountName);
+        known && known->Handle != login.Handle) {
+        store_.SetHandle(login.AccountName, login.Handle);
+    }
+    if (client.LoggedIn && client.Account != login.AccountName) {
         if (const auto owner = byAccount_.find(client.Account);
             owner != byAccount_.end() && owner->second == id) {
             byAccount_.erase(owner);
         }
     }
     client.LoggedIn = true;
-    client.Account = login->AccountName;
-    client.Handle = login->Handle;
-    client.Product = login->Product;
+    client.Account = login.AccountName;
+    client.Handle = login.Handle;
+    client.Product = login.Product;
     byAccount_[client.Account] = id; // a newer connection of the account takes its messages
     Reply(id, kOpLogin, Masked(kLoginAccepted));
 }
@@ -159,8 +338,8 @@ void GameServer::Login(ClientId id, Client& client, std::string_view data) {
 void GameServer::ForwardGameMessage(ClientId id, Client& client, std::string_view payload) {
     const std::optional<OutgoingGameMessage> message = DecodeOutgoingGameMessage(payload);
     if (!message) return;
-    const std::string forwarded =
-        ForwardedGameMessage(message->Operation, client.Account, message->Body);
+    const SharedFrame forwarded =
+        FrameOf(ForwardedGameMessage(message->Operation, client.Account, message->Body));
     auto deliver = [&](auto&& wanted) {
         for (const auto& [other, receiver] : clients_) {
             if (other != id && receiver.LoggedIn && wanted(receiver)) send_(other, forwarded);
@@ -175,10 +354,10 @@ void GameServer::ForwardGameMessage(ClientId id, Client& client, std::string_vie
         return;
     }
     case kOpSendToGamer:
-        if (Client* receiver = Online(message->Target)) {
-            send_(byAccount_[message->Target], forwarded);
-            (void)receiver;
-        }
+        // A join request is the user's consent to be put into that host's game.
+        if (!message->Body.empty() && static_cast<uint8_t>(message->Body[0]) == kSSJoinGame)
+            client.JoinRequest = message->Target;
+        if (Online(message->Target) != nullptr) send_(byAccount_[message->Target], forwarded);
         return;
     case kOpSendToAll:
         deliver([](const Client&) { return true; });
@@ -202,13 +381,21 @@ void GameServer::UserRecordUpdate(ClientId, Client& client, std::string_view dat
     if (!update) return;
     const std::string key = UpperCase(update->Key);
     if (update->Name != client.Account) {
-        // A host puts players into his own game, or takes them out of it; nothing else of
-        // another user's record can be changed.
+        // A host puts into his own game a player who asked to join it (or whom he let in
+        // before), or takes one of his players out of it; nothing else of another user's
+        // record can be changed.
         Client* other = Online(update->Name);
         if (other == nullptr || key != "GAMEOWNER" || !HostsGame(client)) return;
-        const bool joins = update->Text == client.Account;
-        const bool leaves = update->Text.empty() && other->Game == client.Account;
-        if (joins) admitted_[client.Account].insert(update->Name);
+        const std::string& game = client.Account;
+        const auto admitted = admitted_.find(game);
+        const bool asked = other->JoinRequest == game || other->Game == game ||
+                           (admitted != admitted_.end() && admitted->second.count(update->Name));
+        const bool joins = update->Text == game && asked;
+        const bool leaves = update->Text.empty() && other->Game == game;
+        if (joins) {
+            admitted_[game].insert(update->Name);
+            other->JoinRequest.clear();
+        }
         if (joins || leaves) other->Game = update->Text;
         return;
     }
@@ -274,8 +461,9 @@ void GameServer::AskUserRecords(ClientId id, Client&, std::string_view data) {
     Reply(id, kOpAskUserRecords, EncodeUserRecordList(users));
 }
 
-void GameServer::CreateGame(ClientId, Client& client, std::string_view data) {
+void GameServer::CreateGame(ClientId id, Client& client, std::string_view data) {
     const std::optional<CreateGameMessage> game = DecodeCreateGame(data);
+    if (!game && DescriptionTooLong(data)) return Refuse(id, kDescriptionTooLong);
     if (!game || game->AccountName != client.Account) return;
     store_.PutGame({client.Account, game->Product, client.Handle, game->Description, game->Status});
 }
@@ -326,21 +514,28 @@ void GameServer::GameRecordDelete(ClientId, Client& client, std::string_view dat
     store_.DeleteGame(client.Account);
 }
 
-void GameServer::LockKeys(ClientId id, Client&, std::string_view data) {
+// Locks belong to the game of the player who asks: a user in no game holds none, and the
+// players of one game never stand in the way of another's. Each lock lasts its hold time
+// at most, and one player holds no more than one request's worth of keys.
+void GameServer::LockKeys(ClientId id, Client& client, std::string_view data) {
     const std::optional<LockRequest> request = DecodeLockRequest(data);
     if (!request) return;
     const double now = clock_();
-    bool refused = false;
+    std::erase_if(locks_, [now](const auto& entry) { return entry.second.Expires <= now; });
+    const std::string game = GameOf(client);
+    bool refused = game.empty();
+    std::size_t held = 0;
+    for (const auto& [key, lock] : locks_)
+        held += lock.Holder == id ? 1 : 0;
+    refused = refused || held + request->Keys.size() > kMaxLockKeys;
     for (uint32_t key : request->Keys) {
-        const auto held = locks_.find({request->GameNumber, key});
-        if (held != locks_.end() && held->second.Holder != id && held->second.Expires > now) {
-            refused = true;
-        }
+        const auto found = locks_.find({game, request->GameNumber, key});
+        if (found != locks_.end() && found->second.Holder != id) refused = true;
     }
     if (!refused) {
         const double hold = std::min<double>(request->HoldSeconds, kMaxLockHold);
         for (uint32_t key : request->Keys)
-            locks_[{request->GameNumber, key}] = {id, now + hold};
+            locks_[{game, request->GameNumber, key}] = {id, now + hold};
     }
     Reply(id, kOpLockKeys, EncodeLockReply({request->RequestId, refused}));
 }
@@ -390,15 +585,29 @@ void GameServer::RecoverPassword(ClientId id, Client& client, std::string_view d
     if (!texts) return;
     client.ServiceEmail.clear();
     const std::string& email = texts->front();
+    const double now = clock_();
+    const std::string account = ServiceAccountKey(email);
+    if (recoveryRequests_.Wait(client.Address, now) > 0 ||
+        recoveryRequests_.Wait(account, now) > 0) {
+        return Refuse(id, kTooManyRecoveries);
+    }
+    recoveryRequests_.Count(client.Address, now);
     if (!store_.FindServiceAccount(email)) {
         Reply(id, kOpRecoverPassword, PackUnsigned(2, 1));
         return;
     }
+    recoveryRequests_.Count(account, now);
     const std::string token = NewResetToken();
-    store_.SetResetToken(email, HashPassword(token, options_.Cost),
-                         UnixSeconds() + kResetTokenSeconds);
-    WriteResetMail(email, token);
-    Reply(id, kOpRecoverPassword, PackUnsigned(1, 1));
+    Offload(
+        id, client,
+        [token, cost = options_.Cost] {
+            return Hashed{true, HashPassword(token, cost), {}};
+        },
+        [this, email, token](ClientId id, Client&, const Hashed& result) {
+            store_.SetResetToken(email, result.Hash, UnixSeconds() + kResetTokenSeconds);
+            WriteResetMail(email, token);
+            Reply(id, kOpRecoverPassword, PackUnsigned(1, 1));
+        });
 }
 
 void GameServer::AccountSignIn(ClientId id, Client& client, std::string_view data) {
@@ -408,12 +617,22 @@ void GameServer::AccountSignIn(ClientId id, Client& client, std::string_view dat
     const std::optional<ServiceAccount> account = store_.FindServiceAccount((*texts)[0]);
     if (!account) {
         Reply(id, kOpAccountSignIn, PackUnsigned(2, 1));
-    } else if (!VerifyPassword(account->PasswordHash, (*texts)[1])) {
-        Reply(id, kOpAccountSignIn, PackUnsigned(3, 1));
-    } else {
-        client.ServiceEmail = account->Email;
-        Reply(id, kOpAccountSignIn, PackUnsigned(1, 1) + RecordOf(*account));
+        return;
     }
+    CheckPassword(
+        id, client, ServiceAccountKey(account->Email),
+        [hash = account->PasswordHash, password = (*texts)[1]] {
+            return Hashed{VerifyPassword(hash, password), {}, {}};
+        },
+        [this, email = account->Email](ClientId id, Client& client, const Hashed& result) {
+            const std::optional<ServiceAccount> account = store_.FindServiceAccount(email);
+            if (!result.Proven || !account) {
+                Reply(id, kOpAccountSignIn, PackUnsigned(3, 1));
+                return;
+            }
+            client.ServiceEmail = account->Email;
+            Reply(id, kOpAccountSignIn, PackUnsigned(1, 1) + RecordOf(*account));
+        });
 }
 
 void GameServer::CreateAccount(ClientId id, Client&, std::string_view data) {
@@ -435,18 +654,25 @@ void GameServer::CreateAccountStep2(ClientId id, Client& client, std::string_vie
         Refuse(id, "Password required and must be at least six characters");
         return;
     }
-    const ServiceAccount account{
-        d.Email,
-        d.RegistrationName,
-        HashPassword(d.Password, options_.Cost),
-        d.Phone,
-        d.SecretQuestion,
-        d.SecretAnswer.empty() ? "" : HashPassword(d.SecretAnswer, options_.Cost),
-        d.ReservedText1,
-        d.ReservedText2,
-        d.ReservedText3,
-        d.ReservedTail};
-    Reply(id, kOpCreateAccountStep2, PackUnsigned(store_.AddServiceAccount(account) ? 1 : 2, 1));
+    if (store_.FindServiceAccount(d.Email)) {
+        Reply(id, kOpCreateAccountStep2, PackUnsigned(2, 1));
+        return;
+    }
+    if (!NewAccountAllowed(client)) return Refuse(id, kTooManyAccounts);
+    Offload(
+        id, client,
+        [password = d.Password, answer = d.SecretAnswer, cost = options_.Cost] {
+            return Hashed{true, HashPassword(password, cost),
+                          answer.empty() ? "" : HashPassword(answer, cost)};
+        },
+        [this, d](ClientId id, Client&, const Hashed& result) {
+            const ServiceAccount account{d.Email,         d.RegistrationName, result.Hash,
+                                         d.Phone,         d.SecretQuestion,   result.SecondHash,
+                                         d.ReservedText1, d.ReservedText2,    d.ReservedText3,
+                                         d.ReservedTail};
+            Reply(id, kOpCreateAccountStep2,
+                  PackUnsigned(store_.AddServiceAccount(account) ? 1 : 2, 1));
+        });
 }
 
 void GameServer::AccountUpdate(ClientId id, Client& client, std::string_view data) {
@@ -457,33 +683,49 @@ void GameServer::AccountUpdate(ClientId id, Client& client, std::string_view dat
         const auto texts = DecodeTexts(data.substr(1), 2);
         if (!texts) return;
         const std::optional<ServiceAccount> account = store_.FindServiceAccount((*texts)[0]);
-        const bool signedIn = account && client.ServiceEmail == account->Email;
-        if (!account || (!signedIn && !VerifyPassword(account->PasswordHash, (*texts)[1]))) {
-            Refuse(id, "Password error.");
-            return;
-        }
-        Reply(id, kOpAccountUpdate, PackUnsigned(1, 1) + RecordOf(*account));
+        if (!account) return Refuse(id, "Password error.");
+        auto answer = [this](ClientId id, Client&, const ServiceAccount& account) {
+            Reply(id, kOpAccountUpdate, PackUnsigned(1, 1) + RecordOf(account));
+        };
+        if (client.ServiceEmail == account->Email) return answer(id, client, *account);
+        CheckPassword(
+            id, client, ServiceAccountKey(account->Email),
+            [hash = account->PasswordHash, password = (*texts)[1]] {
+                return Hashed{VerifyPassword(hash, password), {}, {}};
+            },
+            [this, answer, account = *account](ClientId id, Client& client, const Hashed& result) {
+                if (!result.Proven) return Refuse(id, "Password error.");
+                answer(id, client, account);
+            });
         return;
     }
     AccountDetails d;
     int32_t position = 2;
     if (!ReadAccountRecord(data, position, d)) return;
     // Only the account signed in on this connection, and never its name or e-mail.
-    std::optional<ServiceAccount> account = store_.FindServiceAccount(client.ServiceEmail);
+    const std::optional<ServiceAccount> account = store_.FindServiceAccount(client.ServiceEmail);
     if (client.ServiceEmail.empty() || !account || d.Email != account->Email) {
         Refuse(id, "You must login to your account first");
         return;
     }
-    account->Phone = d.Phone;
-    if (!d.SecretQuestion.empty()) account->SecretQuestion = d.SecretQuestion;
-    if (!d.SecretAnswer.empty())
-        account->SecretAnswerHash = HashPassword(d.SecretAnswer, options_.Cost);
-    account->Reserved1 = d.ReservedText1;
-    account->Reserved2 = d.ReservedText2;
-    account->Reserved3 = d.ReservedText3;
-    account->ReservedTail = d.ReservedTail;
-    store_.UpdateServiceAccount(*account);
-    Reply(id, kOpAccountUpdate, PackUnsigned(0, 1));
+    Offload(
+        id, client,
+        [answer = d.SecretAnswer, cost = options_.Cost] {
+            return Hashed{true, answer.empty() ? "" : HashPassword(answer, cost), {}};
+        },
+        [this, d](ClientId id, Client& client, const Hashed& result) {
+            std::optional<ServiceAccount> account = store_.FindServiceAccount(client.ServiceEmail);
+            if (!account) return Refuse(id, "You must login to your account first");
+            account->Phone = d.Phone;
+            if (!d.SecretQuestion.empty()) account->SecretQuestion = d.SecretQuestion;
+            if (!result.Hash.empty()) account->SecretAnswerHash = result.Hash;
+            account->Reserved1 = d.ReservedText1;
+            account->Reserved2 = d.ReservedText2;
+            account->Reserved3 = d.ReservedText3;
+            account->ReservedTail = d.ReservedTail;
+            store_.UpdateServiceAccount(*account);
+            Reply(id, kOpAccountUpdate, PackUnsigned(0, 1));
+        });
 }
 
 void GameServer::ChangePassword(ClientId id, Client& client, std::string_view data) {
@@ -491,31 +733,38 @@ void GameServer::ChangePassword(ClientId id, Client& client, std::string_view da
     if (!texts) return;
     client.ServiceEmail.clear();
     const auto& [email, oldPassword, newPassword] = std::tie((*texts)[0], (*texts)[1], (*texts)[2]);
-    std::optional<ServiceAccount> account = store_.FindServiceAccount(email);
+    const std::optional<ServiceAccount> account = store_.FindServiceAccount(email);
     if (!account) {
         Reply(id, kOpChangePassword, PackUnsigned(2, 1));
-        return;
-    }
-    bool proven = VerifyPassword(account->PasswordHash, oldPassword);
-    if (!proven) {
-        // A reset token from the recovery mail stands in for the old password once.
-        const auto token = store_.ResetToken(account->Email);
-        proven =
-            token && token->second > UnixSeconds() && VerifyPassword(token->first, oldPassword);
-    }
-    if (!proven) {
-        Reply(id, kOpChangePassword, PackUnsigned(3, 1));
         return;
     }
     if (newPassword.size() < kMinPasswordLength) {
         Refuse(id, "Password required and must be at least six characters");
         return;
     }
-    account->PasswordHash = HashPassword(newPassword, options_.Cost);
-    store_.UpdateServiceAccount(*account);
-    store_.ClearResetToken(account->Email);
-    client.ServiceEmail = account->Email;
-    Reply(id, kOpChangePassword, PackUnsigned(1, 1) + RecordOf(*account));
+    // A reset token from the recovery mail stands in for the old password once.
+    std::optional<std::pair<std::string, int64_t>> token = store_.ResetToken(account->Email);
+    if (token && token->second <= UnixSeconds()) token.reset();
+    CheckPassword(
+        id, client, ServiceAccountKey(account->Email),
+        [hash = account->PasswordHash, token, oldPassword = std::string(oldPassword),
+         newPassword = std::string(newPassword), cost = options_.Cost] {
+            const bool proven = VerifyPassword(hash, oldPassword) ||
+                                (token && VerifyPassword(token->first, oldPassword));
+            return Hashed{proven, proven ? HashPassword(newPassword, cost) : "", {}};
+        },
+        [this, email = account->Email](ClientId id, Client& client, const Hashed& result) {
+            std::optional<ServiceAccount> account = store_.FindServiceAccount(email);
+            if (!result.Proven || !account) {
+                Reply(id, kOpChangePassword, PackUnsigned(3, 1));
+                return;
+            }
+            account->PasswordHash = result.Hash;
+            store_.UpdateServiceAccount(*account);
+            store_.ClearResetToken(account->Email);
+            client.ServiceEmail = account->Email;
+            Reply(id, kOpChangePassword, PackUnsigned(1, 1) + RecordOf(*account));
+        });
 }
 
 } // namespace vellumar::server

@@ -1,18 +1,27 @@
 // What vellumar-server does with each payload, apart from sockets: logins and accounts,
 // the records of logged-in users and of games, forwarding game messages, and cell locks.
-// Every operation is checked against the account logged in on that connection.
+// Every operation is checked against the account logged in on that connection, and every
+// game-scoped one against that account's game. Passwords are hashed and checked on a few
+// worker threads; while a connection's check runs, its further payloads wait, so they are
+// still handled in the order they came.
 #pragma once
 
+#include <asio.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
+#include "net/payloads.h"
+#include "server/attempt_limiter.h"
 #include "server/passwords.h"
+#include "server/server_limits.h"
 #include "server/store.h"
 
 namespace vellumar::server {
@@ -23,22 +32,39 @@ struct ServerOptions {
     HashCost Cost = HashCost::Interactive;
     // Where reset messages wait for the operator's mail system, one file each.
     std::filesystem::path Outbox;
+    ServerLimits Limits;
 };
+
+// A whole frame, built once and shared by every connection it goes to.
+using SharedFrame = std::shared_ptr<const std::string>;
 
 class GameServer {
   public:
-    using Send = std::function<void(ClientId, std::string payload)>;
+    using Send = std::function<void(ClientId, SharedFrame)>;
+    // Its held payloads may go on; or, when `keep` is false, the connection is closed.
+    using Resume = std::function<void(ClientId, bool keep)>;
     using Clock = std::function<double()>; // seconds, monotonic
 
-    GameServer(Store& store, ServerOptions options, Send send, Clock clock);
+    // Replies of the workers, and delayed attempts, run on `io`.
+    GameServer(asio::io_context& io, Store& store, ServerOptions options, Send send, Resume resume,
+               Clock clock);
+    ~GameServer();
 
-    void Connected(ClientId client);
+    void Connected(ClientId client, std::string address);
     void Payload(ClientId client, std::string_view payload);
     void Disconnected(ClientId client);
+    // True while a password check of the client runs: its next payloads must wait.
+    bool Waiting(ClientId client) const;
+    bool LoggedIn(ClientId client) const;
+    // Drops expired locks and forgotten attempt counts; called every second or so.
+    void Tick();
     std::size_t ClientCount() const { return clients_.size(); }
 
   private:
     struct Client {
+        std::string Address;
+        bool Waiting = false;    // a password check runs; the connection holds its payloads
+        std::string JoinRequest; // the game this user last asked to join
         bool LoggedIn = false;
         std::string Account;
         std::string Handle;
@@ -54,6 +80,15 @@ class GameServer {
         ClientId Holder;
         double Expires;
     };
+    using LockKey = std::tuple<std::string, uint16_t, uint32_t>; // game, its number, the cell
+    // What a worker hands back: whether a password proved right, and new hashes.
+    struct Hashed {
+        bool Proven = false;
+        std::string Hash;
+        std::string SecondHash;
+    };
+    using Work = std::function<Hashed()>;
+    using Done = std::function<void(ClientId, Client&, const Hashed&)>;
     using Handler = void (GameServer::*)(ClientId, Client&, std::string_view data);
     struct Operation {
         uint8_t Op;
@@ -66,6 +101,12 @@ class GameServer {
     void Refuse(ClientId client, std::string_view text);
     Client* Online(const std::string& account);
     bool HostsGame(const Client& client) const;
+    std::string GameOf(const Client& client) const;
+
+    void CheckPassword(ClientId id, Client& client, const std::string& account, Work work,
+                       Done done);
+    void Offload(ClientId id, Client& client, Work work, Done done);
+    bool NewAccountAllowed(Client& client);
 
     void Login(ClientId id, Client& client, std::string_view data);
     void ForwardGameMessage(ClientId id, Client& client, std::string_view payload);
@@ -89,17 +130,25 @@ class GameServer {
     std::string RecordOf(const ServiceAccount& account) const;
     void ReleaseLocks(ClientId id);
     void WriteResetMail(const std::string& email, const std::string& token);
+    void FinishLogin(ClientId id, Client& client, const LoginMessage& login);
 
+    asio::io_context& io_;
     Store& store_;
     ServerOptions options_;
     Send send_;
+    Resume resume_;
     Clock clock_;
     std::unordered_map<ClientId, Client> clients_;
     std::unordered_map<std::string, ClientId> byAccount_;
-    std::map<std::pair<uint16_t, uint32_t>, Lock> locks_; // by game number and cell key
+    std::map<LockKey, Lock> locks_;
     // By game: the accounts its host has let in (they may rejoin after a reconnect).
     std::map<std::string, std::set<std::string>> admitted_;
     uint64_t mails_ = 0;
+    AttemptLimiter failedPasswords_;  // by account and by address
+    AttemptLimiter newAccounts_;      // by address
+    AttemptLimiter recoveryRequests_; // by account and by address
+    // Last, so that it stops (and no worker touches this object) before the rest goes.
+    asio::thread_pool workers_;
 };
 
 } // namespace vellumar::server

@@ -1,5 +1,8 @@
-// vellumar-server --port 5555 --data DIR [--address 0.0.0.0]: the game server. The data
-// folder holds the database and the TLS certificate and key, made on the first start.
+// vellumar-server --port 5555 --data DIR [--address 0.0.0.0] [limits]: the game server.
+// The data folder holds the database and the TLS certificate and key, made on the first
+// start.
+#include <openssl/ssl.h>
+
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 #include <cstring>
@@ -25,12 +28,58 @@ struct Arguments {
     int Port = 5555;
     fs::path Data;
     HashCost Cost = HashCost::Interactive;
+    ServerLimits Limits;
+};
+
+// The limits an operator (or a test) may set, each a number.
+struct LimitOption {
+    const char* Name;
+    double ServerLimits::*Seconds;
+    std::size_t ServerLimits::*Count;
+};
+constexpr LimitOption kLimitOptions[] = {
+    {"--login-time", &ServerLimits::LoginTime, nullptr},
+    {"--frame-time", &ServerLimits::FrameTime, nullptr},
+    {"--idle-time", &ServerLimits::IdleTime, nullptr},
+    {"--connections", nullptr, &ServerLimits::Connections},
+    {"--connections-per-address", nullptr, &ServerLimits::ConnectionsPerAddress},
+    {"--send-queue", nullptr, &ServerLimits::SendQueue},
 };
 
 int Usage() {
     std::cerr << "usage: vellumar-server --port PORT --data DIR [--address ADDRESS]\n"
+                 "         [--login-time S] [--frame-time S] [--idle-time S] [--connections N]\n"
+                 "         [--connections-per-address N] [--send-queue BYTES] [--hash-threads N]\n"
+                 "         [--failed-logins N] [--accounts-per-address N]\n"
                  "  --port 0 picks a free port; the port is printed on the first line.\n";
     return 2;
+}
+
+bool ParseLimit(const std::string& name, const std::string& value, ServerLimits& limits) {
+    double number = 0;
+    try {
+        std::size_t used = 0;
+        number = std::stod(value, &used);
+        if (used != value.size() || !(number > 0) || number > 1e9) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (const LimitOption& option : kLimitOptions) {
+        if (name != option.Name) continue;
+        if (option.Seconds) limits.*option.Seconds = number;
+        if (option.Count) limits.*option.Count = static_cast<std::size_t>(number);
+        return true;
+    }
+    if (name == "--hash-threads") {
+        limits.HashThreads = static_cast<unsigned>(std::min(number, 64.0));
+    } else if (name == "--failed-logins") {
+        limits.FreeFailedAttempts = static_cast<int>(number);
+    } else if (name == "--accounts-per-address") {
+        limits.FreeNewAccounts = static_cast<int>(number);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool Parse(int argc, char** argv, Arguments& arguments) {
@@ -53,11 +102,24 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
             arguments.Data = value;
         } else if (name == "--address") {
             arguments.Address = value;
-        } else {
+        } else if (!ParseLimit(name, value, arguments.Limits)) {
             return false;
         }
     }
     return !arguments.Data.empty();
+}
+
+// Runs the event loop to its end. A handler that fails outside any one connection's
+// payloads is logged and the loop goes on: one fault does not end every player's game.
+void RunLoop(asio::io_context& io) {
+    for (;;) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception& error) {
+            std::cerr << "vellumar-server: a handler failed: " << error.what() << std::endl;
+        }
+    }
 }
 
 } // namespace
@@ -79,10 +141,13 @@ int main(int argc, char** argv) {
                         asio::ssl::context::no_tlsv1_1);
         tls.use_certificate_chain_file((arguments.Data / kCertificateFile).string());
         tls.use_private_key_file((arguments.Data / kKeyFile).string(), asio::ssl::context::pem);
+        // An idle connection gives its TLS buffers back: most connections are idle.
+        SSL_CTX_set_mode(tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
 
         const asio::ip::tcp::endpoint at(asio::ip::make_address(arguments.Address),
                                          static_cast<uint16_t>(arguments.Port));
-        TlsServer server(io, tls, at, store, {arguments.Cost, arguments.Data / kOutboxFolder});
+        TlsServer server(io, tls, at, store,
+                         {arguments.Cost, arguments.Data / kOutboxFolder, arguments.Limits});
         asio::signal_set signals(io, SIGINT, SIGTERM);
         signals.async_wait([&](const std::error_code&, int) {
             server.Stop();
@@ -90,7 +155,7 @@ int main(int argc, char** argv) {
         });
         std::cout << "vellumar-server listening on " << arguments.Address << ":" << server.Port()
                   << std::endl;
-        io.run();
+        RunLoop(io);
     } catch (const std::exception& error) {
         std::cerr << "vellumar-server: " << error.what() << "\n";
         return 1;

@@ -1,12 +1,15 @@
 // The listening socket and the TLS connections of vellumar-server, all on one asio event
-// loop. Bytes become payloads through the shared frame reader; a connection that breaks
-// the framing, or lets too much wait unsent, is closed without disturbing the others.
+// loop. Bytes become payloads through the shared frame reader. What a connection may cost
+// is bounded (server_limits.h): a connection that breaks the framing, lets too much wait
+// unsent, stays silent or half-way through a frame too long, or never logs in, is closed
+// without disturbing the others; so is one whose handler fails.
 #pragma once
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "server/game_server.h"
@@ -26,14 +29,24 @@ class TlsServer {
   private:
     friend class Connection;
     void Accept();
-    void Send(ClientId client, std::string payload);
+    void AcceptLater();
+    void Admit(asio::ip::tcp::socket socket);
+    void Sweep();
+    void Send(ClientId client, SharedFrame frame);
+    void Resume(ClientId client, bool keep);
     void Closed(ClientId client);
 
     asio::io_context& io_;
     asio::ssl::context& tls_;
+    ServerLimits limits_;
     asio::ip::tcp::acceptor acceptor_;
+    asio::steady_timer acceptPause_;
+    asio::steady_timer sweep_;
+    double acceptBackoff_ = 0; // seconds; grows while accepting fails
     GameServer game_;
     std::unordered_map<ClientId, std::shared_ptr<Connection>> connections_;
+    std::unordered_map<std::string, std::size_t> perAddress_;
+    std::size_t receiving_ = 0; // bytes of large unfinished frames, all connections
     ClientId nextId_ = 1;
 };
 

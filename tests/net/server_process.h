@@ -12,14 +12,22 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace vellumar::test {
 
+// The arguments of the server most tests want: quick password hashes, and limits wide
+// enough that many test clients from 127.0.0.1 are not taken for one abusive address.
+inline const std::vector<std::string> kTestServerArguments = {
+    "--test-hashes", "--connections-per-address", "100000", "--accounts-per-address", "100000"};
+
 class ServerProcess {
   public:
-    ServerProcess() {
+    ServerProcess() : ServerProcess(kTestServerArguments) {}
+    // The server with `arguments` after the port, address and data folder.
+    explicit ServerProcess(const std::vector<std::string>& arguments) {
         std::random_device random;
         folder_ = std::filesystem::temp_directory_path() /
                   ("vellumar-server-test-" + std::to_string(random()));
@@ -31,11 +39,13 @@ class ServerProcess {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string data = Data().string();
-        const char* argv[] = {VELLUMAR_SERVER_PATH, "--port",        "0",
-                              "--address",          "127.0.0.1",     "--data",
-                              data.c_str(),         "--test-hashes", nullptr};
-        if (posix_spawn(&pid_, VELLUMAR_SERVER_PATH, &actions, nullptr, const_cast<char**>(argv),
-                        environ) != 0) {
+        std::vector<const char*> argv = {VELLUMAR_SERVER_PATH, "--port", "0",         "--address",
+                                         "127.0.0.1",          "--data", data.c_str()};
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, VELLUMAR_SERVER_PATH, &actions, nullptr,
+                        const_cast<char**>(argv.data()), environ) != 0) {
             throw std::runtime_error("cannot start vellumar-server");
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -59,6 +69,7 @@ class ServerProcess {
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     uint16_t Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
     std::filesystem::path Folder() const { return folder_; }
     std::filesystem::path Data() const { return folder_ / "data"; }
     std::filesystem::path Certificate() const { return Data() / "server.crt"; }

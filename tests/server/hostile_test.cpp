@@ -1,0 +1,427 @@
+// The real server among hostile clients, with passwords hashed at their real cost: storms
+// of wrong passwords beside a chat, clients that never read, connections that stall or
+// fall silent, the descriptor limit, and users who reach into games that are not theirs.
+// Every wait has a time limit; the server's own time limits are shortened by its options.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "net/server_process.h"
+#include "raw_client.h"
+
+namespace vellumar::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string OpByte(uint8_t op) {
+    return std::string(1, static_cast<char>(op));
+}
+
+// True once `condition` holds, false when `seconds` passed first.
+bool Eventually(const std::function<bool()>& condition, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The server's resident memory in bytes.
+std::size_t ResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// The processor time the server has used, in seconds.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15) ticks += std::stod(field); // utime, stime
+        if (index == 15) break;
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string ChatTo(const std::string& account, const std::string& text) {
+    return BuildGameMessage(kOpSendToGamer, kSSChat, account, "Tester", 0, text);
+}
+
+std::string LockRequestOf(uint16_t id, uint16_t gameNumber, uint32_t key, uint16_t hold) {
+    return OpByte(kOpLockKeys) + EncodeLockRequest({hold, id, gameNumber, {key}});
+}
+
+// The lock reply's refused flag, or nullopt when none came.
+std::optional<bool> LockRefused(RawClient& client) {
+    const auto reply = client.ReceiveOp(kOpLockKeys);
+    if (!reply) return std::nullopt;
+    const auto decoded = DecodeLockReply(reply->substr(1));
+    if (!decoded) return std::nullopt;
+    return decoded->Refused;
+}
+
+// A server with real password hashes and the given options.
+struct Hostile {
+    explicit Hostile(std::vector<std::string> arguments = {})
+        : server(arguments), tls(TrustingContext(server.Certificate().string())) {}
+    std::unique_ptr<RawClient> Client(const char* from = nullptr, int receiveBuffer = 0) {
+        auto client = std::make_unique<RawClient>(io, tls);
+        if (!client->Connect(server.Port(), 10000, from, receiveBuffer)) return nullptr;
+        return client;
+    }
+    ServerProcess server;
+    asio::io_context io;
+    asio::ssl::context tls;
+};
+
+TEST(ServerHostile, WrongPasswordStormLeavesChatFlowing) {
+    // No attempt limit here: the storm is all real hashing work, as a crowd of addresses
+    // would make it.
+    Hostile setup({"--failed-logins", "1000000", "--connections-per-address", "100"});
+    auto alice = setup.Client("127.0.0.2");
+    auto bob = setup.Client("127.0.0.3");
+    auto victim = setup.Client("127.0.0.4");
+    ASSERT_TRUE(alice && alice->LogIn("alice", "Alice"));
+    ASSERT_TRUE(bob && bob->LogIn("bob", "Bob"));
+    ASSERT_TRUE(victim && victim->LogIn("victim", "Victim"));
+
+    constexpr int kStormers = 4;
+    std::atomic<bool> storming = true;
+    std::atomic<int> refusals = 0;
+    std::vector<std::thread> storm;
+    for (int i = 0; i < kStormers; ++i) {
+        storm.emplace_back([&, i] {
+            const std::string from = "127.0.1." + std::to_string(i + 1);
+            auto attacker = setup.Client(from.c_str());
+            if (!attacker) return;
+            while (storming) {
+                if (!attacker->SendLogin("victim", "Mallory", "guess-" + std::to_string(i))) return;
+                if (attacker->ReceiveOp(kOpLogin)) ++refusals;
+            }
+        });
+    }
+    ASSERT_TRUE(Eventually([&] { return refusals >= kStormers; }, 30));
+
+    constexpr int kChats = 30;
+    double worst = 0;
+    for (int i = 0; i < kChats; ++i) {
+        const auto sent = Clock::now();
+        ASSERT_TRUE(alice->Send(ChatTo("bob", "line " + std::to_string(i))));
+        const auto payload = bob->ReceiveOp(kOpSendToGamer);
+        ASSERT_TRUE(payload) << "chat " << i << " lost";
+        const auto chat = DecodeIncomingGameMessage(*payload);
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(chat->Data, "line " + std::to_string(i));
+        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - sent).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    const int during = refusals;
+    storming = false;
+    for (std::thread& thread : storm)
+        thread.join();
+    EXPECT_LT(worst, 1.0) << "the slowest chat line took " << worst << " s";
+    EXPECT_GT(during, kStormers) << "the storm was not hashing";
+}
+
+TEST(ServerHostile, RepeatedFailuresMakeAttemptsWait) {
+    Hostile setup({"--accounts-per-address", "2", "--connections-per-address", "100"});
+    auto owner = setup.Client("127.0.0.2");
+    ASSERT_TRUE(owner && owner->LogIn("owner", "Owner"));
+
+    // Wrong passwords from two addresses: the first few are answered at once, then the
+    // client hears that its attempt waits.
+    auto attacker = setup.Client("127.0.2.1");
+    ASSERT_TRUE(attacker);
+    bool limited = false;
+    for (int attempt = 0; attempt < 12 && !limited; ++attempt) {
+        ASSERT_TRUE(attacker->SendLogin("owner", "Mallory", "wrong"));
+        const auto reply = attacker->Receive();
+        ASSERT_TRUE(reply);
+        limited = static_cast<uint8_t>((*reply)[0]) == kOpMessageBoxLow;
+        if (!limited) {
+            EXPECT_EQ(static_cast<uint8_t>((*reply)[0]), kOpLogin);
+        }
+    }
+    EXPECT_TRUE(limited);
+
+    // The account is limited whatever the address: even its right password waits now.
+    auto late = setup.Client("127.0.2.2");
+    ASSERT_TRUE(late && late->SendLogin("owner", "Owner", "secret-owner"));
+    const auto first = late->Receive();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(static_cast<uint8_t>((*first)[0]), kOpMessageBoxLow);
+
+    // New accounts: two from one address, then a clear refusal.
+    auto maker = setup.Client("127.0.3.1");
+    ASSERT_TRUE(maker && maker->LogIn("first", "First"));
+    ASSERT_TRUE(maker->LogIn("second", "Second"));
+    ASSERT_TRUE(maker->SendLogin("third", "Third", "secret-third"));
+    const auto refusal = maker->ReceiveOp(kOpLogin);
+    ASSERT_TRUE(refusal);
+    const auto why = DecodeTexts(refusal->substr(1), 1);
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->front().find("Too many new accounts"), std::string::npos);
+
+    // Password recovery: a few requests, then a message instead of more mails.
+    auto asker = setup.Client("127.0.4.1");
+    ASSERT_TRUE(asker);
+    int boxes = 0;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(asker->Send(OpByte(kOpRecoverPassword) + Masked("nobody@example.org")));
+        const auto reply = asker->Receive();
+        ASSERT_TRUE(reply);
+        boxes += static_cast<uint8_t>((*reply)[0]) == kOpMessageBox ? 1 : 0;
+    }
+    EXPECT_GE(boxes, 1);
+}
+
+TEST(ServerHostile, ClientsThatNeverReadCostBoundedMemory) {
+    Hostile setup({"--connections-per-address", "100", "--accounts-per-address", "100"});
+    const pid_t pid = setup.server.Pid();
+    constexpr int kSleepers = 30;
+    std::vector<std::unique_ptr<RawClient>> sleepers;
+    for (int i = 0; i < kSleepers; ++i) {
+        sleepers.push_back(setup.Client(nullptr, 4096));
+        ASSERT_TRUE(sleepers.back() && sleepers.back()->LogIn("s" + std::to_string(i), "S"));
+    }
+    auto sender = setup.Client();
+    ASSERT_TRUE(sender && sender->LogIn("sender", "Sender"));
+    // A ping flood before any login, never read either.
+    auto pinger = setup.Client(nullptr, 4096);
+    ASSERT_TRUE(pinger);
+    const std::size_t before = ResidentBytes(pid);
+
+    constexpr int kMessages = 96;
+    const std::string line(256 * 1024, 'x');
+    const std::string broadcast =
+        BuildServerFrame(BuildGameMessage(kOpSendToAll, kSSChat, "", "Sender", 0, line));
+    const std::string ping = BuildServerFrame(OpByte(kOpPing));
+    std::string pings;
+    for (int i = 0; i < 512; ++i)
+        pings += ping;
+    for (int i = 0; i < kMessages; ++i) {
+        ASSERT_TRUE(sender->SendBytes(broadcast));
+        pinger->SendBytes(pings);
+    }
+    // The sender still has the server's ear once the broadcasts are through.
+    ASSERT_TRUE(sender->Send(OpByte(kOpPing)));
+    ASSERT_TRUE(sender->ReceiveOp(kOpPing));
+    const std::size_t after = ResidentBytes(pid);
+    // Copied to every sleeper, the 24 MiB would be 700 MiB; shared, and with the too-slow
+    // readers dropped, the growth is a small part of it (allocator and sanitizer slack
+    // included).
+    EXPECT_LT(after, before + 192u * 1024u * 1024u)
+        << "grew from " << before / 1024 / 1024 << " MiB to " << after / 1024 / 1024 << " MiB";
+    for (int i = 0; i < kSleepers; ++i)
+        EXPECT_TRUE(sleepers[i]->WaitClosed(10000)) << "sleeper " << i << " still open";
+    EXPECT_TRUE(pinger->WaitClosed(10000));
+    EXPECT_TRUE(setup.server.Running());
+}
+
+TEST(ServerHostile, StalledAndSilentConnectionsAreClosed) {
+    Hostile setup({"--login-time", "2", "--frame-time", "2", "--idle-time", "3"});
+    auto neverLogsIn = setup.Client();
+    auto trickler = setup.Client();
+    auto silent = setup.Client();
+    auto talker = setup.Client();
+    auto oversized = setup.Client();
+    ASSERT_TRUE(neverLogsIn && trickler && silent && talker && oversized);
+    ASSERT_TRUE(trickler->LogIn("trickler", "T"));
+    ASSERT_TRUE(silent->LogIn("silent", "S"));
+    ASSERT_TRUE(talker->LogIn("talker", "K"));
+
+    // Before a login only a small frame is taken: a long one is refused at its header.
+    ASSERT_TRUE(oversized->SendBytes(std::string("$$\x00\x01\x00\x00", 6)));
+    EXPECT_TRUE(oversized->WaitClosed(5000));
+
+    // A frame begun and fed a byte at a time never finishes in time.
+    const std::string frame = BuildServerFrame(OpByte(kOpPing) + std::string(64, 'x'));
+    std::atomic<bool> trickling = true;
+    std::thread drip([&] {
+        for (std::size_t i = 0; i < frame.size() && trickling; ++i) {
+            if (!trickler->SendBytes(frame.substr(i, 1))) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    const auto started = Clock::now();
+    EXPECT_TRUE(neverLogsIn->WaitClosed(10000));
+    // The talker writes a keep-alive every half second and outlives the silent one.
+    bool silentClosed = false;
+    while (!silentClosed && Clock::now() - started < std::chrono::seconds(15)) {
+        ASSERT_TRUE(talker->Send(OpByte(kOpKeepAlive)));
+        silentClosed = silent->WaitClosed(500);
+    }
+    EXPECT_TRUE(silentClosed);
+    ASSERT_TRUE(talker->Send(OpByte(kOpPing)));
+    EXPECT_TRUE(talker->ReceiveOp(kOpPing)) << "a talking client was closed";
+    trickling = false;
+    drip.join();
+    EXPECT_TRUE(trickler->WaitClosed(10000));
+}
+
+TEST(ServerHostile, TooManyConnectionsFromOneAddressAreRefused) {
+    Hostile setup({"--connections-per-address", "3"});
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(setup.Client("127.0.5.1"));
+        ASSERT_TRUE(held.back());
+    }
+    EXPECT_FALSE(setup.Client("127.0.5.1")) << "a fourth connection from one address";
+    EXPECT_TRUE(setup.Client("127.0.5.2")) << "another address was refused";
+}
+
+TEST(ServerHostile, DescriptorLimitReachedWithoutSpinning) {
+    Hostile setup({"--connections-per-address", "1000"});
+    const pid_t pid = setup.server.Pid();
+    const rlimit low{48, 48};
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &low, nullptr), 0);
+
+    // Plain TCP connections, far more than the server has descriptors for: the kernel
+    // queues the rest, and the server must wait for descriptors rather than spin.
+    std::vector<std::unique_ptr<asio::ip::tcp::socket>> plain;
+    for (int i = 0; i < 80; ++i) {
+        auto socket = std::make_unique<asio::ip::tcp::socket>(setup.io);
+        std::error_code error;
+        socket->connect({asio::ip::make_address("127.0.0.1"), setup.server.Port()}, error);
+        if (!error) plain.push_back(std::move(socket));
+    }
+    ASSERT_GT(plain.size(), 48u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the server hit it
+    const double cpuBefore = ProcessorSeconds(pid);
+    const auto wallBefore = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double cpu = ProcessorSeconds(pid) - cpuBefore;
+    const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+    EXPECT_LT(cpu, 0.25 * wall) << "the server used " << cpu << " s of processor in " << wall
+                                << " s at its descriptor limit";
+
+    // Once descriptors are free again, the server takes players as before.
+    plain.clear();
+    std::unique_ptr<RawClient> player;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            player = setup.Client();
+            return player != nullptr;
+        },
+        20));
+    EXPECT_TRUE(player->LogIn("after", "After"));
+}
+
+// A host with a player, and a stranger in no game.
+struct TwoGames : Hostile {
+    TwoGames() : Hostile({"--connections-per-address", "100"}) {
+        host = Client();
+        player = Client();
+        stranger = Client();
+        ok = host && player && stranger && host->LogIn("host", "Host") &&
+             player->LogIn("player", "Player") && stranger->LogIn("stranger", "Stranger");
+        if (!ok) return;
+        CreateGame(*host, "host");
+        // The player asks to join; the host lets him in.
+        player->Send(
+            BuildGameMessage(kOpSendToGamer, kSSJoinGame, "host", "", 0, Masked("Player")));
+        ok = host->ReceiveOp(kOpSendToGamer).has_value();
+        host->Send(UserUpdate("player", "GAMEOWNER", "host"));
+    }
+    static std::string UserUpdate(const std::string& account, const std::string& key,
+                                  const std::string& value) {
+        return OpByte(kOpUserRecordUpdate) +
+               EncodeRecordUpdate(RecordKind::User, {account, key, value, 0}).value_or("");
+    }
+    static void CreateGame(RawClient& client, const std::string& account,
+                           const std::string& description = "A game") {
+        client.Send(OpByte(kOpCreateGame) +
+                    EncodeCreateGame({account, "VLR", description, kGameWaitingForPlayers}));
+        client.Send(UserUpdate(account, "GAMEOWNER", account));
+    }
+    // The game the server has for the account.
+    std::optional<std::string> GameOf(const std::string& account) {
+        host->Send(OpByte(kOpAskUserRecords) + EncodeUserListRequest({kUserByAccount, account}));
+        const auto reply = host->ReceiveOp(kOpAskUserRecords);
+        if (!reply) return std::nullopt;
+        const auto users = DecodeUserRecordList(reply->substr(1));
+        if (!users || users->size() != 1) return std::nullopt;
+        return users->front().Game;
+    }
+    std::unique_ptr<RawClient> host, player, stranger;
+    bool ok = false;
+};
+
+TEST(ServerHostile, NonMembersCannotLockOrMovePlayers) {
+    TwoGames games;
+    ASSERT_TRUE(games.ok);
+    ASSERT_EQ(games.GameOf("player"), "host");
+    RawClient& host = *games.host;
+    RawClient& player = *games.player;
+    RawClient& stranger = *games.stranger;
+    constexpr uint16_t kNumber = 4242;
+    constexpr uint32_t kCell = 1012;
+
+    // A user in no game locks nothing, so the host's lock is his.
+    ASSERT_TRUE(stranger.Send(LockRequestOf(1, kNumber, kCell, 30)));
+    EXPECT_EQ(LockRefused(stranger), true);
+    ASSERT_TRUE(host.Send(LockRequestOf(1, kNumber, kCell, 30)));
+    EXPECT_EQ(LockRefused(host), false);
+    ASSERT_TRUE(player.Send(LockRequestOf(1, kNumber, kCell, 30)));
+    EXPECT_EQ(LockRefused(player), true);
+
+    // Hosting a game of his own, the stranger still cannot pull the player into it, and
+    // his locks are his game's, standing in nobody else's way.
+    TwoGames::CreateGame(stranger, "stranger");
+    ASSERT_TRUE(stranger.Send(TwoGames::UserUpdate("player", "GAMEOWNER", "stranger")));
+    ASSERT_TRUE(stranger.Send(TwoGames::UserUpdate("player", "GAMEOWNER", "")));
+    ASSERT_TRUE(stranger.Send(LockRequestOf(2, kNumber, kCell, 30)));
+    EXPECT_EQ(LockRefused(stranger), false);
+    EXPECT_EQ(games.GameOf("player"), "host");
+    ASSERT_TRUE(host.Send(OpByte(kOpUnlockKeys) + PackUnsigned(1, 1)));
+    ASSERT_TRUE(host.Send(LockRequestOf(2, kNumber, kCell, 1)));
+    EXPECT_EQ(LockRefused(host), false);
+
+    // The host's one-second lock runs out by itself.
+    uint16_t id = 2;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            player.Send(LockRequestOf(++id, kNumber, kCell, 30));
+            return LockRefused(player) == false;
+        },
+        10));
+}
+
+TEST(ServerHostile, HostHearsWhyAGameWasRefused) {
+    Hostile setup;
+    auto host = setup.Client();
+    ASSERT_TRUE(host && host->LogIn("host", "Host"));
+    // Built by hand: the game's own packer never writes a text this long.
+    const std::string description(40000, 'd');
+    const std::string payload = OpByte(kOpCreateGame) + Masked("host") + Masked("VLR") +
+                                std::string(1, static_cast<char>(kLongTextLength)) +
+                                PackUnsigned(static_cast<uint32_t>(description.size()), 4) +
+                                description + PackUnsigned(kGameWaitingForPlayers, 1);
+    ASSERT_TRUE(host->Send(payload));
+    const auto reply = host->ReceiveOp(kOpMessageBox);
+    ASSERT_TRUE(reply);
+    const auto box = DecodeTexts(reply->substr(1), 2);
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->front().find("description is longer than 32767"), std::string::npos);
+}
+
+} // namespace
+} // namespace vellumar::test
