@@ -20,6 +20,34 @@ void SetCell(int16_t& x, int16_t& y, CellCoord cell) {
     y = cell.y;
 }
 
+enum class PlanOutcome { NoPath, Unusable, Chosen };
+
+// PlanUnitPath, telling a search that found nothing (NoPath: the same search on the same
+// map finds nothing again) from a path found that does not start at the unit (Unusable).
+// (x, y) are set only when a cell is chosen.
+PlanOutcome PlanPath(Game& game, int16_t unit, int16_t& x, int16_t& y, int16_t ignoreOccupants) {
+    if (!game.Units.IsValidSlot(unit)) return PlanOutcome::NoPath;
+    FreeUnitPath(game, unit);
+    const CellCoord from = game.Units.Position[unit];
+    const CellCoord to = game.Units.Destination[unit];
+    if (FindPath(game, unit, ignoreOccupants, PackCell(from), PackCell(to), kPathSearchLimit,
+                 kPathNeighbours) == 0)
+        return PlanOutcome::NoPath;
+    TracePath(game, PackCell(to));
+    StoreUnitPath(game, unit);
+    int16_t cx = 0, cy = 0;
+    if (TakeNextPathStep(game, unit, cx, cy) == kPathStepNone) return PlanOutcome::Unusable;
+    if (CellCoord{cx, cy} != from) return PlanOutcome::Unusable;
+    if (TakeNextPathStep(game, unit, cx, cy) == kPathStepNone) {
+        SetCell(x, y, from); // already on the destination
+        return PlanOutcome::Chosen;
+    }
+    if (CellDistance(from, {cx, cy}) > 1) return PlanOutcome::Unusable;
+    x = cx;
+    y = cy;
+    return PlanOutcome::Chosen;
+}
+
 // The unit's goal is reached: whether and how its order goes on.
 int16_t ArriveAtDestination(Game& game, int16_t unit, int16_t& x, int16_t& y) {
     auto& units = game.Units;
@@ -147,26 +175,8 @@ int16_t SpiralSearch(Game& game, int16_t unit, int16_t& x, int16_t& y, int16_t i
 } // namespace
 
 int16_t PlanUnitPath(Game& game, int16_t unit, int16_t& x, int16_t& y, int16_t ignoreOccupants) {
-    if (!game.Units.IsValidSlot(unit)) return kNoStep;
-    FreeUnitPath(game, unit);
-    const CellCoord from = game.Units.Position[unit];
-    const CellCoord to = game.Units.Destination[unit];
-    if (FindPath(game, unit, ignoreOccupants, PackCell(from), PackCell(to), kPathSearchLimit,
-                 kPathNeighbours) == 0)
-        return kNoStep;
-    TracePath(game, PackCell(to));
-    StoreUnitPath(game, unit);
-    int16_t cx = 0, cy = 0;
-    if (TakeNextPathStep(game, unit, cx, cy) == kPathStepNone) return kNoStep;
-    if (CellCoord{cx, cy} != from) return kNoStep;
-    if (TakeNextPathStep(game, unit, cx, cy) == kPathStepNone) {
-        SetCell(x, y, from); // already on the destination
-        return kStepChosen;
-    }
-    if (CellDistance(from, {cx, cy}) > 1) return kNoStep;
-    x = cx;
-    y = cy;
-    return kStepChosen;
+    return PlanPath(game, unit, x, y, ignoreOccupants) == PlanOutcome::Chosen ? kStepChosen
+                                                                              : kNoStep;
 }
 
 int16_t NextStepToDestination(Game& game, int16_t unit, int16_t& x, int16_t& y,
@@ -280,9 +290,13 @@ int16_t ComputerUnitPathStep(Game& game, int16_t unit, int16_t& x, int16_t& y,
         y = cy;
         return kStepChosen;
     }
+    // Two tries; nothing changes between them but the unit's released path, which the search
+    // does not read, so a search that found nothing is not run again.
     for (int attempt = 0; attempt < 2; ++attempt) {
         FreeUnitPath(game, unit);
-        if (PlanUnitPath(game, unit, x, y, ignoreOccupants) != 0) return kStepChosen;
+        const PlanOutcome outcome = PlanPath(game, unit, x, y, ignoreOccupants);
+        if (outcome == PlanOutcome::Chosen) return kStepChosen;
+        if (outcome == PlanOutcome::NoPath) break;
     }
     return kNoStep;
 }

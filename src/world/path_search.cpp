@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "ai/threat_map.h"
 #include "world/regions.h"
@@ -117,16 +119,18 @@ class CellCloser {
     bool Closed(int x, int y, const MapCell& cell) const {
         if (regionGrid_ != nullptr && regionGrid_->At(x, y) != region_) return true;
         if (ignoreOccupants_) return false;
-        if (threatsApply_ && IsCellThreatened(game_, owner_, type_, static_cast<int16_t>(x),
-                                              static_cast<int16_t>(y)))
-            return true;
-        const int16_t top = cell.TopUnit;
+        if (OccupantCloses(cell.TopUnit)) return true;
+        return threatsApply_ && IsCellThreatened(game_, owner_, type_, static_cast<int16_t>(x),
+                                                 static_cast<int16_t>(y));
+    }
+
+  private:
+    bool OccupantCloses(int16_t top) const {
         if (top == 0 || !game_.Units.IsValidSlot(top)) return false;
         if (citiesOpen_ && game_.TypeOf(top).CityType) return false;
         return !(game_.Units.Owner[top] == owner_ && byAir_);
     }
 
-  private:
     const Game& game_;
     const CellGrid<int16_t>* regionGrid_;
     int16_t region_;
@@ -138,8 +142,25 @@ class CellCloser {
     bool byAir_;
 };
 
+// A cell's stamp holds the search's generation times four and which of the two floods of
+// the search have settled it: the search itself (pushed, or closed for the whole search) and
+// the flood from the target (below). A stamp of an earlier generation counts as neither, so
+// no search clears the grid.
+constexpr uint32_t kSearchSettled = 1;
+constexpr uint32_t kTargetSideSettled = 2;
+constexpr uint32_t kStampsPerGeneration = 4;
+constexpr uint32_t kLastGeneration = UINT32_MAX / kStampsPerGeneration;
+
+// Settles the cell for one flood; false when that flood had settled it already.
+bool Settle(uint32_t& stamp, uint32_t generationBase, uint32_t flood) {
+    if (stamp < generationBase) stamp = generationBase;
+    if ((stamp & flood) != 0) return false;
+    stamp |= flood;
+    return true;
+}
+
 // Clears the marks the last search left (only it set any) and starts a new generation of
-// the stamp grid, so that no cell of this search counts as settled yet.
+// the stamp grid; returns the generation's lowest stamp.
 uint32_t StartSearch(Game& game) {
     MapRulesState& state = game.MapRules;
     for (const CellCoord c : state.MarkedCells)
@@ -149,17 +170,86 @@ uint32_t StartSearch(Game& game) {
     const int16_t width = game.Map.Width();
     const int16_t height = game.Map.Height();
     if (stamps.Width() != width || stamps.Height() != height || stamps.Empty() ||
-        ++state.SearchGeneration == 0) {
+        ++state.SearchGeneration > kLastGeneration) {
         stamps.Reset(width, height, 0);
         state.SearchGeneration = 1;
     }
-    return state.SearchGeneration;
+    return state.SearchGeneration * kStampsPerGeneration;
 }
 
 void SetMark(Game& game, CellCoord c, MapCell& cell, int32_t mark) {
     cell.PathMark = mark;
     game.MapRules.MarkedCells.push_back(c);
 }
+
+// The cells joined to the target: a flood over the cells open to the search, from the
+// target's open neighbours. The search ends well only by taking a neighbour of the target,
+// and it takes only open cells joined to the start, so once this flood has run out without
+// meeting the start no path exists and the search can stop. The flood is held to a quarter
+// of the search's work: a search that finds nothing then costs about four times the smaller
+// of the start's side and the target's, and one that finds its path a quarter more at most.
+class TargetSide {
+  public:
+    enum class Outcome { Unknown, Unreachable, MeetsStart };
+
+    TargetSide(Game& game, const CellCloser& closer, CellCoord start, CellCoord target,
+               uint32_t generationBase)
+        : map_(game.Map), closer_(closer), start_(start), generationBase_(generationBase),
+          stamps_(game.MapRules.SearchStamps) {
+        Settle(stamps_.At(target.x, target.y), generationBase_, kTargetSideSettled);
+        if (CellDistance(start, target) <= 1) {
+            outcome_ = Outcome::MeetsStart; // the first cell taken ends the search
+            return;
+        }
+        Expand(target);
+        if (outcome_ == Outcome::Unknown && stack_.empty()) outcome_ = Outcome::Unreachable;
+    }
+
+    Outcome outcome() const { return outcome_; }
+
+    // Lets the flood catch up with a search that has taken `taken` cells.
+    Outcome CatchUp(int32_t taken) {
+        const int32_t allowed = taken / kShareOfSearch;
+        while (outcome_ == Outcome::Unknown && work_ < allowed) {
+            if (stack_.empty()) {
+                outcome_ = Outcome::Unreachable;
+                break;
+            }
+            const CellCoord cell = stack_.back();
+            stack_.pop_back();
+            ++work_;
+            Expand(cell);
+        }
+        return outcome_;
+    }
+
+  private:
+    static constexpr int32_t kShareOfSearch = 4;
+
+    void Expand(CellCoord cell) {
+        for (int nx = cell.x - 1; nx <= cell.x + 1; ++nx) {
+            for (int ny = cell.y - 1; ny <= cell.y + 1; ++ny) {
+                if (!map_.OnMap(nx, ny)) continue;
+                if (!Settle(stamps_.At(nx, ny), generationBase_, kTargetSideSettled)) continue;
+                if (nx == start_.x && ny == start_.y) {
+                    outcome_ = Outcome::MeetsStart;
+                    return;
+                }
+                if (closer_.Closed(nx, ny, map_.At(nx, ny))) continue;
+                stack_.push_back({static_cast<int16_t>(nx), static_cast<int16_t>(ny)});
+            }
+        }
+    }
+
+    const MapGrid& map_;
+    const CellCloser& closer_;
+    CellCoord start_;
+    uint32_t generationBase_;
+    CellGrid<uint32_t>& stamps_;
+    std::vector<CellCoord> stack_;
+    int32_t work_ = 0;
+    Outcome outcome_ = Outcome::Unknown;
+};
 
 } // namespace
 
@@ -212,7 +302,7 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
     }
     const CellCloser closer(game, unit, type, ignoreOccupants != 0, regionGrid, region);
     ++state.PathSearchCount;
-    const uint32_t generation = StartSearch(game);
+    const uint32_t generationBase = StartSearch(game);
     auto& stamps = state.SearchStamps;
 
     // Every cell is pushed at most once (it is settled as it is pushed), so a stack of the
@@ -222,11 +312,14 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
     stack.clear();
     stack.push_back(from);
     SetMark(game, from, game.Map.At(from), 1);
-    stamps.At(from.x, from.y) = generation;
+    Settle(stamps.At(from.x, from.y), generationBase, kSearchSettled);
     int32_t counter = 1;
+    TargetSide targetSide(game, closer, from, to, generationBase);
+    if (targetSide.outcome() == TargetSide::Outcome::Unreachable) return 0;
 
     for (int32_t taken = 0;; ++taken) {
         if (taken > limit || stack.empty()) return 0;
+        if (targetSide.CatchUp(taken) == TargetSide::Outcome::Unreachable) return 0;
         const CellCoord cell = stack.back();
         stack.pop_back();
         const int dx = to.x - cell.x;
@@ -241,9 +334,8 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
             const int nx = cell.x + order[position].dx;
             const int ny = cell.y + order[position].dy;
             if (nx < 1 || ny < 1 || nx > width || ny > height) continue;
-            uint32_t& stamp = stamps.At(nx, ny);
-            if (stamp == generation) continue;
-            stamp = generation; // settled: pushed now, or closed for this whole search
+            // Settled now: pushed, or closed for this whole search.
+            if (!Settle(stamps.At(nx, ny), generationBase, kSearchSettled)) continue;
             MapCell& next = game.Map.At(nx, ny);
             const bool isTarget = nx == to.x && ny == to.y;
             if (!isTarget && closer.Closed(nx, ny, next)) continue;

@@ -1,6 +1,8 @@
 // The path search holds to the search it replaced, which cleared and closed the whole map
-// before every search: on random maps, with random occupants and threats, both give the
-// same answer, the same marks on every cell and the same traced path, search after search.
+// before every search and flooded all it could reach before giving up: on random maps, with
+// random occupants and threats, both give the same answer, search after search, and when a
+// path is found the same marks on every cell and the same traced path. Crowded maps, where
+// units wall each other and their targets in, hold the searches that stop early.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,13 +191,14 @@ struct RandomGame {
 
     int16_t Coordinate() { return static_cast<int16_t>(1 + rng() % side); }
 
-    void Populate(TestWorld& world) {
+    // One unit on about one cell in `cellsPerUnit`.
+    void Populate(TestWorld& world, int cellsPerUnit = 8) {
         Game& game = world.game;
         const int16_t types[] = {test::kInfantry, test::kArmour, test::kFighter, test::kDestroyer,
                                  test::kTransport};
         for (int16_t c = 1; c <= game.Units.CityCount; ++c)
             game.Units.Production[c] = rng() % 6 == 0 ? 0 : types[rng() % 5];
-        const int units = side * side / 8;
+        const int units = side * side / cellsPerUnit;
         for (int i = 0; i < units; ++i) {
             const int16_t type = types[rng() % 5];
             const int16_t x = Coordinate(), y = Coordinate();
@@ -214,12 +217,12 @@ struct RandomGame {
     }
 };
 
-TEST(FindPathReference, SameAnswersMarksAndPathsOnRandomMaps) {
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
+void ExpectSameSearches(uint32_t firstSeed, int cellsPerUnit) {
+    for (uint32_t seed = firstSeed; seed < firstSeed + 24; ++seed) {
         RandomGame random(seed, seed % 3 == 0 ? 99 : 15 + static_cast<int>(seed % 5) * 9);
         TestWorld world(random.picture);
         Game& game = world.game;
-        random.Populate(world);
+        random.Populate(world, cellsPerUnit);
         reference::Search old;
         old.marks.Reset(game.Map.Width(), game.Map.Height(), 0);
         for (int query = 0; query < 60; ++query) {
@@ -235,16 +238,23 @@ TEST(FindPathReference, SameAnswersMarksAndPathsOnRandomMaps) {
             const int16_t expected =
                 reference::FindPath(game, old, unit, ignore, start, target, limit, neighbours);
             ASSERT_EQ(FindPath(game, unit, ignore, start, target, limit, neighbours), expected);
-            // A search that fails before it starts leaves both sets of marks as they were.
+            if (expected == 0) continue; // the marks of a failed search are never read
             for (int16_t x = 1; x <= game.Map.Width(); ++x)
                 for (int16_t y = 1; y <= game.Map.Height(); ++y)
                     ASSERT_EQ(game.Map.At(x, y).PathMark, old.marks.At(x, y)) << x << "," << y;
-            if (expected == 0) continue;
             reference::TracePath(game, old, target);
             TracePath(game, target);
             ASSERT_EQ(game.MapRules.PathResult.Cells, old.path);
         }
     }
+}
+
+TEST(FindPathReference, SameAnswersMarksAndPathsOnRandomMaps) {
+    ExpectSameSearches(1, 8);
+}
+
+TEST(FindPathReference, SameAnswersOnCrowdedMaps) {
+    ExpectSameSearches(101, 2);
 }
 
 } // namespace
