@@ -13,6 +13,7 @@
 #include "combat/end_of_period.h"
 #include "combat/move_or_attack.h"
 #include "dialogs/select_list_desk.h"
+#include "gamestate/atomic_file.h"
 #include "gamestate/scrambler.h"
 #include "input/keyboard_desk.h"
 #include "input/visual_map.h"
@@ -162,6 +163,14 @@ void DesktopProgram::WireTimers() {
     WireKeyboardDesk(program_, game_, window_, clock_);
 }
 
+// Saves killed before their rename left their temporary files in the player's folders.
+void DesktopProgram::RemoveLeftoversOfKilledSaves() const {
+    for (const std::filesystem::path& folder :
+         {folders_.DataFolder, folders_.MultiPlayerFolder, folders_.SinglePlayerFolder,
+          folders_.CustomMapsFolder, folders_.UserUnitDefinitionsFolder})
+        RemoveLeftoverTemporaryFiles(folder);
+}
+
 // The folder steps, the sound device and the key maps. False when the program must end.
 bool DesktopProgram::SettleFoldersAndKeys(const std::vector<std::string>& arguments) {
     if (CommandLineAsksInit(arguments)) host_.Store.Forget();
@@ -170,6 +179,7 @@ bool DesktopProgram::SettleFoldersAndKeys(const std::vector<std::string>& argume
                       speechSystem, progress_) == FolderSteps::Cancelled)
         return false;
     game_.Options.SpeechSystem = speechSystem;
+    RemoveLeftoversOfKilledSaves();
     game_.Period.Folders.SinglePlayerFolder = folders_.SinglePlayerFolder;
     game_.Period.Folders.Files.DataFolder = folders_.DataFolder;
     game_.Period.Folders.Files.MultiPlayerFolder = folders_.MultiPlayerFolder;

@@ -78,6 +78,7 @@ class DesktopProgram : public QObject {
     void WireMenus();
     void WireTimers();
     bool SettleFoldersAndKeys(const std::vector<std::string>& arguments);
+    void RemoveLeftoversOfKilledSaves() const;
     void PlayIntroAndTheme();
     void SetSoundVolume();
 

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "audio/speech.h"
+#include "gamestate/atomic_file.h"
 #include "world/services.h"
 
 namespace vellumar {
@@ -215,20 +215,8 @@ OptionsRead UnpackOptions(std::string_view bytes, GameOptions& options) {
 }
 
 bool SaveOptionsFile(const GameOptions& options, const std::filesystem::path& dataFolder) {
-    const std::filesystem::path target = dataFolder / kOptionsFileName;
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    const PackedString bytes = PackOptions(options);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
-        out.close();
-        if (!out) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) std::filesystem::remove(temporary, error);
-    return !error;
+    std::string error;
+    return WriteFileAtomically(dataFolder / kOptionsFileName, PackOptions(options), error);
 }
 
 LoadOptionsResult LoadOptions(GameOptions& options, const std::filesystem::path& dataFolder,

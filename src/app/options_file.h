@@ -26,8 +26,9 @@ enum class OptionsRead { Read, Short };
 // as the file holds them, and bit 1024 of UnitListFlags comes back clear.
 OptionsRead UnpackOptions(std::string_view bytes, GameOptions& options);
 
-// Writes the settings file in `dataFolder` through a temporary file and a rename, so a
-// crash leaves the old file or the new one. False when it cannot be written.
+// Writes the settings file in `dataFolder` crash-safe, as the saved games are written: a
+// crash or a full disk leaves the old file or the new one, and no temporary file. False
+// when it cannot be written.
 bool SaveOptionsFile(const GameOptions& options, const std::filesystem::path& dataFolder);
 
 // Sets up the speech engine for a speech kind (0 none, 1 screen reader, 3 voice).

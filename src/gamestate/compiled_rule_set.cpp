@@ -1,12 +1,5 @@
 #include "gamestate/compiled_rule_set.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "audio/sound_files.h"
 #include "gamestate/game_files.h"
 #include "gamestate/rule_set_section.h"
@@ -33,62 +26,15 @@ std::filesystem::path ExistingRuleSetFile(const std::filesystem::path& path) {
     return found;
 }
 
-// What every compiled rule set has, whatever its version: a version byte from 1 on, a type
-// count the game can hold, and the section's end marker as its last byte. A file without
-// them is something else, not a rule set of a newer version.
+// What every compiled rule set has, whatever its version: a version byte, then a type count
+// the game can hold. How a section ends differs between versions (the marker 44 before
+// version 4, 55 from it) and bytes after the end are allowed, so the end tells nothing. A
+// file without these is something else, not a rule set of a newer version.
 bool LooksLikeRuleSet(std::string_view data) {
-    constexpr unsigned char kSectionEndMarker = 55;
-    if (data.size() < 3) return false;
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(data[i]); };
-    return byte(0) >= 1 && byte(1) <= kMaxReadableUnitType &&
-           byte(data.size() - 1) == kSectionEndMarker;
-}
-
-std::string SystemError(std::string_view what, const std::filesystem::path& path) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+    return data.size() >= 2 && static_cast<unsigned char>(data[1]) <= kMaxReadableUnitType;
 }
 
 } // namespace
-
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string& error) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = SystemError("cannot create a temporary file beside", path);
-        return false;
-    }
-    // The first failure's errno is the reason told (EFBIG past a file-size limit, ENOSPC on
-    // a full disk); the calls after it may change errno.
-    int failure = 0;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : EIO;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure != 0) {
-        errno = failure;
-        error = SystemError("cannot write", path);
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    ::chmod(pattern.c_str(), 0644);
-    if (::rename(pattern.c_str(), path.c_str()) != 0) {
-        error = SystemError("cannot replace", path);
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    return true;
-}
 
 bool SaveCompiledRuleSet(const std::filesystem::path& path, const RuleSet& rules,
                          std::string& error) {
@@ -125,7 +71,7 @@ int32_t LoadUnitDefinitionString(Game& game, const std::filesystem::path& path) 
         if (static_cast<unsigned char>(data[0]) > kUnitTypeDataVersion) return -1;
         return notARuleSet("");
     }
-    if (!ReadToTheEnd(data, position)) return notARuleSet("");
+    if (!ReadWithinData(data, position)) return notARuleSet("");
     if (const std::string problem = ValueOutOfRange(rules); !problem.empty())
         return notARuleSet(": " + problem + " is out of range");
     position = 1;

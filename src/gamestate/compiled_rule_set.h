@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gamestate/atomic_file.h"
 #include "world/rule_set.h"
 
 namespace vellumar {
@@ -24,12 +25,8 @@ constexpr std::uintmax_t kMaxRuleSetFileBytes = std::uintmax_t{4} << 20;
 // display order, actions per turn, its sound pack, intro and theme). The file's last name
 // is matched ignoring case. 0 when loaded; -1 when the file is missing, hidden, empty, of a
 // newer version (after the upgrade message), or not a compiled rule set: not laid out as
-// one, damaged, followed by other bytes or holding a value no compile gives (after a
-// message saying so); the rule set in force is then untouched.
+// one, damaged, cut short or holding a value no compile gives (after a message saying so);
+// the rule set in force is then untouched. Bytes after the section's end are ignored.
 int32_t LoadUnitDefinitionString(Game& game, const std::filesystem::path& path);
-
-// Writes bytes as the whole file, crash-safe as above.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string& error);
 
 } // namespace vellumar

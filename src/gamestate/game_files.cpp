@@ -77,12 +77,6 @@ void ApplyLoadResets(Game& game, int16_t flags) {
     game.MapRules.RegionsLabelled = 0;
 }
 
-// Whether the read has not run past the end: missing bytes read as 0, so a section that
-// needed them has failed however it ended.
-bool WithinData(std::string_view data, int32_t position) {
-    return position >= 1 && static_cast<size_t>(position) <= data.size() + 1;
-}
-
 // Reads the sections after the version byte into the stage; false at the first failure,
 // a section that ran past the end of the data included.
 bool ReadSections(LoadStage& stage, std::string_view data, int32_t& position,
@@ -91,16 +85,16 @@ bool ReadSections(LoadStage& stage, std::string_view data, int32_t& position,
     using Reader = int16_t (*)(Game&, std::string_view, int32_t&);
     static constexpr Reader kSectionReaders[] = {UnpackGeneralGameData, UnpackMapString,
                                                  UnpackMoveString, UnpackTerrainTypes};
-    if (stage.ReadRuleSet(data, position) != 0 || !WithinData(data, position)) return false;
+    if (stage.ReadRuleSet(data, position) != 0 || !ReadWithinData(data, position)) return false;
     for (const Reader read : kSectionReaders)
-        if (read(staged, data, position) != 0 || !WithinData(data, position)) return false;
+        if (read(staged, data, position) != 0 || !ReadWithinData(data, position)) return false;
     // Both sides write the computer units' blocks; the second copy is only compared.
     DetailsBlocksRead blocks;
-    if (UnpackUserGameData(staged, data, position, &blocks) != 0 || !WithinData(data, position))
+    if (UnpackUserGameData(staged, data, position, &blocks) != 0 || !ReadWithinData(data, position))
         return false;
     if (!computerSideAlways && staged.GameWide.HasComputerPlayers == 0) return true;
     return UnpackComputerGameData(staged, data, position, &blocks) == 0 &&
-           WithinData(data, position);
+           ReadWithinData(data, position);
 }
 
 // The message for a file too large to be a saved game.
@@ -163,8 +157,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& data) {
     return ReadFileCapped(path, data) == FileReadResult::Read;
 }
 
-bool ReadToTheEnd(std::string_view data, int32_t position) {
-    return static_cast<int64_t>(position) == static_cast<int64_t>(data.size()) + 1;
+bool ReadWithinData(std::string_view data, int32_t position) {
+    return position >= 1 && static_cast<size_t>(position) <= data.size() + 1;
 }
 
 PackedString PackGameSections(const Game& game, std::string_view savedAt, bool withComputerSide) {
@@ -262,7 +256,7 @@ int16_t LoadGameData(Game& game, const GameFileFolders& folders, std::string_vie
     wide.LoadedFileVersion = static_cast<int16_t>(UnpackUnsigned(data, position, 1));
     if (!ReadSections(stage, data, position, true)) return kLoadFailed;
     const bool isMap = UnpackUnsigned(data, position, 1) != 0;
-    if (!ReadToTheEnd(data, position)) return kLoadFailed; // cut short, or bytes after it
+    if (!ReadWithinData(data, position)) return kLoadFailed; // cut short
     if (isMap && wide.MapFileMode == 0) {
         game.services.MsgBox2("This file is a map, not a game.  Extract aborted.", kMsgBoxOk,
                               "Bad Extract", -1);
@@ -309,7 +303,7 @@ int16_t LoadTurnFile(Game& game, std::string& path) {
     int32_t position = 1;
     stage.Staged().GameWide.LoadedFileVersion =
         static_cast<int16_t>(UnpackUnsigned(data, position, 1));
-    if (!ReadSections(stage, data, position, false) || !ReadToTheEnd(data, position)) return 1;
+    if (!ReadSections(stage, data, position, false) || !ReadWithinData(data, position)) return 1;
     stage.Commit();
     ReportGameLoaded(game);
     SetMoveLock(game, -1);

@@ -102,8 +102,9 @@ FileReadResult ReadFileCapped(const std::filesystem::path& path, std::string& da
 // read or is larger.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& data);
 
-// Whether a read that began at position 1 ended exactly at the data's end: a field read
-// past the end (a short file) or bytes after the last section fail the load.
-bool ReadToTheEnd(std::string_view data, int32_t position);
+// Whether a read that began at position 1 stayed within the data: a field read past the
+// end (a short file) fails the load, whereas bytes after the last section are ignored (a
+// file written over a longer one may carry them).
+bool ReadWithinData(std::string_view data, int32_t position);
 
 } // namespace vellumar

@@ -1,7 +1,11 @@
 #include "app/options_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -120,6 +124,12 @@ class OptionsFolder : public ::testing::Test {
     void Write(const std::string& bytes) {
         std::ofstream(folder / "options.ini", std::ios::binary) << bytes;
     }
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
     std::string Read() {
         std::ifstream in(folder / "options.ini", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -136,10 +146,32 @@ class OptionsFolder : public ::testing::Test {
 
 TEST_F(OptionsFolder, SavedFileIsReadBackAndNoTemporaryStays) {
     ASSERT_TRUE(SaveOptionsFile(Changed(), folder));
-    EXPECT_FALSE(fs::exists(folder / "options.ini.tmp"));
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"options.ini"});
     EXPECT_EQ(Load(), LoadOptionsResult::Loaded);
     EXPECT_EQ(PackOptions(options), PackOptions(Changed()));
     EXPECT_TRUE(services.asked.empty());
+}
+
+// A disk that fills up during the write (here a file-size limit in a child process, which
+// ignores SIGXFSZ as the program does): the save fails, the old file stays whole and no
+// temporary file remains.
+TEST_F(OptionsFolder, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+    const std::string old = PackOptions(GameOptions{});
+    Write(old);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny{8, 8};
+        const bool saved =
+            ::setrlimit(RLIMIT_FSIZE, &tiny) == 0 && SaveOptionsFile(Changed(), folder);
+        ::_exit(saved ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+    EXPECT_EQ(Read(), old);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"options.ini"});
 }
 
 TEST_F(OptionsFolder, FirstRunAsksAndWritesTheFirstRunValues) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,7 @@
 #include "dialogs/select_list.h"
 #include "dialogs/select_list_desk.h"
 #include "dialogs/select_list_widget.h"
+#include "gamestate/atomic_file.h"
 #include "menus/menu_engine.h"
 #include "menus/menu_list_widget.h"
 #include "startup_host_fixture.h"
@@ -119,6 +121,32 @@ TEST_F(StartupTest, StoredFolderAsksNothingAndInitForgetsIt) {
     DesktopProgram again(program, window, services, game, host);
     EXPECT_FALSE(again.Start({"vellumar", "/INIT"}));
     EXPECT_FALSE(stored.has_value());
+}
+
+// Saves killed before their rename left their temporary files: start-up removes those old
+// enough that no save can still be writing them, in each of the player's folders, and
+// touches nothing else.
+TEST_F(StartupTest, StartUpRemovesTheLeftoversOfKilledSaves) {
+    const fs::path data = root / "Documents" / "Mine";
+    fs::create_directories(data / "MultiPlayer");
+    ASSERT_TRUE(SaveOptionsFile(GameOptions{}, data));
+    stored = data.string();
+    const auto write = [](const fs::path& file, bool old) {
+        std::ofstream(file) << "x";
+        if (old)
+            fs::last_write_time(file, fs::file_time_type::clock::now() - kLeftoverTemporaryFileAge -
+                                          std::chrono::minutes(1));
+    };
+    write(data / ".Game1.sf.Ab12Cd", true);
+    write(data / "MultiPlayer" / ".Battle.sfm.x9Y8z7", true);
+    write(data / ".Game2.sf.Qw34Er", false); // a save may be writing it now
+    write(data / "Game1.sf", true);
+    DesktopProgram desktop(program, window, services, game, host);
+    ASSERT_TRUE(desktop.Start({"vellumar"}));
+    EXPECT_FALSE(fs::exists(data / ".Game1.sf.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(data / "MultiPlayer" / ".Battle.sfm.x9Y8z7"));
+    EXPECT_TRUE(fs::exists(data / ".Game2.sf.Qw34Er"));
+    EXPECT_TRUE(fs::exists(data / "Game1.sf"));
 }
 
 // The web steps come after the folders: the game server they name puts the multi-player

@@ -1,6 +1,7 @@
 // Rule-set sections of every older version, made by a writer of their own (independent of
 // the program's field table), read with the defaults each version implies.
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,45 @@ TEST_F(OldVersions, OldTerrainsGetTheirDefaults) {
 
 TEST_F(OldVersions, TheCurrentVersionMatchesTheProgramsWriter) {
     EXPECT_EQ(PackOld(Sample(), kUnitTypeDataVersion), PackUnitTypeTable(Sample()));
+}
+
+// A compiled rule-set file of every version loads, and so does one with bytes after the
+// section's end (the marker 44 before version 4, 55 from it); a newer version is told to
+// upgrade, with or without such bytes.
+TEST_F(OldVersions, EveryVersionsFileLoadsWithOrWithoutBytesAfterTheEnd) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("vellumar_udf_versions_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string tails[] = {"", std::string(1, '\0'), "\x37\x37 more bytes"};
+    for (int v = 0; v <= kUnitTypeDataVersion; ++v) {
+        for (const std::string& tail : tails) {
+            SCOPED_TRACE(testing::Message()
+                         << "version " << v << ", " << tail.size() << " bytes after the end");
+            const std::string section = PackOld(Sample(), v);
+            ASSERT_EQ(static_cast<unsigned char>(section.back()), v < 4 ? 44 : 55);
+            const auto file = folder / ("v" + std::to_string(v) + ".udf");
+            std::ofstream(file, std::ios::binary) << section + tail;
+            game.Rules = before;
+            ASSERT_EQ(LoadUnitDefinitionString(game, file), 0);
+            EXPECT_EQ(Type(1).Name, "Infantry");
+            EXPECT_EQ(game.Rules.Attacks.At(2, 1), 9);
+            EXPECT_EQ(Type(1).DefenseBonus, v >= 3 ? 30 : 50);
+            EXPECT_EQ(game.Rules.TerrainCount, v >= 4 ? 1 : 0);
+            EXPECT_EQ(game.Rules.General.RadarName, v >= 2 ? "sonar" : "kept radar");
+        }
+    }
+    EXPECT_TRUE(services.asked.empty()) << services.asked.front().text;
+
+    for (const std::string& tail : tails) {
+        std::string newer = PackOld(Sample(), kUnitTypeDataVersion) + tail;
+        newer[0] = static_cast<char>(kUnitTypeDataVersion + 1);
+        const auto file = folder / "newer.udf";
+        std::ofstream(file, std::ios::binary) << newer;
+        services.AnswerMsgBox(kAnswerOk, std::string(kRuleSetTooNewText));
+        EXPECT_EQ(LoadUnitDefinitionString(game, file), -1) << tail.size();
+    }
+    EXPECT_TRUE(services.AllAnswersUsed());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(OldVersions, AVersionSixteenFileAfterOneWithAPackLeavesNoPackOpen) {

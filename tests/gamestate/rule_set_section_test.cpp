@@ -359,7 +359,6 @@ TEST_F(Fixture, FilesThatAreNoCompiledRuleSetSaySo) {
         junk[i] = static_cast<char>((i * 7919 + 13) % 251);
     junk[0] = static_cast<char>(200);
     write("junk.udf", junk);
-    write("tail.udf", good + "more");
     write("cut.udf", good.substr(0, good.size() - 1));
     RuleSet share = test::TestRuleSet();
     share.BuildTableFactions = 1;
@@ -380,7 +379,6 @@ TEST_F(Fixture, FilesThatAreNoCompiledRuleSetSaySo) {
 
     const std::pair<const char*, std::string> cases[] = {
         {"junk.udf", "junk.udf is not a compiled rule set."},
-        {"tail.udf", "tail.udf is not a compiled rule set."},
         {"cut.udf", "cut.udf is not a compiled rule set."},
         {"share.udf", "share.udf is not a compiled rule set: build share 1.5"},
         {"hits.udf", "hits.udf is not a compiled rule set: unit 2 Hits 200 is out of range."},

@@ -1,6 +1,8 @@
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "gamestate/unit_section.h"
 #include "movement/status_flags.h"
 #include "support/ascii_map.h"
+#include "support/wait_until.h"
 #include "world/game.h"
 #include "world/map.h"
 #include "world/regions.h"
@@ -304,28 +307,172 @@ TEST_F(GameFilesTest, FailedLoadsLeaveTheGameInForceUntouched) {
     EXPECT_EQ(LoadGameFile(target.game, folders_, empty, flags), kLoadFailed);
     EXPECT_TRUE(target.services.AllAnswersUsed());
     EXPECT_EQ(PackGameSections(target.game, "t", true), before);
-
-    // Bytes after the map flag: not a saved game of ours.
-    WriteFile(folders_.DataFolder / "tail.sf", good + "trailing");
-    std::string tail = "tail.sf";
-    EXPECT_EQ(LoadGameFile(target.game, folders_, tail, flags), kLoadFailed);
-    EXPECT_EQ(PackGameSections(target.game, "t", true), before);
 }
 
-// A file far larger than any game is refused before it is read.
-TEST_F(GameFilesTest, AHugeFileIsRefusedUnread) {
-    const fs::path huge = folders_.DataFolder / "huge.sf";
-    WriteFile(huge, "x");
-    fs::resize_file(huge, kMaxGameFileBytes + 1); // sparse: no disk is used
+// Readers take a file from its first byte and ignore what follows the last section: a file
+// written over a longer one may carry such bytes.
+TEST_F(GameFilesTest, BytesAfterTheLastSectionAreIgnored) {
+    TestWorld source = MakeRichWorld();
+    FillRichGame(source.game);
+    std::string game = "game";
+    ASSERT_EQ(SaveGameFile(source.game, folders_, game), 0);
+    source.game.GameWide.MapFileMode = -1;
+    std::string map = (root_ / "map").string();
+    ASSERT_EQ(SaveGameFile(source.game, folders_, map), 0);
+    source.game.GameWide.MapFileMode = 0;
+    ASSERT_EQ(SaveTurnFile(source.game, folders_), 0);
+    const fs::path turn = folders_.MultiPlayerFolder / "Battle.sfm";
+    const std::string clean = ReadFile(game);
+
+    for (const std::string& tail :
+         {std::string("trailing"), std::string(1, '\0'), std::string("\x22\xB8\x2E\x81", 4)}) {
+        SCOPED_TRACE(tail.size());
+        for (const fs::path& file : {fs::path(game), fs::path(map), turn})
+            WriteFile(file, ReadFile(file) + tail);
+        TestWorld target({"1#i"});
+        int16_t flags = 0;
+        std::string path = game;
+        ASSERT_EQ(LoadGameFile(target.game, folders_, path, flags), 0);
+        EXPECT_EQ(PackSavedGame(target.game, source.services.saveTimeText), clean);
+        TestWorld builder({"1#i"});
+        flags = kLoadAsMap;
+        path = map;
+        ASSERT_EQ(LoadGameFile(builder.game, folders_, path, flags), 0);
+        EXPECT_NE(builder.game.GameWide.MapFileMode, 0); // the map flag read, not the tail
+        TestWorld host({"1#i"});
+        path = turn.string();
+        ASSERT_EQ(LoadTurnFile(host.game, path), 0);
+        EXPECT_EQ(host.game.Units.UnitNote[3], "Guard the ford");
+    }
+}
+
+// The size cap bounds what a reader takes in, bytes after the end included: a good game
+// padded to the cap loads; one byte more and it is refused before it is read, with a
+// message and the game in force untouched.
+TEST_F(GameFilesTest, TheSizeCapStillHoldsForBytesAfterTheEnd) {
+    TestWorld source = MakeRichWorld();
+    FillRichGame(source.game);
+    std::string saved = "padded";
+    ASSERT_EQ(SaveGameFile(source.game, folders_, saved), 0);
+    fs::resize_file(saved, kMaxGameFileBytes); // zeros after the map flag; sparse on disk
     TestWorld target({"1#i"});
     int16_t flags = 0;
-    std::string path = huge.string();
-    target.services.AnswerMsgBox(kAnswerOk, "huge.sf is too large to be a saved game or map");
-    EXPECT_EQ(LoadGameFile(target.game, folders_, path, flags), kLoadFailed);
-    EXPECT_TRUE(target.services.AllAnswersUsed());
+    std::string path = saved;
+    ASSERT_EQ(LoadGameFile(target.game, folders_, path, flags), 0);
+    EXPECT_EQ(target.game.Units.UnitNote[3], "Guard the ford");
+
+    fs::resize_file(saved, kMaxGameFileBytes + 1);
+    TestWorld other({"1#i", "#.A"});
+    const std::string before = PackGameSections(other.game, "t", true);
+    other.services.AnswerMsgBox(kAnswerOk, "padded.sf is too large to be a saved game or map");
+    path = saved;
+    EXPECT_EQ(LoadGameFile(other.game, folders_, path, flags), kLoadFailed);
+    EXPECT_TRUE(other.services.AllAnswersUsed());
+    EXPECT_EQ(PackGameSections(other.game, "t", true), before);
     std::string data;
-    EXPECT_EQ(ReadFileCapped(huge, data), FileReadResult::TooLarge);
+    EXPECT_EQ(ReadFileCapped(saved, data), FileReadResult::TooLarge);
     EXPECT_TRUE(data.empty());
+}
+
+// The temporary files beside `target` that a write left: ".<name>.XXXXXX".
+std::vector<fs::path> TemporaryFilesOf(const fs::path& target) {
+    std::vector<fs::path> found;
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(target.parent_path(), error))
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    return found;
+}
+
+void MakeOlderThanAnyRunningWrite(const fs::path& file) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - kLeftoverTemporaryFileAge -
+                                  std::chrono::minutes(1));
+}
+
+// A save killed before its rename leaves its temporary file and never half a saved game;
+// the next save removes the leftover, and the file loads.
+TEST_F(GameFilesTest, ASaveKilledMidWriteLeavesNothingAfterTheNextSave) {
+    TestWorld world({std::string(60, '#'), std::string(60, '.'), "1#i" + std::string(57, '.')});
+    const fs::path target = folders_.DataFolder / "killed.sf";
+    // Saves over and over in a child until it is killed: whenever it is killed, it is most
+    // likely in the middle of a write.
+    const auto killOneSavingChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                std::string path = target.string();
+                SaveGameFile(world.game, folders_, path);
+            }
+        }
+        EXPECT_TRUE(test::WaitUntil([&] { return !TemporaryFilesOf(target).empty(); },
+                                    test::kWaitLimit, "the child's first temporary file"));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    };
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            killOneSavingChild();
+            return !TemporaryFilesOf(target).empty();
+        },
+        test::kWaitLimit, "a save killed before its rename"));
+
+    int16_t flags = 0;
+    std::string path = target.string();
+    if (fs::exists(target)) { // a whole earlier save, never half of one
+        TestWorld reader({"1#i"});
+        EXPECT_EQ(LoadGameFile(reader.game, folders_, path, flags), 0);
+    }
+    // Another target's leftover and the player's own files are not touched.
+    const fs::path otherLeftover = folders_.DataFolder / ".other.sf.Ab12Cd";
+    const fs::path playersFile = folders_.DataFolder / ".notes.backup";
+    WriteFile(otherLeftover, "x");
+    WriteFile(playersFile, "x");
+    for (const fs::path& file : TemporaryFilesOf(target))
+        MakeOlderThanAnyRunningWrite(file);
+    MakeOlderThanAnyRunningWrite(otherLeftover);
+    MakeOlderThanAnyRunningWrite(playersFile);
+
+    ASSERT_EQ(SaveGameFile(world.game, folders_, path), 0);
+    EXPECT_TRUE(TemporaryFilesOf(target).empty());
+    EXPECT_TRUE(fs::exists(otherLeftover));
+    EXPECT_TRUE(fs::exists(playersFile));
+    TestWorld reader({"1#i"});
+    path = target.string();
+    EXPECT_EQ(LoadGameFile(reader.game, folders_, path, flags), 0);
+    EXPECT_EQ(reader.game.Map.Width(), 60);
+}
+
+// Only files of the writer's own name pattern, last written longer ago than a running write
+// could be, are leftovers; a folder-wide sweep (start-up) takes them whatever their target.
+TEST_F(GameFilesTest, OnlyOldFilesOfTheWritersPatternAreLeftovers) {
+    const fs::path folder = folders_.DataFolder;
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".Game1.sf.Ab12Cd", true, true},   {".options.ini.x9Y8z7", true, true},
+        {".Game2.sf.Ab12Cd", false, false}, // a save may be writing it now
+        {"Game1.sf.Ab12Cd", true, false},   {".Game1.sf.Ab-2Cd", true, false},
+        {".Game1.sf.Ab12C", true, false},   {"..Ab12Cd", true, false},
+        {"Game1.sf", true, false},          {".hidden", true, false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / c.name, "x");
+        if (c.old) MakeOlderThanAnyRunningWrite(folder / c.name);
+    }
+    fs::create_directories(folder / ".folder.sf.Ab12Cd");
+    MakeOlderThanAnyRunningWrite(folder / ".folder.sf.Ab12Cd");
+    fs::create_symlink(folder / "Game1.sf", folder / ".link.sf.Ab12Cd");
+
+    RemoveLeftoverTemporaryFiles(folder);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(folder / ".folder.sf.Ab12Cd"));
+    EXPECT_TRUE(fs::is_symlink(folder / ".link.sf.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(folder / "Game1.sf"));
+    RemoveLeftoverTemporaryFiles(root_ / "no such folder"); // nothing to do, no error
 }
 
 // A map wider or taller than the game plays is refused at load, not at every later save.
