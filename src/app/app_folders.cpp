@@ -129,7 +129,9 @@ void CopyDefaultFile(const fs::path& source, const fs::path& target, const DataF
 } // namespace
 
 bool CommandLineAsksInit(const std::vector<std::string>& arguments) {
-    return std::any_of(arguments.begin(), arguments.end(), [](std::string argument) {
+    // The first is the program's own path, which may well hold "init" (an install folder).
+    const auto first = arguments.empty() ? arguments.end() : arguments.begin() + 1;
+    return std::any_of(first, arguments.end(), [](std::string argument) {
         std::transform(argument.begin(), argument.end(), argument.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         return argument.find("INIT") != std::string::npos;

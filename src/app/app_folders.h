@@ -49,7 +49,8 @@ inline constexpr std::string_view kStoreKey = "Filespec";
 inline constexpr std::string_view kTutorialFile = "tutorial.sf";
 inline constexpr std::string_view kDefaultUnitDefinitions = "default.txt";
 
-// True when the command line holds "INIT" anywhere, in any letter case.
+// True when an argument holds "INIT" anywhere, in any letter case. `arguments` as the
+// program gets them: its own path first, which is never looked at.
 bool CommandLineAsksInit(const std::vector<std::string>& arguments);
 
 // The name the data folder gets: the program folder's name followed by " Data".

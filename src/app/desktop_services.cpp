@@ -145,12 +145,13 @@ int16_t DesktopServices::PauseWithInterrupt(double seconds, bool pumpEvents, boo
     const double end = MonotonicSeconds() + seconds;
     const unsigned long pressesBefore = keys_.Presses();
     const bool handleEvents = pumpEvents || watchKeys;
-    while (MonotonicSeconds() < end) {
+    // At least one step, so that a wait of no time still lets pending events through.
+    do {
         QThread::msleep(kWaitStepMilliseconds);
         if (!handleEvents) continue;
         QCoreApplication::processEvents();
         if (stopOnKey && keys_.Presses() != pressesBefore) return 0;
-    }
+    } while (MonotonicSeconds() < end);
     return -1;
 }
 

@@ -139,7 +139,7 @@ int16_t StartNewGame(Game& game, NewGameSetup& setup, int16_t width, int16_t hei
         game.MapBuilderActive = 0;
         game.MapBuilderMode = 0;
         if (fromFile && game.GameWide.ExtraFreeCities == 0) break;
-        if (game.RuleIndex.CityTypeList.size() <= 1 || game.RuleIndex.CityTypeList[1] == 0) {
+        if (NewCityType(game) == 0) {
             game.services.MsgBox2("No production units found in UDF.", kMsgBoxOk, "Error", -1);
             return -1;
         }
@@ -155,11 +155,9 @@ void HandOverStartingCities(Game& game, NewGameSetup& setup, bool mapFromFile) {
     if (!mapFromFile && setup.MirroredMap == 0 && game.Players[1].StartingCity == 0 &&
         game.Units.CityCount > kHomeCitySearchMinCities) {
         ChooseHomeCities(game, setup.RemoteGame != 0);
-        for (int16_t p = 1; p <= game.PlayerCount && p <= kMaxPlayers; ++p) {
-            const int16_t city = game.Players[p].StartingCity;
-            if (city >= 1 && city <= game.Units.UnitCount) game.Units.Owner[city] = p;
-        }
     }
+    // Every home city, preset or searched for, reaches its player through SetUnitOwner:
+    // hits, the first-build flag, production and the local player's naming.
     for (int16_t p = 1; p <= game.PlayerCount && p <= kMaxPlayers; ++p) {
         const int16_t city = game.Players[p].StartingCity;
         if (city < 1 || city > game.Units.UnitCount || game.Units.UnitType[city] == 0) continue;

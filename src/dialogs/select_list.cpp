@@ -19,7 +19,6 @@ constexpr int32_t kCellLineOffset = 20000;
 constexpr int16_t kSpeechNotLogged = 3;
 constexpr int16_t kSpeechNoCopy = 1;
 constexpr int kExitVolume = -1000;
-constexpr char kMenuCloseSound[] = "MenuClose.wav";
 
 bool RangePending(const SelectListModel& s) {
     return s.RangeStart >= 0 && s.RangeEnd >= 0;
@@ -172,7 +171,8 @@ void CloseSelectBox(Game& game) {
     s.StopListSound();
     if (s.IsOpen()) {
         if (s.StickyMode != 0) return;
-        game.services.PlaySound(kMenuCloseSound, kExitVolume, -1, 0, 0, 0);
+        game.services.PlaySound(game.Rules.General.Sound(SoundRole::MenuCloseSound), kExitVolume,
+                                -1, 0, 0, 0);
         game.Options.UnitListFlags =
             static_cast<int16_t>(game.Options.UnitListFlags & ~kClosingListClears);
         game.Reports.Condition.ConditionActive = 0;

@@ -1,6 +1,7 @@
 // The cursor, browse and menu keys: selecting the own unit under the cursor, page and
 // edge jumps, browsing the recent contacts with the enemy, back to the last alert, going to
 // typed coordinates, the game menus and the default sticky mode.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -48,19 +49,38 @@ bool PageKey(Game& game, int16_t value) {
     const CellCoord c = game.MapCursor;
     const int w = game.Map.Width(), h = game.Map.Height();
     switch (value) {
-    case 33: CursorTo(game, c.x, c.y + step); return true;
-    case 34: CursorTo(game, c.x, c.y - step); return true;
-    case 36: CursorTo(game, c.x - step, c.y); return true;
-    case 35: CursorTo(game, c.x + step, c.y); return true;
-    case 1033: CursorTo(game, c.x, h); return true;
-    case 1034: CursorTo(game, c.x, 1); return true;
-    case 1036: CursorTo(game, 1, c.y); return true;
-    case 1035: CursorTo(game, w, c.y); return true;
-    default: return false;
+    case 33:
+        CursorTo(game, c.x, c.y + step);
+        return true;
+    case 34:
+        CursorTo(game, c.x, c.y - step);
+        return true;
+    case 36:
+        CursorTo(game, c.x - step, c.y);
+        return true;
+    case 35:
+        CursorTo(game, c.x + step, c.y);
+        return true;
+    case 1033:
+        CursorTo(game, c.x, h);
+        return true;
+    case 1034:
+        CursorTo(game, c.x, 1);
+        return true;
+    case 1036:
+        CursorTo(game, 1, c.y);
+        return true;
+    case 1035:
+        CursorTo(game, w, c.y);
+        return true;
+    default:
+        return false;
     }
 }
 
-bool Lives(const Game& game, int16_t unit) { return game.Units.IsUnit(unit); }
+bool Lives(const Game& game, int16_t unit) {
+    return game.Units.IsUnit(unit);
+}
 
 // Visits the contact slot the review position names; sets EventFound when it still
 // names a unit.
@@ -142,7 +162,8 @@ bool ContactKey(Program& program, Game& game, int16_t value) {
     case 2035:
         for (int16_t k = kRingSlots; k >= 1 && !visit(k); --k) {}
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -164,7 +185,8 @@ void BackToLastAlert(Program& program, Game& game) {
 // G: the cursor to typed coordinates; an answer that names no cell of the map is refused
 // with the error sound and leaves the cursor.
 void CoordinateJump(Game& game) {
-    const std::string answer = game.services.InputBox2("Enter the X, Y coordinates:", "Go To", "", "");
+    const std::string answer =
+        game.services.InputBox2("Enter the X, Y coordinates:", "Go To", "", "");
     if (answer.empty()) return;
     const CellCoord cell = ParseCoordinates(answer);
     if (!game.Map.OnMap(cell.x, cell.y)) return PlayErrorSound(game);
@@ -205,8 +227,16 @@ int DigitRunValue(std::string_view run) {
     // A run too long for a coordinate is out of range like any other number.
     if (run.size() > 6) return 1000000;
     int value = 0;
-    for (char c : run) value = value * 10 + (c - '0');
+    for (char c : run)
+        value = value * 10 + (c - '0');
     return value;
+}
+
+// The number a text begins with, as far as it has digits; 0 when it begins with none.
+int LeadingNumber(std::string_view text) {
+    const auto end =
+        std::find_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
+    return DigitRunValue(text.substr(0, static_cast<size_t>(end - text.begin())));
 }
 
 int16_t Coordinate(int value) {
@@ -240,8 +270,9 @@ CellCoord ParseCoordinates(std::string_view answer) {
     if (!haveY) {
         const bool endsInRun = runLength > 0 && runStart + runLength == answer.size();
         if (endsInRun && runLength == 4 && x == 0) {
-            x = DigitRunValue(answer.substr(0, 2));
-            y = DigitRunValue(answer.substr(answer.size() - 2));
+            // Each half read as a number: "0a1234" gives no x, and so no cell.
+            x = LeadingNumber(answer.substr(0, 2));
+            y = LeadingNumber(answer.substr(answer.size() - 2));
         } else if (endsInRun) {
             y = DigitRunValue(answer.substr(runStart, runLength));
         }

@@ -59,17 +59,6 @@ bool HandleLatchKeys(Program& program, Game& game, int16_t keyCode, int16_t shif
     return false;
 }
 
-// Runs the lines the text commands' ASSIGN bound to the keystroke as received (without the
-// VLR bit). True when one was bound.
-bool RunBoundLines(Program& program, Game& game, int32_t keystroke) {
-    const std::string name = std::to_string(keystroke);
-    const auto& aliases = program.Commands.TextCommandAliases;
-    const bool bound = std::any_of(aliases.begin(), aliases.end(),
-                                   [&](const TextCommandAlias& a) { return a.Name == name; });
-    if (bound) RunBoundCommands(game, program.Commands, keystroke);
-    return bound;
-}
-
 // Key review, the text commands' bound lines and prompt, the game-keys
 // switch and the main menu before a game. True when the key press is finished.
 bool HandleGameKeys(Program& program, Game& game, int16_t keyCode, int16_t shift) {
@@ -89,7 +78,9 @@ bool HandleGameKeys(Program& program, Game& game, int16_t keyCode, int16_t shift
     }
     int16_t& gameKeys = game.Combat.GameKeysActive;
     if (IsOn(gameKeys)) {
-        if (RunBoundLines(program, game, shift * 1000 + keyCode)) return true;
+        // Every line bound to the keystroke as received (without the VLR bit) runs, oldest
+        // first; then the key goes on to its own work.
+        RunBoundCommands(game, program.Commands, shift * 1000 + keyCode);
         if (keyCode == kQuoteKeyCode) AskTextCommand(game, program.Commands);
     }
     if (keyCode == kKeyK) gameKeys = -1;

@@ -81,16 +81,18 @@ bool SortsBetween(std::string_view word, std::string_view low, std::string_view 
     return word >= low && word <= high;
 }
 
+constexpr int kFunctionKeyCount = 12; // F1 to F12
+
 // The key code of one upper-case key word, -1 when it names no key.
 int16_t KeyCodeOfWord(std::string_view word) {
     for (const auto& k : kNamedKeys)
         if (word == k.word) return k.code;
     if (SortsBetween(word, "F1", "F9") || SortsBetween(word, "F10", "F12")) {
-        // "F" and at most two digits: a longer run of digits names no key (and would
-        // overflow the sum below).
-        if (word.size() > 3) return -1;
+        // The number the text after the "F" begins with ("F10X" is F10). Reading stops once
+        // the number is past every function key, so a long run of digits cannot overflow.
         int value = 0;
-        for (size_t i = 1; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]));
+        for (size_t i = 1; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])) &&
+                           value <= kFunctionKeyCount;
              ++i)
             value = value * 10 + (word[i] - '0');
         const int code = value + 111;

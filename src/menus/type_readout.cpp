@@ -171,7 +171,7 @@ int16_t ReadoutType(MenuSystem& menus) {
         state.InfoUnitType = game.Units.UnitType[static_cast<size_t>(unit)];
         return game.Rules.IsType(state.InfoUnitType) ? state.InfoUnitType : 0;
     }
-    state.InfoUnitType = ProductionMenu(game, 0, "Info for which unit?", 0);
+    state.InfoUnitType = ProductionMenu(game, 0, "p:Info for which unit?", 0);
     const int16_t type = state.InfoUnitType;
     if (!game.Rules.IsType(type) || game.Rules.Type(type).ValidUnit == 0) return 0;
     return type;

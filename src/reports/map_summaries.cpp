@@ -129,7 +129,6 @@ SummaryList ListMapRegionSummary(Game& game) {
         if (best > 0) area.parts[bc][br] = best;
     }
     const auto& general = game.Rules.General;
-    const int ninth = W * H / 9;
     for (int c = 1; c <= 3; ++c) {
         for (int r = 1; r <= 3; ++r) {
             for (int16_t a = 1; a <= areaCount; ++a) {
@@ -139,7 +138,9 @@ SummaryList ListMapRegionSummary(Game& game) {
                 std::string text = area.name;
                 if (!EqualsNoCase(area.name, word)) text += " (" + word + ")";
                 const int16_t size = Entry(game.PlayerAreas[local].AreaSize, a - 1);
-                if (area.land || size < ninth)
+                // A body of water of a ninth of the map or more spans several parts. Compared
+                // without rounding: 9 x size against the whole map.
+                if (area.land || 9 * size < W * H)
                     text += " in " + std::string(MapPartName(c * 10 + r));
                 text += ", Size: " + Num(size);
                 if (!area.partlyCharted) text += " Fully Charted";

@@ -123,6 +123,11 @@ TEST(Folders, InitAnywhereInAnyCase) {
     EXPECT_TRUE(CommandLineAsksInit({"vellumar", "/init"}));
     EXPECT_TRUE(CommandLineAsksInit({"vellumar", "reInitialise"}));
     EXPECT_FALSE(CommandLineAsksInit({"vellumar", "--fast"}));
+    // Only the arguments count, never the program's own path.
+    EXPECT_FALSE(CommandLineAsksInit({"/opt/init/vellumar"}));
+    EXPECT_FALSE(CommandLineAsksInit({"/home/Initial/bin/vellumar", "--fast"}));
+    EXPECT_TRUE(CommandLineAsksInit({"/opt/init/vellumar", "INIT"}));
+    EXPECT_FALSE(CommandLineAsksInit({}));
     EXPECT_EQ(DataFolderName("/opt/Vellumar"), "Vellumar Data");
     EXPECT_EQ(DataFolderName("/"), "Vellumar Data");
 }

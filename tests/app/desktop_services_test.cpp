@@ -39,6 +39,16 @@ TEST_F(DesktopServicesTest, WaitRunsItsTimeOrStopsOnAKey) {
     EXPECT_LT(services.MonotonicSeconds() - before, 4.0);
 }
 
+// A wait of no time still takes one step: it sleeps once and lets pending events run.
+TEST_F(DesktopServicesTest, AWaitOfNoTimeTakesOneStepAndLetsEventsThrough) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    const double start = services.MonotonicSeconds();
+    EXPECT_EQ(services.PauseWithInterrupt(0, true, false, false), -1);
+    EXPECT_TRUE(ran);
+    EXPECT_GE(services.MonotonicSeconds() - start, 0.05);
+}
+
 TEST_F(DesktopServicesTest, TimersKeepRunningWhileAQuestionWaits) {
     int ticks = 0;
     QTimer clock;

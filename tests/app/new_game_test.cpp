@@ -13,6 +13,7 @@
 #include "app/placement_rules.h"
 #include "app/rule_set_choice.h"
 #include "app/starting_cities.h"
+#include "movement/status_flags.h"
 #include "support/ascii_map.h"
 #include "world/regions.h"
 #include "world/unit_creation.h"
@@ -132,6 +133,34 @@ TEST(RandomGame, HandOverGivesEachPlayerOneCity) {
         const int16_t city = f.game().Players[p].StartingCity;
         ASSERT_GT(city, 0) << p;
         EXPECT_EQ(f.game().Units.Owner[city], p);
+    }
+}
+
+// Home cities found by the search are handed over like preset ones, through SetUnitOwner:
+// hits, the first-build flag and production start afresh.
+TEST(RandomGame, HomeCitiesFromTheSearchReachTheirPlayersLikePresetOnes) {
+    NewGameFixture f(11);
+    Game& g = f.game();
+    g.PlayerCount = 2;
+    g.LocalPlayer = 5; // no naming or production questions for the local player
+    ASSERT_EQ(StartNewGame(g, f.setup, 48, 48), 0);
+    ASSERT_GT(g.Units.CityCount, 5); // enough cities for the search
+    for (int16_t p = 1; p <= kMaxPlayers; ++p)
+        g.Players[p].StartingCity = 0;
+    for (int16_t c = 1; c <= g.Units.CityCount; ++c) {
+        g.Units.Owner[c] = 0;
+        g.Units.Hits[c] = 3;
+        g.Units.Status[c] &= ~FirstBuildPending;
+        g.Units.Production[c] = 1;
+    }
+    HandOverStartingCities(g, f.setup, false);
+    for (int16_t p = 1; p <= 2; ++p) {
+        const int16_t city = g.Players[p].StartingCity;
+        ASSERT_GT(city, 0) << p;
+        EXPECT_EQ(g.Units.Owner[city], p);
+        EXPECT_EQ(g.Units.Hits[city], 0) << p;
+        EXPECT_NE(g.Units.Status[city] & FirstBuildPending, 0) << p;
+        EXPECT_EQ(g.Units.Production[city], 0) << p;
     }
 }
 

@@ -35,6 +35,7 @@ struct ViewsTest : ::testing::Test {
 
     void SetUp() override {
         g.Options.SpeechSystem = 0;
+        g.Rules.General.Sound(SoundRole::MenuCloseSound) = "MenuClose.wav"; // as compiled
         InstallSelectList(g);
         SelectListModel& s = SelectListOf(g);
         s.StartListSound = [this] { calls.push_back("loop on"); };
@@ -126,6 +127,17 @@ TEST_F(ViewsTest, HistoryEnterJumpsToTheNamedCellAndCloses) {
     EXPECT_EQ(g.MapCursor, (CellCoord{4, 2}));
     EXPECT_FALSE(S().IsOpen());
     EXPECT_TRUE(world.services.SoundPlayed("MenuClose.wav"));
+}
+
+// The exit sound is the rule set's menu-close role, not a fixed file.
+TEST_F(ViewsTest, ClosingPlaysTheRuleSetsMenuCloseSound) {
+    g.Rules.General.Sound(SoundRole::MenuCloseSound) = "Shut.wav";
+    MessageHistory history;
+    history.Add("one");
+    DisplayHistory(g, 0, history);
+    CloseSelectBox(g);
+    EXPECT_TRUE(world.services.SoundPlayed("Shut.wav"));
+    EXPECT_FALSE(world.services.SoundPlayed("MenuClose.wav"));
 }
 
 TEST_F(ViewsTest, LeavingHistoryOrReviewKeepsTheLinesAndBringsTheMenuBack) {

@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GoToCase{"threeNumbersTakeTheFirstTwo", "1,2,3", {1, 2}},
                     GoToCase{"columnOffMap", "200,5", {}}, GoToCase{"fiveDigits", "12345", {}},
                     GoToCase{"oneNumber", "7", {}}, GoToCase{"hugeNumber", "99999999999,3", {}},
-                    GoToCase{"noDigits", "north", {}}),
+                    GoToCase{"noDigits", "north", {}},
+                    // The four-digit form reads each half as a number: "0a" is no column.
+                    GoToCase{"fourDigitsAfterALetter", "0a1234", {}}),
     [](const testing::TestParamInfo<GoToCase>& info) { return info.param.name; });
 
 TEST_F(CommandKeys, GoToWithAnEmptyAnswerDoesNothing) {

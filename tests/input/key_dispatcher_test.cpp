@@ -132,25 +132,31 @@ TEST_F(Dispatcher, TheQuoteKeyAsksForACommandAndGoesOn) {
     EXPECT_TRUE(world.services.AllAnswersUsed());
 }
 
-// A line bound by ASSIGN at the prompt runs when its key is pressed, in place of the
-// key's own command.
-TEST_F(Dispatcher, ALineBoundByAssignRunsWhenItsKeyIsPressed) {
+// Lines bound by ASSIGN to a key all run when it is pressed, oldest first, and then the
+// key does its own work: F5 still reports the unit after its lines.
+TEST_F(Dispatcher, LinesBoundToAKeyRunAndThenTheKeyDoesItsOwnWork) {
+    ReadStandardKeys(program.Keys, "[F5] Unit status, second form [116]\n");
     std::vector<int16_t> listedSides;
+    size_t spokenBeforeLists = 0;
     game.Reports.HandOvers.ShowUnitList = [&](Game& g, int16_t, int16_t, int16_t, int16_t, int16_t,
                                               int16_t) {
         listedSides.push_back(g.Reports.List.ListSide);
+        spokenBeforeLists = world.services.spoken.size();
     };
-    world.services.AnswerInputBox("LIST ENEMY ASSIGN TO Shift-B", "Command?");
+    world.services.AnswerInputBox("LIST ENEMY ASSIGN TO F5", "Command?");
     Press(222);
-    ASSERT_EQ(program.Commands.TextCommandAliases.size(), 1u);
+    world.services.AnswerInputBox("LIST FRIENDLY ASSIGN TO F5", "Command?");
+    Press(222);
+    ASSERT_EQ(program.Commands.TextCommandAliases.size(), 2u);
     EXPECT_TRUE(listedSides.empty());
     program.Keyboard.LastKeyPress = {};
-    Press(66, kShiftBit);
-    EXPECT_EQ(listedSides, std::vector<int16_t>{2});
-    EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{})); // the key's command did not run
-    Press(66);
-    EXPECT_EQ(listedSides.size(), 1u);
-    EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{66, 0}));
+    world.services.Clear();
+    Press(116);
+    EXPECT_EQ(listedSides, (std::vector<int16_t>{2, 1}));
+    EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{116, 0})); // the key went on
+    EXPECT_GT(world.services.spoken.size(), spokenBeforeLists) << "F5 reported after its lines";
+    Press(116, kShiftBit); // another keystroke has no lines
+    EXPECT_EQ(listedSides.size(), 2u);
 }
 
 TEST_F(Dispatcher, AltF4QuitsAndTheMapBuilderTakesItsKeys) {

@@ -22,6 +22,9 @@ TEST(ParseKeyName, ReadsModifiersAndKeyWords) {
         {"F5", 0, 116},
         {"F10", 0, 121},
         {"F12", 0, 123},
+        {"F10X", 0, 121}, // a function key word is read by its leading digits
+        {"F1X", 0, 112},
+        {"Shift-F5A", 1, 116},
         {"numpad.", 0, 110},
         {"NumPad.", 0, 110},
         {"NUMPAD5", 0, 101},
@@ -42,8 +45,9 @@ TEST(ParseKeyName, ReadsModifiersAndKeyWords) {
 }
 
 TEST(ParseKeyName, RefusesMalformedNames) {
-    for (const char* name : {"A-SHIFT", "SHIFT-SHIFT-A", "AB", "F0", "F13", "F19", "NUMPADX", "-A",
-                             "A--B", "A-", "Ctrl-Ctrl", "Shift-A-B", "Alt-NUMPAD-x", "F1555555555555"}) {
+    for (const char* name :
+         {"A-SHIFT", "SHIFT-SHIFT-A", "AB", "F0", "F13", "F19", "F13X", "F0X", "NUMPADX", "-A",
+          "A--B", "A-", "Ctrl-Ctrl", "Shift-A-B", "Alt-NUMPAD-x", "F1555555555555"}) {
         EXPECT_EQ(ParseKeyName(name).keyCode, -1) << name;
     }
 }

@@ -1,6 +1,7 @@
 // The unit-type read-out's lines, from a small rule set stated in the test.
 #include <gtest/gtest.h>
 
+#include "fake_menu_view.h"
 #include "menus/menu_families.h"
 #include "support/recording_services.h"
 #include "world/attack_flags.h"
@@ -156,6 +157,25 @@ TEST_F(TypeReadoutTest, LinesAsTheFiguresAsk) {
         c.setUp(fresh);
         EXPECT_EQ(fresh.Has(1, c.line), c.present) << c.name;
     }
+}
+
+// Alt+F1 with no unit selected and none under the cursor asks which type, the question
+// being the list's spoken prompt rather than a line of its own.
+TEST_F(TypeReadoutTest, WithNoUnitTheQuestionIsTheListsPrompt) {
+    Type(2).Name = "Tank";
+    MenuState state;
+    KeyMapTable keys;
+    FakeMenuView view;
+    MenuSystem menus(state, game, keys, view, {});
+    view.engine = &menus;
+    menus.AddRoutes(TypeReadoutRoutes());
+    services.AnswerPickList("Tank, Build Time 0/0", "p:Info for which unit?|");
+    state.MenuDepth = 1;
+    menus.MenuRoutine("INFORMATION//UN", 0);
+    EXPECT_TRUE(services.AllAnswersUsed());
+    EXPECT_EQ(state.InfoUnitType, 2);
+    ASSERT_FALSE(view.shownLines.empty());
+    EXPECT_EQ(view.shownLines, Lines(2));
 }
 
 } // namespace

@@ -63,6 +63,31 @@ TEST(RegionSummary, WholeMapThenAreasByPart) {
     EXPECT_EQ(list.ListMode, kListRegionSummary);
 }
 
+// A lake smaller than a ninth of the map keeps its part name: on a 10 x 10 map a ninth is
+// 11.1 cells, so 11 cells is below it and 12 is not.
+TEST(RegionSummary, OnlyWaterOfANinthOfTheMapOrMoreLosesItsPartName) {
+    for (const auto& [secondRow, expected] :
+         {std::pair<std::string, std::string>{".#########", "water in SouthWest, Size: 11"},
+          std::pair<std::string, std::string>{"..########", "water, Size: 12"}}) {
+        std::vector<std::string> rows(8, "##########"); // north to south
+        rows[0][9] = '1';
+        rows.push_back(secondRow);
+        rows.push_back("..........");
+        ReportWorld w(rows);
+        Game& g = w.game;
+        Watch(g);
+        g.MapRules.SeeAllTerrain = -1;
+        const SummaryList list = ListMapRegionSummary(g);
+        bool found = false;
+        std::string shown;
+        for (const auto& line : list.Lines) {
+            found = found || line.Text.starts_with(expected + " Fully Charted");
+            shown += line.Text + "\n";
+        }
+        EXPECT_TRUE(found) << expected << " among\n" << shown;
+    }
+}
+
 TEST(UnitCounts, OwnThenOthersThenFreeCities) {
     ReportWorld w({"#ia0", "#IA#"});
     Game& g = w.game;

@@ -6,6 +6,7 @@
 #include "editor_fixture.h"
 #include "menus/toolbox_menus.h"
 #include "toolbox/toolbox_runs.h"
+#include "unitdefs/unit_definitions.h"
 
 namespace vellumar::toolbox {
 namespace {
@@ -30,6 +31,21 @@ class ToolboxMenusTest : public test::EditorFixture {
         int16_t key = menus::kMenuKeyEnter;
         int16_t shift = 0;
         menus.ListMenuKeyDown(key, shift);
+    }
+    // The shipped templates, a new file "fresh" of the units Scout and Town, and every
+    // list of choices finished at once.
+    void AnswerNewFileOfScoutAndTown() {
+        host.ProgramFolder = [] { return std::string(VELLUMAR_DATA_DIR) + "/"; };
+        player.OnYesNo("create a new UDF file?", kAnswerYes);
+        player.On("What would you like to call your UDF File:", "fresh");
+        player.On("Number of units in UDF", "2");
+        player.On("Name of Unit 1", "Scout");
+        player.On("Name of Unit 2", "Town");
+        player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+            if (spec.find("|Finished selection|") != std::string_view::npos)
+                return "Finished selection";
+            return std::nullopt;
+        };
     }
     void OpenToolbox() {
         menus.MenuRoutine("MENU//01", 0);
@@ -130,13 +146,8 @@ TEST_F(ToolboxMenusTest, NewFileNamesAreCheckedAndAnExistingFileIsKept) {
 }
 
 TEST_F(ToolboxMenusTest, ANewFileFromTheShippedTemplateCompiles) {
-    host.ProgramFolder = [] { return std::string(VELLUMAR_DATA_DIR) + "/"; };
     Toolbox box = Box();
-    player.OnYesNo("create a new UDF file?", kAnswerYes);
-    player.On("What would you like to call your UDF File:", "fresh");
-    player.On("Number of units in UDF", "2");
-    player.On("Name of Unit 1", "Scout");
-    player.On("Name of Unit 2", "Town");
+    AnswerNewFileOfScoutAndTown();
     player.On("Unit that cities build when a game starts", "Scout");
     player.On("Names of the factions", "North, South,");
     player.OnYesNo("add additional terrain?", kAnswerYes);
@@ -144,11 +155,6 @@ TEST_F(ToolboxMenusTest, ANewFileFromTheShippedTemplateCompiles) {
     player.On("Name of the terrain", "cliffs");
     player.OnYesNo("add additional terrain?", kAnswerNo);
     player.OnYesNo("go through and edit what you just entered?", kAnswerNo);
-    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
-        if (spec.find("|Finished selection|") != std::string_view::npos)
-            return "Finished selection";
-        return std::nullopt;
-    };
     EXPECT_EQ(GeneralSectionRun(box), RunEnd::NoMenu);
     EXPECT_TRUE(player.AllScriptUsed());
     EXPECT_EQ(state.EditedUdfPath, (folder / "fresh.txt").string());
@@ -162,6 +168,36 @@ TEST_F(ToolboxMenusTest, ANewFileFromTheShippedTemplateCompiles) {
     EXPECT_EQ(rules.Terrains[1].TerrainName, "cliffs");
     EXPECT_EQ(rules.Terrains[1].Impassable, -1);
     EXPECT_EQ(rules.General.Sound(SoundRole::GameWonSound), "wongame.wav");
+}
+
+// A rule set made with the shipped templates, each unit given only its name, the way it
+// moves and whether it is a city, every other question left at its default, compiles at
+// every check level the toolbox uses.
+TEST_F(ToolboxMenusTest, ARuleSetMadeWithTheDefaultsCompilesAtEveryCheckLevel) {
+    AnswerNewFileOfScoutAndTown();
+    player.OnYesNo("add additional terrain?", kAnswerNo);
+    player.OnYesNo("go through and edit what you just entered?", kAnswerNo);
+    Toolbox box = Box();
+    ASSERT_EQ(GeneralSectionRun(box), RunEnd::NoMenu);
+    chosen = state.EditedUdfPath;
+    for (const char* unit : {"Scout", "Town"}) {
+        player.On("Select the unit you wish to enter or edit", unit);
+        player.OnYesNo("Does this unit bombard", kAnswerNo);
+        if (std::string_view(unit) == "Town") player.On("Is this unit a city", "True");
+        player.On("Does it move on land", "True");
+        player.OnYesNo("review and edit this unit?", kAnswerNo);
+        player.OnYesNo("edit or add another unit?",
+                       unit == std::string_view("Town") ? kAnswerNo : kAnswerYes);
+    }
+    ASSERT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    for (int16_t level = 1; level <= 3; ++level) {
+        std::string noOutput;
+        EXPECT_EQ(CompileUnitDefinitions(game, chosen, noOutput, level), 0)
+            << "level " << level << ": " << Asked().back();
+    }
+    EXPECT_EQ(game.Rules.UnitTypeCount, 2);
+    EXPECT_GT(game.Rules.Type(1).Order, 0);
 }
 
 TEST_F(ToolboxMenusTest, SoundPackCreatorRunsOrIsReportedMissing) {
