@@ -76,9 +76,9 @@ struct MapRulesState {
     // Working buffers, valid only during one call.
     std::vector<int16_t> RegionCellCount; // cells per region number
     std::vector<CellCoord> SearchStack;
-    // The path search's: a cell is settled (pushed or closed) when its stamp equals the
-    // search's generation, so no search clears the grid; MarkedCells are the cells whose
-    // PathMark the last search set, cleared by the next one.
+    // The path search's: a stamp holds the search's generation and which of its floods have
+    // settled the cell (pushed or closed), so no search clears the grid; MarkedCells are the
+    // cells whose PathMark the last search set, cleared by the next one.
     CellGrid<uint32_t> SearchStamps;
     uint32_t SearchGeneration = 0;
     std::vector<CellCoord> MarkedCells;

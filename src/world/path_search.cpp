@@ -207,8 +207,10 @@ class TargetSide {
 
     Outcome outcome() const { return outcome_; }
 
-    // Lets the flood catch up with a search that has taken `taken` cells.
+    // Lets the flood catch up with a search that has taken `taken` cells, a batch at a time.
     Outcome CatchUp(int32_t taken) {
+        if (taken < nextCatchUp_) return outcome_;
+        nextCatchUp_ = taken + kCatchUpBatch;
         const int32_t allowed = taken / kShareOfSearch;
         while (outcome_ == Outcome::Unknown && work_ < allowed) {
             if (stack_.empty()) {
@@ -225,6 +227,7 @@ class TargetSide {
 
   private:
     static constexpr int32_t kShareOfSearch = 4;
+    static constexpr int32_t kCatchUpBatch = 32;
 
     void Expand(CellCoord cell) {
         for (int nx = cell.x - 1; nx <= cell.x + 1; ++nx) {
@@ -248,6 +251,7 @@ class TargetSide {
     CellGrid<uint32_t>& stamps_;
     std::vector<CellCoord> stack_;
     int32_t work_ = 0;
+    int32_t nextCatchUp_ = kCatchUpBatch;
     Outcome outcome_ = Outcome::Unknown;
 };
 

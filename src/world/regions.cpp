@@ -131,32 +131,36 @@ void StoreRegionGrids(Game& game, const RegionScratch& s) {
     }
 }
 
-// One player's area numbering: label 0 is a cell still to number, kClosedCell one the
-// player has not charted (or the border).
+// One player's area numbering: a label above 0 is a cell's area, kClosedCell one the player
+// has not charted (or the border), and a cell still to number holds its kind (its Land)
+// offset by kToNumber, so that one comparison tells a cell the fill may take.
 constexpr int kClosedCell = -1;
+constexpr int kToNumber = -100000;
+
+bool StillToNumber(int label) {
+    return label < kClosedCell;
+}
 
 struct AreaScratch {
     AreaScratch(const MapGrid& map, int16_t player)
-        : layout(map), label(layout.cells, kClosedCell), land(layout.cells, 0) {
+        : layout(map), label(layout.cells, kClosedCell) {
         for (int y = 1; y <= map.Height(); ++y) {
             for (int x = 1; x <= map.Width(); ++x) {
                 const MapCell& cell = map.At(x, y);
                 if (player != 0 && cell.Charted[player] != -1) continue;
-                label[layout.IndexOf(x, y)] = 0;
-                land[layout.IndexOf(x, y)] = cell.Land;
+                label[layout.IndexOf(x, y)] = kToNumber + cell.Land;
             }
         }
     }
 
     PaddedLayout layout;
     std::vector<int> label;
-    std::vector<int16_t> land;
     std::vector<int> stack;
 };
 
 // Numbers the 8-connected cells of the start's kind reachable from it; returns their count.
 int FillArea(AreaScratch& s, int start, int number) {
-    const int16_t kind = s.land[start];
+    const int kind = s.label[start];
     int size = 1;
     s.label[start] = number;
     s.stack.assign(1, start);
@@ -165,7 +169,7 @@ int FillArea(AreaScratch& s, int start, int number) {
         s.stack.pop_back();
         for (const int step : s.layout.neighbours) {
             const int n = c + step;
-            if (s.label[n] != 0 || s.land[n] != kind) continue;
+            if (s.label[n] != kind) continue;
             s.label[n] = number;
             s.stack.push_back(n);
             ++size;
@@ -248,8 +252,8 @@ void NumberMapAreas(Game& game, int16_t player) {
     for (int x = 1; x <= map.Width(); ++x) {
         for (int y = 1; y <= map.Height(); ++y) {
             const int start = scratch.layout.IndexOf(x, y);
-            if (scratch.label[start] != 0) continue;
-            const int16_t kind = scratch.land[start];
+            if (!StillToNumber(scratch.label[start])) continue;
+            const auto kind = static_cast<int16_t>(scratch.label[start] - kToNumber);
             const auto size = static_cast<int16_t>(FillArea(scratch, start, ++areas.AreaCount));
             areas.AreaSize.push_back(size);
             areas.AreaIsLand.resize(areas.AreaCount);
