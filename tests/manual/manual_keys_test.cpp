@@ -1,0 +1,137 @@
+// The manual's key list against the standard key map: every keystroke the map binds is in
+// the manual with the map's own description, and the manual lists no key as a command the
+// map does not bind to it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gamestate/game_files.h"
+#include "input/key_map.h"
+#include "input/key_names.h"
+
+namespace vellumar {
+namespace {
+
+constexpr std::string_view kKeysHeading = "4. THE KEYS ON THE MAP";
+constexpr std::string_view kNextHeading = "5. ";
+constexpr std::string_view kKeySeparator = " or ";
+constexpr std::string_view kVlrKeyDescription = "The VLR key";
+
+using KeyOf = std::pair<int16_t, int16_t>; // key code, modifiers
+
+std::string DataFile(std::string_view name) {
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(std::filesystem::path(VELLUMAR_DATA_DIR) / name, text)) << name;
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+struct ManualKeyLine {
+    std::string keys; // as written, for messages
+    std::vector<KeyOf> keystrokes;
+    std::string description;
+};
+
+// The key lines of the manual's key section: two blanks, the keys (joined by " or "), two
+// or more blanks, the description.
+std::vector<ManualKeyLine> ManualKeyLines(const std::string& manual) {
+    std::vector<ManualKeyLine> found;
+    bool inSection = false;
+    for (const std::string& line : Lines(manual)) {
+        if (line.rfind(kKeysHeading, 0) == 0)
+            inSection = true;
+        else if (inSection && line.rfind(kNextHeading, 0) == 0)
+            break;
+        if (!inSection || line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ') continue;
+        const size_t gap = line.find("  ", 2);
+        if (gap == std::string::npos) continue;
+        ManualKeyLine entry;
+        entry.keys = line.substr(2, gap - 2);
+        entry.description = line.substr(line.find_first_not_of(' ', gap));
+        for (size_t at = 0;;) {
+            const size_t next = entry.keys.find(kKeySeparator, at);
+            const ParsedKeyName key = ParseKeyName(entry.keys.substr(at, next - at));
+            entry.keystrokes.emplace_back(key.keyCode, key.modifiers);
+            if (next == std::string::npos) break;
+            at = next + kKeySeparator.size();
+        }
+        found.push_back(std::move(entry));
+    }
+    return found;
+}
+
+class ManualKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const StandardKeysResult read = ReadStandardKeys(keys, DataFile(kStandardKeysFile));
+        ASSERT_TRUE(read.errors.empty()) << read.errors.front();
+        for (const KeyMapEntry& entry : keys.Entries)
+            bound.emplace(KeyOf{entry.KeyCode, entry.Modifiers}, Trimmed(entry.Description));
+        manual = ManualKeyLines(DataFile("vellumar.txt"));
+        ASSERT_FALSE(manual.empty()) << "the manual has no key list";
+    }
+
+    KeyMapTable keys;
+    std::map<KeyOf, std::string> bound; // the first entry of a keystroke decides
+    std::vector<ManualKeyLine> manual;
+};
+
+TEST_F(ManualKeys, EveryBoundKeyIsInTheManualWithItsCommand) {
+    std::map<KeyOf, std::string> described;
+    for (const ManualKeyLine& line : manual)
+        for (const KeyOf& key : line.keystrokes)
+            described.emplace(key, line.description);
+    for (const auto& [key, description] : bound) {
+        const std::string name = KeyCodeToName(key.first, key.second);
+        const auto manualLine = described.find(key);
+        if (manualLine == described.end()) {
+            ADD_FAILURE() << "the manual never lists " << name << " (" << description << ")";
+            continue;
+        }
+        EXPECT_EQ(manualLine->second, description) << "the manual's line for " << name;
+    }
+}
+
+TEST_F(ManualKeys, TheManualListsNoKeyTheMapDoesNotBindSo) {
+    for (const ManualKeyLine& line : manual) {
+        for (const KeyOf& key : line.keystrokes) {
+            if (key.first == keys.VlrKeyCode && key.second == 0) {
+                EXPECT_EQ(line.description.rfind(kVlrKeyDescription, 0), 0u) << line.keys;
+                continue;
+            }
+            ASSERT_GT(key.first, 0) << "not a key name: '" << line.keys << "'";
+            const auto binding = bound.find(key);
+            if (binding == bound.end()) {
+                ADD_FAILURE() << "the manual lists " << line.keys << " (" << line.description
+                              << "), which the key map does not bind";
+                continue;
+            }
+            EXPECT_EQ(line.description, binding->second) << "the manual's line for " << line.keys;
+        }
+    }
+}
+
+} // namespace
+} // namespace vellumar
