@@ -1,11 +1,14 @@
-// vellumar-points: the point-of-interest tool, a program of its own. It asks for the point
-// file in the user's data folder (seeded from the program folder), and runs until Q.
+// vellumar-points: the point-of-interest tool, a program of its own. It speaks through the
+// game's speech settings, asks for the point file in the user's data folder (seeded from
+// the program folder), and runs until Q.
 #include <QApplication>
 
 #include <csignal>
 
+#include "app/desktop_program.h"
 #include "app/desktop_services.h"
 #include "app/game_options.h"
+#include "pointtool/game_speech.h"
 #include "pointtool/point_tool.h"
 #include "pointtool/point_window.h"
 #include "pointtool/user_data_folder.h"
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
     folders.ProgramFolder = VELLUMAR_PROGRAM_DIR;
     folders.DataFolder = dataFolder.string();
     DesktopServices services(&window, options, folders);
+    pointtool::StartGameSpeech(services.Speech(), options,
+                               SettingsDataFolderStore().Read().value_or(""));
 
     std::string error;
     if (!pointtool::PrepareUserPointFile(VELLUMAR_PROGRAM_DIR, dataFolder, error)) {
