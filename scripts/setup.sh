@@ -10,6 +10,7 @@ packages=(
     libopenal-dev libsndfile1-dev
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng-data
     libasio-dev libssl-dev libsqlite3-dev libsodium-dev
+    stress-ng
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "dialogs/dialog_window.h"
 #include "support/qt_app.h"
+#include "support/qt_wait.h"
 
 namespace vellumar {
 namespace {
@@ -32,11 +33,11 @@ TEST_F(DesktopServicesTest, WaitRunsItsTimeOrStopsOnAKey) {
     EXPECT_EQ(services.PauseWithInterrupt(0.2, true, false, false), -1);
     EXPECT_GE(services.MonotonicSeconds() - start, 0.2);
 
+    // A key pressed from within the wait ends it: 0 rather than -1, long before its time.
     window.show();
-    QTimer::singleShot(60, [&] { QTest::keyClick(&window, Qt::Key_A); });
-    const double before = services.MonotonicSeconds();
-    EXPECT_EQ(services.PauseWithInterrupt(5.0, true, true, true), 0);
-    EXPECT_LT(services.MonotonicSeconds() - before, 4.0);
+    QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_A); });
+    const double limit = std::chrono::duration<double>(test::kWaitLimit).count();
+    EXPECT_EQ(services.PauseWithInterrupt(limit, true, true, true), 0);
 }
 
 // A wait of no time still takes one step: it sleeps once and lets pending events run.
@@ -54,21 +55,22 @@ TEST_F(DesktopServicesTest, TimersKeepRunningWhileAQuestionWaits) {
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
     clock.start(20);
-    // Answer with Enter once the question's window is up and has the focus.
+    // Answer with Enter once the question's window has the focus and the clock has ticked
+    // a few times since it was shown.
+    constexpr int kTicksWanted = 3;
     QObject::connect(&services.Dialogs(), &dialogs::SpokenDialogs::windowShown,
-                     [](dialogs::DialogWindow* window) {
-                         auto* poll = new QTimer(window);
-                         QObject::connect(poll, &QTimer::timeout, window, [window, poll] {
-                             if (!window->isVisible() || QApplication::activeWindow() != window)
-                                 return;
-                             poll->stop();
-                             QWidget* focus = window->focusWidget();
-                             QTest::keyClick(focus ? focus : window, Qt::Key_Return);
-                         });
-                         poll->start(100);
+                     [&ticks](dialogs::DialogWindow* window) {
+                         const int shownAt = ticks;
+                         test::WhenReady(
+                             *window,
+                             [&ticks, shownAt, window] {
+                                 return ticks - shownAt >= kTicksWanted &&
+                                        test::HoldsFocus(*window);
+                             },
+                             test::KeyIn(Qt::Key_Return), "the question (and the clock's ticks)");
                      });
     EXPECT_EQ(services.MsgBox2("Ready?", kMsgBoxOk, "Vellumar", -1), kAnswerOk);
-    EXPECT_GT(ticks, 3) << "the clock ticked while the question waited";
+    EXPECT_GE(ticks, kTicksWanted) << "the clock ticked while the question waited";
 }
 
 TEST_F(DesktopServicesTest, WithoutASoundDeviceNothingPlaysAndNothingHangs) {

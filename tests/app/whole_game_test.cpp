@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "menus/menu_list_widget.h"
 #include "startup_host_fixture.h"
 #include "support/qt_app.h"
+#include "support/qt_wait.h"
 #include "support/recording_services.h"
 #include "world/game.h"
 #include "world/unit_naming.h"
@@ -52,9 +52,8 @@ struct ProgramRun {
         const int16_t before = game.TurnNumber;
         desktop.TurnTimer().setInterval(10);
         game.Period.TurnSecondsElapsed = 1 << 20;
-        for (int waited = 0; waited < 500 && game.TurnNumber == before; ++waited)
-            QTest::qWait(10);
-        ASSERT_NE(game.TurnNumber, before) << "the period did not end";
+        ASSERT_TRUE(test::QtWaitUntil([&] { return game.TurnNumber != before; }, test::kWaitLimit,
+                                      "the period to end"));
     }
     std::vector<int16_t> UnitsOf(int16_t player) const {
         std::vector<int16_t> found;
@@ -149,8 +148,8 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         for (const auto& [key, to] : moves) {
             if (!run.game.Map.OnMap(to.x, to.y) || run.game.Map.At(to).Land == 0) continue;
             QTest::keyClick(&run.window, key, Qt::ControlModifier);
-            for (int waited = 0; waited < 50 && run.game.Units.Position[unit] == from; ++waited)
-                QTest::qWait(20);
+            EXPECT_TRUE(test::QtWaitUntil([&] { return run.game.Units.Position[unit] != from; },
+                                          test::kWaitLimit, "the unit to move"));
             break;
         }
         movedTo = run.game.Units.Position[unit];
@@ -166,14 +165,11 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
     again.QuietNaming();
     again.Key(Qt::Key_Return); // Single-Player Game
     again.Key(Qt::Key_Down);
-    QTimer::singleShot(200, [&] {
+    {
         // The chooser lists the saved games; the one there is chosen.
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : dialog, Qt::Key_Return);
-    });
-    again.Key(Qt::Key_Return); // Load a Previously-started Game
+        const test::ModalWatch chooser(test::KeyIn(Qt::Key_Return), "the saved-game chooser");
+        again.Key(Qt::Key_Return); // Load a Previously-started Game
+    }
     ASSERT_NE(again.game.Combat.GameInProgress, 0) << "the game was not loaded";
     EXPECT_TRUE(again.services.WasSaid("***Game loaded."))
         << ::testing::PrintToString(again.services.SpokenTexts());

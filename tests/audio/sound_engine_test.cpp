@@ -3,11 +3,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../support/wait_until.h"
 #include "audio/sound_settings.h"
 #include "sound_test_device.h"
 
@@ -44,16 +44,15 @@ class SoundEngineTest : public ::testing::Test {
         return engine;
     }
 
-    // A loaded test machine plays late but never forever: only "it ended" is checked above.
-    static constexpr double kQuietLimit = 10.0;
-
-    // Real time: waits until the sound has ended, at most `limit` seconds; the time taken.
-    static double WaitUntilQuiet(SoundEngine& engine, SoundId id, double limit) {
+    // Real time: waits until the sound has ended (a loaded machine plays late, but never
+    // forever); `took`, when given, receives the seconds it took.
+    static ::testing::AssertionResult WaitUntilQuiet(SoundEngine& engine, SoundId id,
+                                                     double* took = nullptr) {
         const auto start = Clock::now();
-        auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-        while (engine.IsPlaying(id) && elapsed() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return elapsed();
+        auto result = vellumar::test::WaitUntil([&] { return !engine.IsPlaying(id); },
+                                                vellumar::test::kWaitLimit, "the sound to end");
+        if (took != nullptr) *took = std::chrono::duration<double>(Clock::now() - start).count();
+        return result;
     }
 
     int Count(const std::string& message) const {
@@ -103,7 +102,7 @@ TEST_F(SoundEngineTest, CueIsHeardOnItsPanSideAtItsVolume) {
         ASSERT_GE(id, 1);
         ASSERT_LE(id, 30);
         EXPECT_TRUE(engine->IsPlaying(id));
-        EXPECT_LT(WaitUntilQuiet(*engine, id, kQuietLimit), kQuietLimit);
+        EXPECT_TRUE(WaitUntilQuiet(*engine, id));
     }
     const test::RecordedOutput left = test::ReadDeviceOutput();
     leftLoud = left.Level(left.left);
@@ -114,7 +113,7 @@ TEST_F(SoundEngineTest, CueIsHeardOnItsPanSideAtItsVolume) {
         auto engine = Engine();
         const SoundId id = engine->PlaySound("beep.wav", -2000, -1, 9000);
         ASSERT_NE(id, 0);
-        WaitUntilQuiet(*engine, id, kQuietLimit);
+        EXPECT_TRUE(WaitUntilQuiet(*engine, id));
     }
     const test::RecordedOutput right = test::ReadDeviceOutput();
     EXPECT_GT(right.Level(right.right), 3 * right.Level(right.left));
@@ -132,8 +131,8 @@ TEST_F(SoundEngineTest, SameSoundTwiceTakesTwoSlotsThenTheFirstIsReused) {
     EXPECT_NE(first, second);
     EXPECT_TRUE(engine->IsPlaying(first) && engine->IsPlaying(second));
     EXPECT_EQ(engine->PlaySound("beep.wav", 0, -1, 0, 0, kFlagNotWhilePlaying), 0);
-    WaitUntilQuiet(*engine, first, kQuietLimit);
-    WaitUntilQuiet(*engine, second, kQuietLimit);
+    EXPECT_TRUE(WaitUntilQuiet(*engine, first));
+    EXPECT_TRUE(WaitUntilQuiet(*engine, second));
     EXPECT_EQ(engine->PlaySound("beep.wav"), std::min(first, second));
 
     SoundEngine::PlayedValues played;
@@ -155,13 +154,13 @@ TEST_F(SoundEngineTest, StreamPlaysToItsEndAndLoopsAndAStoppedStreamFreesItsSlot
         const SoundId once = engine->PlaySound("clip.ogg");
         ASSERT_EQ(once, kFirstOggId);
         EXPECT_TRUE(engine->IsPlaying(once));
-        const double took = WaitUntilQuiet(*engine, once, kQuietLimit);
+        double took = 0;
+        EXPECT_TRUE(WaitUntilQuiet(*engine, once, &took)); // it ends
         EXPECT_GT(took, 0.3);
-        EXPECT_LT(took, kQuietLimit); // it ends
 
         const SoundId looped = engine->PlaySound("clip.ogg", -600, -1, 0, 0, kFlagLoop);
         ASSERT_EQ(looped, kFirstOggId); // the finished stream's slot
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        ASSERT_TRUE(test::WaitForMixed(1.2));
         EXPECT_TRUE(engine->IsPlaying(looped)); // three times past its end
         engine->StopPlay(looped);
         EXPECT_FALSE(engine->IsPlaying(looped));
@@ -212,7 +211,7 @@ TEST_F(SoundEngineTest, PackCreatedFromAFolderIsPlayedFrom) {
         EXPECT_EQ(engine->ValidSoundFile("pong.wav"), 0);
         const SoundId id = engine->PlaySound("ping.wav");
         ASSERT_NE(id, 0);
-        WaitUntilQuiet(*engine, id, kQuietLimit);
+        EXPECT_TRUE(WaitUntilQuiet(*engine, id));
 
         engine->LoadSoundIndex("missing.sp");
         EXPECT_EQ(messages.back(), "Warning: Sound pack File missing.sp not found");
@@ -233,14 +232,14 @@ TEST_F(SoundEngineTest, SynthesizedVoicePlaysThroughTheEngine) {
         ASSERT_EQ(id, kFirstPcmId);
         EXPECT_EQ(engine->PlayPcm(voice.data(), voice.size(), 22050, 0), id);
         EXPECT_TRUE(engine->IsPlaying(id));
-        const double took = WaitUntilQuiet(*engine, id, kQuietLimit);
+        double took = 0;
+        EXPECT_TRUE(WaitUntilQuiet(*engine, id, &took)); // it ends
         EXPECT_GT(took, 0.9);
-        EXPECT_LT(took, kQuietLimit); // it ends
         engine->PlayPcm(voice.data(), voice.size(), 22050, 0);
         engine->PlayPcm(voice.data(), voice.size(), 22050, 0);
         engine->StopPcm(id); // stops and discards the queue
         EXPECT_FALSE(engine->IsPlaying(id));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(test::WaitForMixed(0.3)); // the discarded pieces' time
         EXPECT_FALSE(engine->IsPlaying(id));
     }
     const test::RecordedOutput output = test::ReadDeviceOutput();
@@ -261,7 +260,7 @@ TEST_F(SoundEngineTest, DefaultSoundsAndThemeFromTheProgramFolder) {
         ASSERT_GE(cue, 1);
         const SoundId theme = engine->PlaySound("VlrTheme.mp3", -600);
         ASSERT_EQ(theme, kFirstMp3Id);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(test::WaitForMixed(0.6));
         EXPECT_TRUE(engine->IsPlaying(theme));
         engine->StopPlay(theme);
         EXPECT_FALSE(engine->IsPlaying(theme)); // stopped: its slot is free again

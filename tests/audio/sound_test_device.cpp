@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/wait_until.h"
+
 namespace vellumar::audio::test {
 namespace {
 
@@ -40,9 +42,9 @@ void WriteTone(const std::string& path, double seconds, double frequency, int fo
 
 std::string UseWaveFileDevice() {
     const std::string config = Folder() + "/alsoft.conf";
-    std::ofstream(config) << "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 22050\n"
-                             "sample-type = int16\n[wave]\nfile = "
-                          << DeviceOutputPath() << "\n";
+    std::ofstream(config) << "[general]\ndrivers = wave\nchannels = stereo\nfrequency = "
+                          << kDeviceRate
+                          << "\nsample-type = int16\n[wave]\nfile = " << DeviceOutputPath() << "\n";
     ::setenv("ALSOFT_CONF", config.c_str(), 1);
     ::setenv("ALSOFT_LOGLEVEL", "0", 1);
     return Folder();
@@ -50,6 +52,19 @@ std::string UseWaveFileDevice() {
 
 std::string DeviceOutputPath() {
     return Folder() + "/device_output.wav";
+}
+
+double SecondsMixed() {
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(DeviceOutputPath(), error);
+    return error ? 0 : double(bytes) / (kDeviceRate * kDeviceFrameBytes);
+}
+
+::testing::AssertionResult WaitForMixed(double seconds) {
+    const double from = SecondsMixed();
+    return vellumar::test::WaitUntil([&] { return SecondsMixed() - from >= seconds; },
+                                     vellumar::test::kWaitLimit,
+                                     std::to_string(seconds) + " s more of the device's output");
 }
 
 double RecordedOutput::Level(const std::vector<float>& channel, double from, double to) const {

@@ -3,16 +3,26 @@
 // can check that a sound was heard, how loud and on which side. No audio hardware needed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 namespace vellumar::audio::test {
+
+constexpr int kDeviceRate = 22050;   // frames a second
+constexpr int kDeviceFrameBytes = 4; // 16-bit stereo
 
 // Writes the OpenAL configuration and sets ALSOFT_CONF; call before the first device opens.
 // Returns the folder of this test program's scratch files.
 std::string UseWaveFileDevice();
 // The file the device writes (complete once the device is closed).
 std::string DeviceOutputPath();
+// Seconds of output the device has written so far (it mixes in real time, later on a
+// loaded machine), and a wait until it has written `seconds` more: the way to let a sound
+// play a while that does not depend on how busy the machine is.
+double SecondsMixed();
+::testing::AssertionResult WaitForMixed(double seconds);
 
 struct RecordedOutput {
     int rate = 0;

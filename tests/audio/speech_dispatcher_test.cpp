@@ -16,6 +16,7 @@
 #include "audio/speech_engines.h"
 #include "speech_server.h"
 #include "support/recording_services.h"
+#include "support/wait_until.h"
 
 namespace vellumar::test {
 namespace {
@@ -33,10 +34,13 @@ class EventLog {
             changed_.notify_all();
         };
     }
-    // Waits up to ten seconds for the message to have the event.
-    bool WaitFor(size_t id, Event event) {
+    // Waits for the message to have the event, up to the tests' wait limit.
+    ::testing::AssertionResult WaitFor(size_t id, Event event) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return events_[id].count(event) > 0; });
+        if (changed_.wait_for(lock, kWaitLimit, [&] { return events_[id].count(event) > 0; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waited " << kWaitLimit.count() << " ms for event "
+                                             << static_cast<int>(event) << " of message " << id;
     }
     bool Has(size_t id, Event event) {
         std::lock_guard lock(mutex_);

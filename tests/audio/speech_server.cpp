@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/wait_until.h"
+
 extern char** environ;
 
 namespace vellumar::test {
@@ -115,20 +117,23 @@ bool SpeechServer::Start(std::string& error) {
         error = "cannot start " + std::string(kDaemon);
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!SocketAccepts(socket_)) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            error = "speech-dispatcher ended at start-up; see its log in " + root_.string();
-            return false;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            Stop();
-            error = "speech-dispatcher did not open its socket within ten seconds";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool ended = false;
+    const ::testing::AssertionResult listening = WaitUntil(
+        [&] {
+            int status = 0;
+            ended = waitpid(pid_, &status, WNOHANG) == pid_;
+            return ended || SocketAccepts(socket_);
+        },
+        kWaitLimit, "speech-dispatcher to open its socket");
+    if (ended) {
+        pid_ = -1;
+        error = "speech-dispatcher ended at start-up; see its log in " + root_.string();
+        return false;
+    }
+    if (!listening) {
+        Stop();
+        error = listening.message();
+        return false;
     }
     setenv("SPEECHD_ADDRESS", Address().c_str(), 1);
     return true;

@@ -37,6 +37,7 @@
 #include "mapbuilder/qt/builder_desk.h"
 #include "net/account_window.h"
 #include "support/ascii_map.h"
+#include "support/qt_wait.h"
 #include "support/temp_folder.h"
 #include "toolbox/desktop_toolbox.h"
 #include "toolbox/editors.h"
@@ -129,8 +130,7 @@ class WindowWalker {
     void Look() {
         QWidget* window = QApplication::activeModalWidget();
         if (window == nullptr || !window->isVisible() || Seen(window)) return;
-        if (QApplication::activeWindow() != window && ++waits_ < 50) return;
-        waits_ = 0;
+        if (!HasFocusOrGaveUp(*window)) return;
         if (static_cast<int>(walked.size()) >= kMostWindows) {
             // A question asked for ever would hang the run: stop it here, loudly.
             std::fprintf(stderr, "more than %d windows: a question is asked for ever\n",
@@ -143,6 +143,17 @@ class WindowWalker {
         Leave(*window);
         openedAt_ = services_.spoken.size();
         watch_.start();
+    }
+
+    // Whether the window holds the focus, or has been given the wait limit to take it (then
+    // the walk finds that no control has the keyboard).
+    bool HasFocusOrGaveUp(QWidget& window) {
+        const auto now = std::chrono::steady_clock::now();
+        if (awaited_ != &window) {
+            awaited_ = &window;
+            focusDeadline_ = now + test::kWaitLimit;
+        }
+        return test::HoldsFocus(window) || now >= focusDeadline_;
     }
 
     bool Seen(QWidget* window) const {
@@ -241,7 +252,8 @@ class WindowWalker {
     QTimer watch_;
     std::vector<QPointer<QWidget>> seen_;
     size_t openedAt_ = 0;
-    int waits_ = 0;
+    QPointer<QWidget> awaited_;
+    std::chrono::steady_clock::time_point focusDeadline_;
 };
 
 // Accepts each question the first time it comes (Enter: the default button, the chosen

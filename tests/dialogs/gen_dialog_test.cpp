@@ -3,7 +3,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "dialogs/file_chooser_desk.h"
 #include "dialogs/gen_dialog.h"
+#include "support/qt_wait.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -42,30 +42,15 @@ class GenDialogTest : public ::testing::Test {
         showings = std::move(actions);
         desk.onShown = [this](GenDialog& dialog) {
             const size_t n = shown++;
-            QTimer::singleShot(kLeftOpenMs, &dialog, [&dialog, n] {
-                ADD_FAILURE() << "showing " << n + 1 << " was left open";
-                dialog.reject();
-            });
-            if (n < showings.size()) WhenFocused(dialog, showings[n], kFocusTries);
+            const auto action = n < showings.size() ? showings[n] : [](GenDialog&) {};
+            test::WhenHoldsFocus(
+                dialog, [action](QWidget& window) { action(static_cast<GenDialog&>(window)); },
+                "showing " + std::to_string(n + 1));
         };
     }
-    static void WhenFocused(GenDialog& dialog, std::function<void(GenDialog&)> action,
-                            int triesLeft) {
-        QTimer::singleShot(kFocusPollMs, &dialog, [&dialog, action, triesLeft] {
-            const bool focused =
-                QApplication::activeWindow() == &dialog && dialog.focusWidget() != nullptr;
-            if (!focused && triesLeft > 0) return WhenFocused(dialog, action, triesLeft - 1);
-            action(dialog);
-        });
-    }
-    static constexpr int kFocusPollMs = 10;
-    static constexpr int kFocusTries = 500;
-    static constexpr int kLeftOpenMs = 20000;
     static void Key(GenDialog& dialog, Qt::Key key,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr || target->window() != &dialog) target = dialog.focusWidget();
-        QTest::keyClick(target ? target : &dialog, key, modifiers);
+        test::KeyToFocus(dialog, key, modifiers);
     }
     std::string Choose(int16_t flags) {
         ChooseFileRequest request{root.string(), "*.sf", flags, "Load Game", "", ""};

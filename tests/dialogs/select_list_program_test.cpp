@@ -20,6 +20,7 @@
 #include "menus/menu_list_widget.h"
 #include "movement/status_flags.h"
 #include "support/ascii_map.h"
+#include "support/qt_wait.h"
 #include "world/unit_naming.h"
 
 namespace vellumar {
@@ -42,7 +43,8 @@ class SelectListProgramTest : public ::testing::Test {
         window.SetGame(&g);
         window.show();
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(test::QtWaitUntil([&] { return QApplication::activeWindow() == &window; },
+                                      test::kWaitLimit, "the main window to be active"));
         window.ShowMap();
         world.services.Clear();
     }

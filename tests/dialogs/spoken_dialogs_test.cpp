@@ -16,6 +16,7 @@
 
 #include "dialogs/dialog_window.h"
 #include "dialogs/spoken_dialogs.h"
+#include "support/qt_wait.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -36,9 +37,13 @@ class SpokenDialogsTest : public ::testing::Test {
     SpokenDialogsTest() : dialogs(MakeHooks()) {
         QObject::connect(&dialogs, &SpokenDialogs::windowShown, [this](DialogWindow* window) {
             ++windowsShown;
-            const auto action = actions.find(windowsShown);
-            if (action == actions.end()) return;
-            WhenReady(window, action->second);
+            // Every window is watched: one no action closes fails the test once the wait
+            // limit has passed, rather than holding it.
+            const auto found = actions.find(windowsShown);
+            const auto action = found != actions.end() ? found->second : [](DialogWindow&) {};
+            test::WhenHoldsFocus(
+                *window, [action](QWidget& shown) { action(static_cast<DialogWindow&>(shown)); },
+                "window " + std::to_string(windowsShown));
         });
     }
 
@@ -67,26 +72,10 @@ class SpokenDialogsTest : public ::testing::Test {
         OnWindow(n, [keys](DialogWindow& window) { Press(window, keys); });
     }
 
-    static void WhenReady(DialogWindow* window, std::function<void(DialogWindow&)> action) {
-        auto* timer = new QTimer(window);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, window, [window, timer, action, tries] {
-            const bool ready = window->isVisible() && QApplication::activeWindow() == window;
-            if (!ready && ++*tries < 200) return;
-            timer->stop();
-            timer->deleteLater();
-            action(*window);
-        });
-        timer->start(5);
-    }
-
     static void Press(DialogWindow& window, const std::vector<KeyPress>& keys) {
         for (const KeyPress& key : keys) {
             if (!window.isVisible()) return;
-            QWidget* target = QApplication::focusWidget();
-            if (target == nullptr || target->window() != &window) target = window.focusWidget();
-            if (target == nullptr) target = &window;
-            QTest::keyClick(target, key.key, key.modifiers);
+            test::KeyToFocus(window, key.key, key.modifiers);
         }
     }
 
@@ -397,11 +386,14 @@ TEST_F(SpokenDialogsTest, NestedQuestionsKeepTheirOwnAnswers) {
     // Single player: every question is high-priority, whatever default its caller gives.
     std::string inner = "unset";
     OnWindow(1, [&](DialogWindow& window) {
-        QTimer::singleShot(0, [&] { inner = dialogs.InputBox2("Name?", "N", "", "dflt"); });
-        QTimer::singleShot(60, &window, [&window, &inner, this] {
-            EXPECT_EQ(windowsShown, 1); // the second question waits for the window
-            EXPECT_EQ(inner, "unset");
-            Press(window, {{Qt::Key_Down}, {Qt::Key_Return}});
+        QTimer::singleShot(0, &window, [&window, &inner, this] {
+            // Runs from within the second question's call: it waits for the window.
+            QTimer::singleShot(0, &window, [&window, &inner, this] {
+                EXPECT_EQ(windowsShown, 1);
+                EXPECT_EQ(inner, "unset");
+                Press(window, {{Qt::Key_Down}, {Qt::Key_Return}});
+            });
+            inner = dialogs.InputBox2("Name?", "N", "", "dflt");
         });
     });
     OnWindow(2, {{Qt::Key_Z}, {Qt::Key_Return}});

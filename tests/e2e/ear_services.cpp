@@ -1,25 +1,21 @@
 #include "ear_services.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "../audio/sound_test_device.h"
+#include "support/wait_until.h"
 
 namespace vellumar::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFrameBytes = 4;          // 16-bit stereo, as the device is configured
+constexpr int kFrameBytes = audio::test::kDeviceFrameBytes;
 constexpr int kAudibleSample = 16;      // above the dither of a silent output
 constexpr int kHeaderSearchBytes = 256; // the wave header ends well before this
-constexpr int kMixerWaitMs = 3000;
-constexpr int kMixerStepMs = 50;
 
 // Where the samples begin in the device's file: after the "data" tag and its size.
 uintmax_t DataStart(std::ifstream& file) {
@@ -88,13 +84,8 @@ bool SoundStage::StartedSince(const Mark& mark, std::string_view name) const {
 }
 
 bool SoundStage::AudibleSince(const Mark& mark) const {
-    QElapsedTimer waited;
-    waited.start();
-    while (!AudibleFrom(mark.bytes)) {
-        if (waited.elapsed() > kMixerWaitMs) return false;
-        QThread::msleep(kMixerStepMs);
-    }
-    return true;
+    // The mixer runs on the device's own thread; a failure says "only silence".
+    return WaitUntil([&] { return AudibleFrom(mark.bytes); }, kWaitLimit, "audible samples");
 }
 
 std::string SoundStage::SoundsSince(const Mark& mark) const {

@@ -38,8 +38,8 @@ class SoundStage {
     void Note(std::string_view name, SoundId id);
     // Whether a sound (of this name, when given) started playing in the engine since the mark.
     bool StartedSince(const Mark& mark, std::string_view name = {}) const;
-    // Whether the device wrote audible samples since the mark; waits for the mixer, at most
-    // a few seconds of real time.
+    // Whether the device wrote audible samples since the mark; waits for the mixer, up to
+    // the tests' wait limit of real time.
     bool AudibleSince(const Mark& mark) const;
     // The names of the sounds asked for since the mark, with " (silent)" after those the
     // engine did not start: for the messages of failed checks.

@@ -22,6 +22,7 @@
 #include "menus/menu_engine.h"
 #include "menus/menu_list_widget.h"
 #include "support/qt_app.h"
+#include "support/qt_wait.h"
 #include "world/game.h"
 #include "world/unit_naming.h"
 
@@ -130,13 +131,12 @@ template <class Recorder = RecordingServices> struct ProgramRun {
     }
     // The player waits out the period: its time is over, and the clock's next ticks (every
     // 10 ms here rather than every second) end it.
-    bool EndPeriod() {
+    ::testing::AssertionResult EndPeriod() {
         const int16_t before = game.TurnNumber;
         desktop.TurnTimer().setInterval(10);
         game.Period.TurnSecondsElapsed = 1 << 20;
-        for (int waited = 0; waited < 500 && game.TurnNumber == before; ++waited)
-            QTest::qWait(10);
-        return game.TurnNumber != before;
+        return QtWaitUntil([&] { return game.TurnNumber != before; }, kWaitLimit,
+                           "the period to end");
     }
 
     SoundStage& stage;

@@ -70,11 +70,13 @@ struct NetPlayer {
     }
     NetworkClient& Client() { return connection->Client(); }
     Game& game() { return world.game; }
-    bool LogIn(const std::string& handle) {
+    ::testing::AssertionResult LogIn(const std::string& handle) {
         services.AnswerInputBox(handle, "What would you like to call yourself:");
         Client().ReceivedOperationFlags[kOpLogin] = false;
-        if (Client().MakeConnection(true) != -1) return false;
-        return PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; });
+        if (Client().MakeConnection(true) != -1)
+            return ::testing::AssertionFailure() << "no connection to the server";
+        return PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; },
+                         "the log-in reply");
     }
     // The games waiting for players, as the server lists them.
     std::vector<GameRecord> OpenGames() {
@@ -157,11 +159,13 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     joiner.world.services.AnswerInputBox("Harbour", "Name of city");
     joiner.world.services.AnswerPickList("forest", "What would you like to produce");
     joiner.network->SendJoinRequest(open[0].Name, open[0].HostHandle);
-    ASSERT_TRUE(PumpUntil([&] {
-        return joiner.game().LocalPlayer == 2 && joiner.game().Movement.MoveLock == 0 &&
-               joiner.Heard("The game has begun.") && host.services.AllAnswersUsed() &&
-               joiner.world.services.AllAnswersUsed();
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return joiner.game().LocalPlayer == 2 && joiner.game().Movement.MoveLock == 0 &&
+                   joiner.Heard("The game has begun.") && host.services.AllAnswersUsed() &&
+                   joiner.world.services.AllAnswersUsed();
+        },
+        "the game to begin on both sides"));
     EXPECT_TRUE(begin.SaidPart("The game has begun."));
     EXPECT_TRUE(begin.Audible());
     EXPECT_EQ(hosts.Movement.MoveLock, 0);
@@ -171,7 +175,8 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     const std::string& gameName = joiner.game().UnitsOnMap.NetworkGameName;
     const Step hostHears = host.Mark();
     joiner.Client().SendGameMessage(kOpSendToGame, kSSChat, gameName, "Jon", "good luck");
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(hostHears.SaidPart("Chat from Jon")); }));
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(hostHears.SaidPart("Chat from Jon")); },
+                          "the host to hear the chat"));
     EXPECT_TRUE(hostHears.Said("***Chat from Jon to Game good luck"));
     EXPECT_TRUE(hostHears.Sounded("Chat.wav"));
 
@@ -182,7 +187,8 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     EXPECT_TRUE(hostChats.Said("Chat to\""));
     ASSERT_TRUE(host.Choose("Fellow Game Players"));
     EXPECT_TRUE(hostChats.Said("Sent"));
-    ASSERT_TRUE(PumpUntil([&] { return joiner.Heard("Chat from Hanna to Game and to you"); }));
+    ASSERT_TRUE(PumpUntil([&] { return joiner.Heard("Chat from Hanna to Game and to you"); },
+                          "the second player to hear the chat"));
     EXPECT_TRUE(joinerHears.Said("***Chat from Hanna to Game and to you"));
     EXPECT_TRUE(joinerHears.Sounded("Chat.wav"));
 
@@ -193,7 +199,8 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     const Step period = host.Mark();
     ASSERT_TRUE(host.EndPeriod());
     EXPECT_EQ(hosts.TurnNumber, 1);
-    ASSERT_TRUE(PumpUntil([&] { return joiner.endTurnRequests > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return joiner.endTurnRequests > 0; },
+                          "the period's end to reach the second player"));
     EXPECT_EQ(joiner.game().TurnNumber, 1);
     EXPECT_TRUE(period.SaidPart("***Time ")) << "the period is counted aloud";
     EXPECT_TRUE(period.Audible());

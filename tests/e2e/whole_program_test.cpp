@@ -1,9 +1,6 @@
 // The whole program by ear, as a player who cannot see the screen meets it: each case runs
 // the real program offscreen by keys, checks what was said and that a sound really reached
 // the sound device.
-#include <QApplication>
-#include <QTimer>
-
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -11,30 +8,13 @@
 #include "../toolbox/scripted_player.h"
 #include "program_run.h"
 #include "reports/text_commands.h"
+#include "support/qt_wait.h"
 #include "world/unit_creation.h"
 
 namespace vellumar::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kModalPollMs = 50;
-constexpr int kModalPolls = 100;
-
-// A key pressed in the modal dialog the next action opens (a file chooser, a form), once
-// it is open; `polls` bounds the wait so that a dialog that never comes fails the check
-// after it rather than hanging the test.
-void KeyInNextModal(Qt::Key key, int polls = kModalPolls) {
-    QTimer::singleShot(kModalPollMs, [key, polls] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog == nullptr) {
-            if (polls > 0) KeyInNextModal(key, polls - 1);
-            return;
-        }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus != nullptr ? focus : dialog, key);
-    });
-}
 
 // Through the new-game wizard by keys: a random map of the size named (the practice map
 // unless told) against one computer player on land.
@@ -113,12 +93,17 @@ CellCoord East(CellCoord cell, int16_t steps) {
     return {static_cast<int16_t>(cell.x + steps), cell.y};
 }
 
-// The unit's move by key has been carried out by the fast timer, or time is up.
-bool WaitForMove(Game& game, int16_t unit, CellCoord from) {
-    for (int waited = 0;
-         waited < 50 && game.Units.IsUnit(unit) && game.Units.Position[unit] == from; ++waited)
-        QTest::qWait(20);
-    return !game.Units.IsUnit(unit) || game.Units.Position[unit] != from;
+// The unit's move by key has been carried out by the fast timer.
+::testing::AssertionResult WaitForMove(Game& game, int16_t unit, CellCoord from) {
+    return QtWaitUntil(
+        [&] { return !game.Units.IsUnit(unit) || game.Units.Position[unit] != from; }, kWaitLimit,
+        "the unit's move");
+}
+
+// The quitting question answered, the game has ended.
+::testing::AssertionResult WaitForGameEnd(const Game& game) {
+    return QtWaitUntil([&] { return game.Combat.GameInProgress == 0; }, kWaitLimit,
+                       "the game to end");
 }
 
 TEST_F(WholeProgram, AUnitMovesAndFightsByKeyPeriodsEndAndTheGameIsSavedAndLoaded) {
@@ -157,8 +142,8 @@ TEST_F(WholeProgram, AUnitMovesAndFightsByKeyPeriodsEndAndTheGameIsSavedAndLoade
     ASSERT_EQ(game.SelectedUnit, fighter);
     const Step fight = run.Mark();
     run.MapKey(Qt::Key_L, Qt::ControlModifier);
-    for (int waited = 0; waited < 100 && !fight.SaidPart("Infantry  at "); ++waited)
-        QTest::qWait(20);
+    EXPECT_TRUE(QtWaitUntil([&] { return bool(fight.SaidPart("Infantry  at ")); }, kWaitLimit,
+                            "the fight's report"));
     EXPECT_TRUE(fight.SaidPart("destroyed by") || fight.SaidPart("damaged by"));
     EXPECT_TRUE(fight.SaidPart("Your new Infantry"));
     EXPECT_TRUE(fight.Sounded());
@@ -176,16 +161,16 @@ TEST_F(WholeProgram, AUnitMovesAndFightsByKeyPeriodsEndAndTheGameIsSavedAndLoade
     const Step quit = run.Mark();
     run.services.AnswerPickList("Emergency Quit", "Quitting?");
     run.MapKey(Qt::Key_Q);
-    for (int waited = 0; waited < 200 && game.Combat.GameInProgress != 0; ++waited)
-        QTest::qWait(10);
-    EXPECT_EQ(game.Combat.GameInProgress, 0);
+    EXPECT_TRUE(WaitForGameEnd(game));
     EXPECT_TRUE(quit.Said("Single-User Menu"));
     ASSERT_TRUE(run.desktop.MenuList().isVisible());
 
     // The single-player menu is back: its second line loads the saved game.
     const Step load = run.Mark();
-    KeyInNextModal(Qt::Key_Return);
-    ASSERT_TRUE(run.Choose("Load a Previously-started Game"));
+    {
+        const ModalWatch chooser(KeyIn(Qt::Key_Return), "the saved-game chooser");
+        ASSERT_TRUE(run.Choose("Load a Previously-started Game"));
+    }
     ASSERT_NE(game.Combat.GameInProgress, 0) << "the game was not loaded";
     EXPECT_TRUE(load.Said("***Game loaded."));
     EXPECT_TRUE(load.Sounded());
@@ -224,12 +209,12 @@ TEST_F(WholeProgram, ACampaignMapFullOfUnitsPlaysItsPeriodsAndLoadsBack) {
 
     run.services.AnswerPickList("Emergency Quit", "Quitting?");
     run.MapKey(Qt::Key_Q);
-    for (int waited = 0; waited < 200 && game.Combat.GameInProgress != 0; ++waited)
-        QTest::qWait(10);
-    ASSERT_EQ(game.Combat.GameInProgress, 0);
+    ASSERT_TRUE(WaitForGameEnd(game));
     const Step load = run.Mark();
-    KeyInNextModal(Qt::Key_Return);
-    ASSERT_TRUE(run.Choose("Load a Previously-started Game"));
+    {
+        const ModalWatch chooser(KeyIn(Qt::Key_Return), "the saved-game chooser");
+        ASSERT_TRUE(run.Choose("Load a Previously-started Game"));
+    }
     ASSERT_NE(game.Combat.GameInProgress, 0) << "the game was not loaded";
     EXPECT_TRUE(load.Said("***Game loaded."));
     EXPECT_EQ(game.Units.UnitCount, units);
@@ -250,8 +235,10 @@ TEST_F(WholeProgram, AMapBuiltByKeysIsVerifiedSavedAndPlayed) {
     s.AnswerPickList("Standard", "Select the Unit Definition File");
     const Step open = run.Mark();
     ASSERT_TRUE(run.Choose("Builder's Menu"));
-    KeyInNextModal(Qt::Key_Escape);
-    ASSERT_TRUE(run.Choose("New Map"));
+    {
+        const ModalWatch form(KeyIn(Qt::Key_Escape), "the new map's settings form");
+        ASSERT_TRUE(run.Choose("New Map"));
+    }
     ASSERT_TRUE(s.AllAnswersUsed());
     ASSERT_NE(game.MapBuilderActive, 0);
     EXPECT_TRUE(open.Said("New Map"));
@@ -298,8 +285,10 @@ TEST_F(WholeProgram, AMapBuiltByKeysIsVerifiedSavedAndPlayed) {
     EXPECT_TRUE(verify.Said("Map looks to be consistent and verified"));
     EXPECT_TRUE(verify.Audible()) << "verifying has no cue of its own; the music goes on";
     const Step save = run.Mark();
-    KeyInNextModal(Qt::Key_Return);
-    run.MapKey(Qt::Key_F4);
+    {
+        const ModalWatch chooser(KeyIn(Qt::Key_Return), "the map-saving chooser");
+        run.MapKey(Qt::Key_F4);
+    }
     EXPECT_TRUE(save.Said("saved"));
     EXPECT_TRUE(save.Sounded());
     const fs::path map = run.desktop.Folders().CustomMapsFolder / "NewMap.mf";
@@ -364,8 +353,10 @@ TEST_F(WholeProgram, ARuleSetMadeWithTheToolboxCompiles) {
     EXPECT_TRUE(compile.Said("Main Menu"));
     ASSERT_TRUE(run.Choose("Builder's Menu"));
     ASSERT_TRUE(run.Choose("Unit Definition File Toolbox"));
-    KeyInNextModal(Qt::Key_Return);
-    ASSERT_TRUE(run.Choose("Create Parsed UDF File - Last Step"));
+    {
+        const ModalWatch chooser(KeyIn(Qt::Key_Return), "the rule-set file chooser");
+        ASSERT_TRUE(run.Choose("Create Parsed UDF File - Last Step"));
+    }
     EXPECT_TRUE(compile.Said("Parsed Successfully"));
     EXPECT_TRUE(compile.Audible());
     EXPECT_TRUE(fs::exists(rules / "fresh.udf"));

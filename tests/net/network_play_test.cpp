@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 constexpr int16_t kComputerSide = 3;
 constexpr int16_t kAttackClose = 0x1 | 0x100;
 constexpr uint8_t kPlayerQuitItem = 22;
-constexpr double kPeriodWaitSeconds = 60;
+constexpr WaitLimit kPeriodWait{60000};
 
 // A game's packed unit table and map, as a turn file and a whole-game message carry them.
 struct Tables {
@@ -112,11 +112,13 @@ struct Program {
     }
     NetworkClient& Client() { return connection->Client(); }
     Game& game() { return world.game; }
-    bool LogIn(const std::string& handle) {
+    ::testing::AssertionResult LogIn(const std::string& handle) {
         services.AnswerInputBox(handle, "What would you like to call yourself:");
         Client().ReceivedOperationFlags[kOpLogin] = false;
-        if (Client().MakeConnection(true) != -1) return false;
-        return PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; });
+        if (Client().MakeConnection(true) != -1)
+            return ::testing::AssertionFailure() << "no connection to the server";
+        return PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; },
+                         "the log-in reply");
     }
     // How many of the texts spoken on this program hold `text`.
     int HeardCount(const std::string& text) const {
@@ -196,22 +198,24 @@ class Session : public ::testing::Test {
   protected:
     // Runs the programs' timers while waiting for the condition; a loaded machine may take
     // long over a period, and the wait ends as soon as the condition holds.
-    bool Play(const std::function<bool()>& condition) {
+    ::testing::AssertionResult Play(const std::function<bool()>& condition, std::string_view what) {
         return PumpUntil(
             [&] {
                 for (Program* p : programs)
                     p->Tick();
                 return condition();
             },
-            kPeriodWaitSeconds);
+            what, kPeriodWait);
     }
     // The host offers its game; `joiner` asks for it and is let in.
     void Join(Program& host, Program& joiner) {
         joiner.network->SendJoinRequest(host.Account(), "Hanna");
-        ASSERT_TRUE(PumpUntil([&] { return !host.Client().session.DeferredJoinSender.empty(); }));
+        ASSERT_TRUE(PumpUntil([&] { return !host.Client().session.DeferredJoinSender.empty(); },
+                              "the join request to reach the host"));
         host.world.services.AnswerMsgBox(kAnswerYes, "would like to join your game");
         host.network->TakeDeferredJoin();
-        ASSERT_TRUE(Play([&] { return joiner.network->InNetworkGame(); }));
+        ASSERT_TRUE(
+            Play([&] { return joiner.network->InNetworkGame(); }, "the joiner to be let in"));
     }
     void Host(Program& host, int16_t gameNumber) {
         host.game().Combat.NetworkGameNumber = gameNumber;
@@ -231,13 +235,14 @@ class Session : public ::testing::Test {
         ++hosts.TurnNumber;
         host.Client().SendGameMessage(kOpSendToGame, kSSMove, hosts.UnitsOnMap.NetworkGameName, "",
                                       PackInteger(hosts.TurnNumber, 2));
-        ASSERT_TRUE(Play([&] {
-            if (host.periodsEnded == hostEnded) return false;
-            for (std::size_t i = 0; i < others.size(); ++i)
-                if (others[i]->periodsEnded == ended[i]) return false;
-            return true;
-        })) << "period "
-            << hosts.TurnNumber << " did not end everywhere";
+        ASSERT_TRUE(Play(
+            [&] {
+                if (host.periodsEnded == hostEnded) return false;
+                for (std::size_t i = 0; i < others.size(); ++i)
+                    if (others[i]->periodsEnded == ended[i]) return false;
+                return true;
+            },
+            "period " + std::to_string(hosts.TurnNumber) + " to end everywhere"));
     }
 
     ServerProcess server;
@@ -279,10 +284,12 @@ class NetworkPlay : public Session, public ::testing::WithParamInterface<int16_t
         ASSERT_TRUE(joiner.LogIn("Jon"));
         Host(host, 4242);
         Join(host, joiner);
-        ASSERT_TRUE(Play([&] {
-            return joiner.Heard("The game has begun.") && host.periodsEnded > 0 &&
-                   joiner.periodsEnded > 0;
-        }));
+        ASSERT_TRUE(Play(
+            [&] {
+                return joiner.Heard("The game has begun.") && host.periodsEnded > 0 &&
+                       joiner.periodsEnded > 0;
+            },
+            "the game to begin"));
         ASSERT_EQ(joiner.game().LocalPlayer, 2);
         ASSERT_EQ(joiner.game().Movement.MoveLock, 0);
     }
@@ -346,9 +353,10 @@ TEST_P(NetworkPlay, TwoPeriodsOfMovesAndCombatsAgreeOnEveryProgram) {
     const int16_t hostInfantry = FirstUnit(hosts, kInfantry, 1);
     const int16_t joinerArmour = FirstUnit(mine, kArmour, 2);
     Step(host, hostInfantry, Shifted(hosts.Units.Position[hostInfantry], 1));
-    EXPECT_TRUE(Play([&] { return joiner.Heard("is adjacent to"); }));
+    EXPECT_TRUE(
+        Play([&] { return joiner.Heard("is adjacent to"); }, "the joiner to hear the move"));
     Step(joiner, joinerArmour, Shifted(mine.Units.Position[joinerArmour], -3));
-    EXPECT_TRUE(Play([&] { return host.Heard("is adjacent to"); }));
+    EXPECT_TRUE(Play([&] { return host.Heard("is adjacent to"); }, "the host to hear the move"));
     PlayPeriod(host, {&joiner});
     ExpectAgreement();
 
@@ -356,13 +364,15 @@ TEST_P(NetworkPlay, TwoPeriodsOfMovesAndCombatsAgreeOnEveryProgram) {
     const int16_t hostArmour = FirstUnit(hosts, kArmour, 1);
     const int heardOnHost = host.HeardCount("Jon's Armour");
     Attack(joiner, joinerArmour, mine.Units.Position[hostArmour]);
-    EXPECT_TRUE(Play([&] { return host.HeardCount("Jon's Armour") > heardOnHost; }));
+    EXPECT_TRUE(Play([&] { return host.HeardCount("Jon's Armour") > heardOnHost; },
+                     "the host to hear the combat"));
     EXPECT_TRUE(InHistory(hosts, joinerArmour)) << "the host keeps no note of the combat";
 
     const int16_t joinerInfantry = FirstUnit(mine, kInfantry, 2);
     const int heardOnJoiner = joiner.HeardCount("Player 1's Infantry");
     Attack(host, hostInfantry, hosts.Units.Position[joinerInfantry]);
-    EXPECT_TRUE(Play([&] { return joiner.HeardCount("Player 1's Infantry") > heardOnJoiner; }));
+    EXPECT_TRUE(Play([&] { return joiner.HeardCount("Player 1's Infantry") > heardOnJoiner; },
+                     "the joiner to hear the combat"));
     EXPECT_TRUE(InHistory(mine, hostInfantry)) << "the joiner keeps no note of the combat";
     PlayPeriod(host, {&joiner});
     ExpectAgreement();
@@ -375,7 +385,7 @@ TEST_P(NetworkPlay, TwoPeriodsOfMovesAndCombatsAgreeOnEveryProgram) {
 TEST_P(NetworkPlay, ADroppedPlayerComesBackIntoTheGame) {
     Start();
     joiner.Client().CancelConnection(); // the line drops
-    ASSERT_TRUE(PumpUntil([&] { return !joiner.Client().Connected(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !joiner.Client().Connected(); }, "the line to drop"));
     joiner.network->ReconnectToGame();
     ASSERT_TRUE(joiner.Client().Connected());
     EXPECT_EQ(joiner.network->Batch.PlayerStatus[2], 1);
@@ -384,7 +394,8 @@ TEST_P(NetworkPlay, ADroppedPlayerComesBackIntoTheGame) {
     ASSERT_TRUE(joiner.Client().RequestUserRecords(joiner.Account()));
     const std::string& game = joiner.game().UnitsOnMap.NetworkGameName;
     host.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Hanna", "welcome back");
-    EXPECT_TRUE(PumpUntil([&] { return joiner.Heard("welcome back"); }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return joiner.Heard("welcome back"); }, "the chat after the return"));
 }
 
 INSTANTIATE_TEST_SUITE_P(TurnModes, NetworkPlay, ::testing::Values(int16_t{0}, int16_t{1}),
@@ -422,23 +433,26 @@ TEST_F(HostHandOver, TheNewHostCarriesTheGameOnForTheOthers) {
     Host(host, 99);
     Join(host, heir);
     Join(host, third);
-    ASSERT_TRUE(Play([&] { return third.Heard("The game has begun."); }));
-    ASSERT_TRUE(Play([&] { return heir.periodsEnded > 0 && third.periodsEnded > 0; }));
+    ASSERT_TRUE(Play([&] { return third.Heard("The game has begun."); }, "the game to begin"));
+    ASSERT_TRUE(Play([&] { return heir.periodsEnded > 0 && third.periodsEnded > 0; },
+                     "the first period to end"));
 
     host.world.services.AnswerPickList("Jon", "take over hosting");
     host.world.services.AnswerMsgBox(kAnswerYes, "transfer hosting to Jon");
     heir.world.services.AnswerMsgBox(kAnswerOk, "You have been made the new host");
     host.network->TransferHosting();
-    ASSERT_TRUE(Play([&] { return heir.network->IsHost(); }));
+    ASSERT_TRUE(Play([&] { return heir.network->IsHost(); }, "the heir to host"));
     EXPECT_EQ(heir.game().UnitsOnMap.NetworkGameName, heir.Account());
-    ASSERT_TRUE(Play([&] { return third.game().UnitsOnMap.NetworkGameName == heir.Account(); }));
+    ASSERT_TRUE(Play([&] { return third.game().UnitsOnMap.NetworkGameName == heir.Account(); },
+                     "the third player to follow the new host"));
     // The old host sits at the heir's former place and leaves as any player does.
     EXPECT_EQ(host.game().LocalPlayer, 2);
     host.Client().SendGameMessage(kOpSendToGame, kSSGameMessaging, heir.Account(), "",
                                   PackInteger(kPlayerQuitItem, 1));
     EndGameToMenu(host.game());
     host.Forward();
-    ASSERT_TRUE(Play([&] { return heir.network->Batch.PlayerStatus[2] == 0; }));
+    ASSERT_TRUE(
+        Play([&] { return heir.network->Batch.PlayerStatus[2] == 0; }, "the old host to leave"));
     EXPECT_NE(third.game().Combat.GameInProgress, 0) << "the old host's leaving ended the game";
 
     programs = {&heir, &third};

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <functional>
+#include <string_view>
 
 #include "support/recording_services.h"
+#include "support/wait_until.h"
 
 namespace vellumar::test {
 
@@ -18,15 +20,12 @@ inline void PumpFor(double seconds) {
     }
 }
 
-// Pumps events until the condition holds or the time is up; whether it held.
-inline bool PumpUntil(const std::function<bool()>& condition, double seconds = 10) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > seconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// Runs the events (sockets, timers) until the condition holds; past the limit, a failure
+// naming `what`. Objects deleted later stay until the test's own loop ends, as they did.
+inline ::testing::AssertionResult PumpUntil(const std::function<bool()>& condition,
+                                            std::string_view what, WaitLimit limit = kWaitLimit) {
+    return WaitUntil(condition, limit, what,
+                     [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
 }
 
 class PumpingServices : public RecordingServices {

@@ -2,6 +2,7 @@
 // data folder, and stopped when the test ends.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/wait_until.h"
 
 extern char** environ;
 
@@ -51,10 +54,7 @@ class ServerProcess {
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         // The first line names the port: "vellumar-server listening on 127.0.0.1:PORT".
-        std::string line;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
+        const std::string line = FirstLine(out[0]);
         close(out[0]);
         const auto colon = line.rfind(':');
         if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);
@@ -79,15 +79,39 @@ class ServerProcess {
         int status = 0;
         return waitpid(pid_, &status, WNOHANG) == 0;
     }
+    // Asks the server to stop; one that has not stopped within the wait limit fails the test
+    // and is killed.
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        const ::testing::AssertionResult ended =
+            WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, kWaitLimit,
+                      "the server to stop");
+        if (!ended) {
+            ADD_FAILURE() << ended.message();
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
         pid_ = -1;
     }
 
   private:
+    // The server's first line on `fd`, as far as it came within the wait limit (a server
+    // that hangs before listening fails the test instead of holding it).
+    static std::string FirstLine(int fd) {
+        std::string line;
+        char c = 0;
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+        pollfd ready{fd, POLLIN, 0};
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&ready, 1, static_cast<int>(kWaitStep.count())) == 0) continue;
+            if (read(fd, &c, 1) != 1 || c == '\n') break;
+            line += c;
+        }
+        return line;
+    }
+
     std::filesystem::path folder_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;

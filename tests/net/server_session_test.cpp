@@ -34,17 +34,20 @@ struct Player {
     }
     NetworkClient& Client() { return connection->Client(); }
     // Waits for the reply of `op` after `send` ran.
-    bool Await(uint8_t op, const std::function<void()>& send) {
+    ::testing::AssertionResult Await(uint8_t op, const std::function<void()>& send) {
         Client().ReceivedOperationFlags[op] = false;
         send();
-        return PumpUntil([&] { return Client().ReceivedOperationFlags[op]; });
+        return PumpUntil([&] { return Client().ReceivedOperationFlags[op]; },
+                         "the reply to operation " + std::to_string(op));
     }
-    bool LogIn(const std::string& handle = {}) {
+    ::testing::AssertionResult LogIn(const std::string& handle = {}) {
         if (!handle.empty())
             services.AnswerInputBox(handle, "What would you like to call yourself:");
         Client().ReceivedOperationFlags[kOpLogin] = false;
-        if (Client().MakeConnection(true) != -1) return false;
-        return PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; });
+        if (Client().MakeConnection(true) != -1)
+            return ::testing::AssertionFailure() << "no connection to the server";
+        return PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; },
+                         "the log-in reply");
     }
     std::vector<UserRecord> People(uint8_t scope, const std::string& filter = {}) {
         Await(kOpAskUserRecords, [&] {
@@ -115,18 +118,26 @@ TEST_F(ServerSession, ChatReachesItsAudienceAndTheReplyGoesBack) {
     alice.Client().SendGameMessage(kOpSendToGamer, kSSChat, bob.Client().session.AccountName,
                                    "Alice", "hello Bob");
     const std::string heard = "***Chat from Alice to you hello Bob";
-    ASSERT_TRUE(PumpUntil([&] { return bob.services.WasSaid(heard); }));
+    ASSERT_TRUE(PumpUntil([&] { return bob.services.WasSaid(heard); }, "Bob to hear the chat"));
     EXPECT_EQ(bob.Client().session.ReplyLabel, "Alice");
 
     bob.services.AnswerInputBox("hi Alice", "Chat Message");
     bob.Client().ReplyToChat();
     EXPECT_TRUE(
-        PumpUntil([&] { return alice.services.WasSaid("***Chat from Bob to you hi Alice"); }));
+        PumpUntil([&] { return alice.services.WasSaid("***Chat from Bob to you hi Alice"); },
+                  "Alice to hear the reply"));
 
     alice.Client().SendGameMessage(kOpSendToAll, kSSChat, "", "Alice", "to everyone");
     EXPECT_TRUE(
-        PumpUntil([&] { return bob.services.WasSaid("***Chat from Alice to all to everyone"); }));
-    PumpFor(0.2);
+        PumpUntil([&] { return bob.services.WasSaid("***Chat from Alice to all to everyone"); },
+                  "Bob to hear the chat to all"));
+    // A chat from Bob sent after that one reaches Alice behind anything the server sent her
+    // for it: once she hears it, her own chat to all would have come back already.
+    bob.Client().SendGameMessage(kOpSendToGamer, kSSChat, alice.Client().session.AccountName, "Bob",
+                                 "after that");
+    ASSERT_TRUE(
+        PumpUntil([&] { return alice.services.WasSaid("***Chat from Bob to you after that"); },
+                  "Alice to hear the later chat"));
     EXPECT_FALSE(alice.services.WasSaid("***Chat from Alice to all to everyone"));
 }
 
@@ -269,8 +280,9 @@ TEST_F(ServerSession, UnknownOperationIsAnsweredWithItsNumber) {
     ASSERT_TRUE(alice.LogIn("Alice"));
     alice.services.AnswerMsgBox(kAnswerOk, "Operation code not found7");
     alice.Client().writeMessage(std::string(1, '\x07'));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return alice.services.AllAnswersUsed() && !alice.services.asked.empty(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return alice.services.AllAnswersUsed() && !alice.services.asked.empty(); },
+                  "the server's error message"));
     EXPECT_EQ(alice.services.asked.back().heading, "Remote Error");
 }
 
@@ -280,7 +292,8 @@ TEST_F(ServerSession, LoggingOutLeavesThePeopleList) {
     ASSERT_EQ(bob.People(kAllUsers).size(), 2u);
     alice.Client().CancelConnection();
     alice.Client().UnloadForm();
-    EXPECT_TRUE(PumpUntil([&] { return bob.People(kAllUsers).size() == 1u; }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return bob.People(kAllUsers).size() == 1u; }, "Alice to leave the list"));
 }
 
 TEST_F(ServerSession, KeepAliveGoesOutAfterAMinuteIdle) {

@@ -1,11 +1,11 @@
 #include "app/open_in_editor.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
+
+#include "support/wait_until.h"
 
 namespace vellumar {
 namespace {
@@ -36,9 +36,8 @@ TEST(SpawnDetached, StartsTheProgramWithItsArguments) {
         std::filesystem::path(::testing::TempDir()) / "spawn detached marker";
     std::filesystem::remove(marker);
     ASSERT_GT(SpawnDetached({"touch", marker.string()}), 0);
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(marker); }, test::kWaitLimit,
+                                "the started program's file"));
     std::filesystem::remove(marker);
 }
 
