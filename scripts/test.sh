@@ -15,5 +15,7 @@ scripts/build.sh "$dir" -DVELLUMAR_TESTS=ON -DVELLUMAR_SANITIZE=ON -DCMAKE_BUILD
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$PWD/.ci/lsan.supp"
-# A test waits for its conditions with limits of its own; past this one it hangs.
-ctest --test-dir "$dir" --output-on-failure --timeout 600 --parallel "$(nproc)"
+# Every wait in a test has a limit of its own (30 s) and fails the test past it; the slowest
+# case, a campaign map of thousands of units played by keys, took 70 s on a loaded machine.
+# A test still running after five minutes hangs.
+ctest --test-dir "$dir" --output-on-failure --timeout 300 --parallel "$(nproc)"
