@@ -10,6 +10,7 @@ packages=(
     libopenal-dev libsndfile1-dev
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng-data
     libasio-dev libssl-dev libsqlite3-dev libsodium-dev
+    xvfb xdotool xauth x11-utils openbox speech-dispatcher # the player test (tests/player)
     stress-ng
 )
 

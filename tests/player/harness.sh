@@ -17,7 +17,8 @@
 # Heard lines are consumed in order: a wait looks only at lines after the last line an
 # earlier wait matched, so a scenario is a transcript read from top to bottom.
 #
-# Needs: Xvfb, xdotool, xauth and speech-dispatcher (scripts/setup.sh installs them).
+# Needs: Xvfb, openbox, xdotool, xprop (x11-utils) and speech-dispatcher (scripts/setup.sh
+# installs them).
 
 : "${PLAYER_WAIT:=60}"
 
@@ -77,6 +78,11 @@ player_session() {
     PLAYER_PIDS+=($!)
     player_until 30 "the virtual screen to start" test -s "$PLAYER_DIR/display"
     export DISPLAY=":$(tr -d '[:space:]' <"$PLAYER_DIR/display")"
+    # A window manager gives the focus as a desktop does: to a new window, and back to the
+    # main window when a dialog closes.
+    HOME="$PLAYER_DIR" openbox --sm-disable >"$PLAYER_DIR/openbox.log" 2>&1 &
+    PLAYER_PIDS+=($!)
+    player_until 30 "the window manager to start" player_window_manager_running
 
     player_speech_dispatcher
     export HOME="$PLAYER_DIR/home" XDG_RUNTIME_DIR="$PLAYER_DIR/run"
@@ -87,6 +93,10 @@ player_session() {
     export QT_QPA_PLATFORM=xcb
     # Qt's accessibility bridge would look for a session bus; the player hears no reader.
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 NO_AT_BRIDGE=1
+}
+
+player_window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # speech-dispatcher with one output module, sd_generic, whose synthesis command appends
@@ -127,6 +137,12 @@ player_launch() {
 
 player_program_running() { kill -0 "$PLAYER_PROGRAM_PID" 2>/dev/null; }
 
+# Ends the program started last (as closing its terminal would) and waits for it to go.
+player_stop_program() {
+    kill "$PLAYER_PROGRAM_PID" 2>/dev/null || true
+    wait "$PLAYER_PROGRAM_PID" 2>/dev/null || true
+}
+
 # Waits for the program to end by itself (it quit); fails when it is still running.
 player_wait_exit() {
     local seconds=${1:-$PLAYER_WAIT}
@@ -139,6 +155,17 @@ player_has_focus() {
     window=$(xdotool getwindowfocus 2>/dev/null) || return 1
     pid=$(xdotool getwindowpid "$window" 2>/dev/null) || return 1
     [ "$pid" = "$PLAYER_PROGRAM_PID" ]
+}
+
+# True when the program holds the focus in a window whose title matches the regex.
+player_focus_in() {
+    player_has_focus && xdotool getwindowfocus getwindowname 2>/dev/null | grep -q -E -- "$1"
+}
+
+# Waits for the program to hold the focus in a window whose title matches the regex (a
+# dialog closed: the window under it has the keys again).
+player_wait_focus() {
+    player_until "$PLAYER_WAIT" "the focus in a window titled /$1/" player_focus_in "$1"
 }
 
 # Sends keys (xdotool names: Down, Return, ctrl+s, shift+Tab, ...), each once, after the

@@ -1,0 +1,24 @@
+# The player test: the real programs on a virtual screen, played by keys and heard through
+# a private speech-dispatcher (tests/player/harness.sh). One CTest test a scenario; they
+# take turns (each starts its own screen, window manager and speech server), beside the
+# other tests.
+set(VELLUMAR_PLAYER_SCENARIOS
+    first_start
+    main_menu
+    options_list
+    new_game
+    unit_report
+    unit_moved_by_keys
+    period_waits_for_the_player
+    save_and_load
+    builder_land
+    point_tool_step
+)
+foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
+    add_test(NAME player_${scenario}
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario})
+    set_tests_properties(player_${scenario} PROPERTIES
+        ENVIRONMENT "VELLUMAR=$<TARGET_FILE:vellumar>;VELLUMAR_POINTS=$<TARGET_FILE:vellumar-points>"
+        RESOURCE_LOCK vellumar_player
+        TIMEOUT 900)
+endforeach()

@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# The player test: the real programs played by ear, one scenario a run.
+#   scenarios.sh SCENARIO        (VELLUMAR and VELLUMAR_POINTS name the programs)
+# Each scenario starts from a fresh home folder and the first start, sends every key once,
+# after hearing what makes it land, and asserts what is heard, in order.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/harness.sh"
+
+: "${VELLUMAR:?the vellumar program to play}"
+: "${VELLUMAR_POINTS:=}"
+
+# The first start: the first-run questions answered as a screen-reader user answers them,
+# the data folder proposed kept, no Braille display, no video display.
+first_start() {
+    player_launch "$VELLUMAR"
+    player_hear 'Press Y to use the eSpeak NG voice, or press N if you will be using a screen reader'
+    player_key n
+    player_hear 'is currently set as your game data folder\. +Would you like to change this\?'
+    player_key n
+    player_hear '^Set .* as your Vellumar data folder'
+    player_key y
+    player_hear '^Select the Type of speech you will be using'
+    player_key Down
+    player_hear '^Screen reader \(Orca, speech-dispatcher\)$'
+    player_key Return
+    player_hear 'Will you be using a Braille Display\?'
+    player_key n
+    player_hear 'Would you like to use the video display\?'
+    player_key n
+    player_hear '^Main Menu$'
+}
+
+# Moves through a list with one key per item, hearing each item before the next key.
+# Usage: walk KEY ITEM_REGEX...
+walk() {
+    local key=$1 item
+    shift
+    for item in "$@"; do
+        player_key "$key"
+        player_hear "$item"
+    done
+}
+
+# The main menu, item by item (no game server: no multi-player item).
+main_menu_items() {
+    walk Down '^HELP$' '^Options$' "^Builder's Menu$" '^Quit$'
+    walk Up "^Builder's Menu$" '^Options$' '^HELP$' '^Single-Player Game$'
+}
+
+# From the main menu to a new practise game against the easiest computer, on land, with
+# the standard rules, two players and no mirrored map; the city named by the player.
+new_practise_game() {
+    walk Down '^HELP$'
+    walk Up '^Single-Player Game$'
+    player_key Return
+    player_hear '^Single-User Menu$'
+    walk Down '^Load a Previously-started Game$'
+    walk Up '^New Game$'
+    player_key Return
+    player_hear '^Map Type or Size$'
+    walk Down '^Battle 48 by 48' '^Skirmish 35 by 35$' '^Practise Map 24 by 24$'
+    player_key Return
+    player_hear '^Skill Level$'
+    walk Up "^Don't hurt me$" '^It is my turn Daddy$'
+    player_key Return
+    player_hear '^Land Versus Water Battle Types$'
+    walk Down '^Combination Land and Water Battle$' '^Water Battle$' '^Land Battle$'
+    player_key Return
+    player_hear '^Select the Unit Definition File you wish to use'
+    player_hear '^Standard$'
+    player_key Return
+    player_hear '^What is the maximum number of players\?'
+    player_hear '^2$'
+    player_key Return
+    player_hear "mirror the enemy's side\?"
+    player_key n
+    player_hear '^Name of city at [0-9]+, [0-9]+'
+    player_type Harbor
+    player_key Return
+    player_hear '^What would you like to produce for Harbor'
+    player_key Return
+    player_hear '^Please enter a name for the land'
+    player_key Return
+    player_hear '^Time 0$'
+}
+
+scenario_first_start() {
+    player_session
+    first_start
+    # The settings are written into the data folder the player kept, under the home folder.
+    player_until 30 "options.ini in the home folder" \
+        bash -c "find '$HOME' -name options.ini | grep -q ."
+}
+
+scenario_main_menu() {
+    player_session
+    first_start
+    main_menu_items
+    walk Up '^Quit$'
+    player_key Return
+    player_wait_exit
+}
+
+scenario_options_list() {
+    player_session
+    first_start
+    walk Down '^HELP$' '^Options$'
+    player_key Return
+    # Every line of the options list is a setting and its value; four of them by arrows.
+    player_hear '.'
+    walk Down '.' '.' '.'
+    player_hear_in_order '.'
+}
+
+scenario_new_game() {
+    player_session
+    first_start
+    new_practise_game
+}
+
+# Tab: the report of the unit in focus, a new unit at full strength.
+scenario_unit_report() {
+    player_session
+    first_start
+    new_practise_game
+    player_key Tab
+    player_hear '^Your Engineers +at [0-9]+, [0-9]+\..*Idle\. 1 moves remaining'
+    case $PLAYER_LAST_HEARD in
+    *"Hits remaining"*) player_fail "a new unit reported hits remaining: $PLAYER_LAST_HEARD" ;;
+    esac
+}
+
+# With the unit's moves left and no key pressed, the period does not end; once the unit has
+# moved, it does.
+scenario_period_waits_for_the_player() {
+    player_session
+    first_start
+    new_practise_game
+    player_silent_for 20 '^Time 1$'
+    move_the_unit
+    player_hear '^Time 1$'
+}
+
+# Control with a direction moves the unit in focus one cell: its new place is heard.
+move_the_unit() {
+    local direction
+    for direction in ctrl+l ctrl+j ctrl+i ctrl+comma; do
+        player_key "$direction"
+        player_hear '(at [0-9]+, [0-9]+|cannot|Cannot|blocked|water)'
+        case $PLAYER_LAST_HEARD in *" at "*) return 0 ;; esac
+    done
+    player_fail "the unit moved in no direction"
+}
+
+scenario_unit_moved_by_keys() {
+    player_session
+    first_start
+    new_practise_game
+    player_key Tab
+    player_hear '^Your Engineers +at ([0-9]+), ([0-9]+)\.'
+    local before=$PLAYER_LAST_HEARD
+    move_the_unit
+    player_key Tab
+    player_hear '^Your Engineers +at [0-9]+, [0-9]+\.'
+    [ "${PLAYER_LAST_HEARD%%.*}" != "${before%%.*}" ] ||
+        player_fail "the unit is still where it was: $PLAYER_LAST_HEARD"
+}
+
+# The game saved by quitting at once, then loaded back from the saved-game chooser.
+scenario_save_and_load() {
+    player_session
+    first_start
+    new_practise_game
+    player_key q
+    player_hear '^Quitting\? Select one of the following'
+    player_hear '^Sorry, I really do not want to quit right now$'
+    walk Down '^Normal Quit' '^Emergency Quit'
+    player_key Return
+    player_hear '^Single-User Menu$'
+    walk Down '^Load a Previously-started Game$'
+    player_key Return
+    player_hear '^Select Game File to Load$'
+    player_hear '^Practise'
+    player_key Return
+    player_hear '^Game loaded\.$'
+}
+
+# The builder: a new 15 by 15 map; its first key names the sea and puts the cursor at
+# 1, 1; K makes that cell land.
+scenario_builder_land() {
+    player_session
+    first_start
+    walk Down '^HELP$' '^Options$' "^Builder's Menu$"
+    player_key Return
+    walk Down '.'
+    walk Up '^New Map$'
+    player_key Return
+    player_hear '^Enter the number of columns'
+    player_type 15
+    player_key Return
+    player_hear '^Enter the number of Rows'
+    player_type 15
+    player_key Return
+    player_hear '^What is the maximum number of computer and human players\?'
+    player_hear '^2$'
+    player_key Return
+    player_hear '^Select the Unit Definition File'
+    player_hear '^Standard$'
+    player_key Return
+    player_hear '^Map Building Configuration$'
+    player_hear '^Enter an optional password'
+    player_key Escape
+    player_key shift+Home
+    player_hear '^Please enter a name for the sea'
+    player_key Return
+    player_hear '^sea at 1, 1\.'
+    player_key k
+    player_hear '^land at 1, 1\.'
+}
+
+# The point tool: after the game's first start it speaks through the game's speech
+# settings. The file it ships with loaded, the one point named Library found, one step
+# east to the post office.
+scenario_point_tool_step() {
+    [ -n "$VELLUMAR_POINTS" ] || player_fail "VELLUMAR_POINTS names no program"
+    player_session
+    first_start
+    player_stop_program
+    player_launch "$VELLUMAR_POINTS"
+    player_hear 'Enter point file name:'
+    player_key Return
+    # "loaded." is a message box; its text can be cut by the box's own button being read.
+    player_hear '^(loaded\.|Ok)$'
+    player_key Return
+    player_wait_focus '^Form1$'
+    player_key F3
+    player_hear '^Enter part of the location name'
+    player_type library
+    player_key Return
+    player_hear '^Town Library$'
+    player_key Right
+    player_hear '^Post Office [0-9]+ meters at [0-9]+ degrees$'
+}
+
+scenario="scenario_${1:?which scenario}"
+declare -F "$scenario" >/dev/null || {
+    echo "no scenario $1" >&2
+    exit 2
+}
+"$scenario"
+echo "heard, in order:"
+player_transcript | sed 's/^/    /'
