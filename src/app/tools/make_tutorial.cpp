@@ -90,6 +90,13 @@ int main(int argc, char** argv) {
     if (StartNewGame(game, setup, kTutorialSide, kTutorialSide) != 0)
         return Fail("the map could not be set up");
     HandOverStartingCities(game, setup, false);
+    // Made with nobody at the keyboard: a home city that would have asked its player what to
+    // build starts with the rule set's default production instead.
+    for (int16_t p = 1; p <= kTutorialPlayers; ++p) {
+        const int16_t city = game.Players[p].StartingCity;
+        if (city > 0 && game.Units.Production[city] == 0)
+            game.Units.Production[city] = game.Rules.General.DefaultBuild;
+    }
     game.LocalPlayer = 1;
     SetUpSides(game);
     for (int16_t p = 1; p <= kTutorialPlayers; ++p)
