@@ -1,10 +1,11 @@
 #include "app/desktop_services.h"
 
-#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
 #include <QTime>
+#include <QWidget>
 #include <chrono>
 
 #include "app/open_in_editor.h"
@@ -32,16 +33,17 @@ class EngineListSound : public dialogs::ListSoundOutput {
     audio::SoundEngine& engine_;
 };
 
-// A running screen reader registers on the accessibility bus; it then reads the dialogs'
-// widgets itself and our own voicing of them would be heard twice.
-bool ScreenReaderRunning() {
-    return QAccessible::isActive();
-}
-
 } // namespace
 
 bool KeyPressWatch::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) ++presses_;
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    ++presses_;
+    // A key goes to the focused control first, then up its parents: told once, at the
+    // first. (With a screen reader the key reaches us only after the accessibility service
+    // has seen it, sent again by Qt and no longer marked as coming from the system.)
+    QObject* first = QApplication::focusWidget();
+    if (first == nullptr) first = QApplication::activeWindow();
+    if (watched == first && OnKeyPress) OnKeyPress();
     return QObject::eventFilter(watched, event);
 }
 
@@ -70,6 +72,8 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
     hooks.speaksOwnControls = [this] {
         return options_.SpeechSystem != kNoSpeech && !ScreenReaderRunning();
     };
+    speech_.ScreenReaderRunning = readerStatus_.Running();
+    readerStatus_.OnChange = [this](bool running) { speech_.ScreenReaderRunning = running; };
     hooks.startListSound = [this] { StartListLoop(); };
     hooks.stopListSound = [this] { StopListLoop(); };
     hooks.sayCharacter = [](int keyCode, int shift) {
@@ -82,6 +86,9 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
     hooks.stopSpeech = [this] { speech_.StopSpeech(); };
     hooks.spellWord = [this](std::string_view text) { speech_.SpellWord(text); };
     dialogs_ = std::make_unique<dialogs::SpokenDialogs>(std::move(hooks), window);
+    // Every key the player presses cuts what the program is saying, as the screen reader's
+    // own stop key (Ctrl) does; a question is heard again with its repeat button.
+    keys_.OnKeyPress = [this] { speech_.StopSpeech(); };
     QCoreApplication::instance()->installEventFilter(&keys_);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_options.h"
+#include "app/screen_reader_status.h"
 #include "audio/pcm_engine_output.h"
 #include "audio/sound_engine.h"
 #include "audio/speech.h"
@@ -22,10 +23,12 @@ class QWidget;
 
 namespace vellumar {
 
-// Counts key presses anywhere in the program, so that a wait can stop on a key.
+// Counts key presses anywhere in the program, so that a wait can stop on a key, and tells
+// of each key press once, before any control acts on it.
 class KeyPressWatch : public QObject {
   public:
     unsigned long Presses() const { return presses_; }
+    std::function<void()> OnKeyPress;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +46,8 @@ class DesktopServices : public Services, public ServerMessageRoute {
 
     audio::SoundEngine& Sound() { return sound_; }
     SpeechOutput& Speech() { return speech_; }
+    // A screen reader runs (AT-SPI's flag): it reads the focused controls itself.
+    bool ScreenReaderRunning() const { return readerStatus_.Running(); }
     dialogs::SpokenDialogs& Dialogs() { return *dialogs_; }
     // The window's part of showing a loaded game: the visual map redrawn and focused, the
     // location history emptied. Set by the window that has them.
@@ -109,6 +114,7 @@ class DesktopServices : public Services, public ServerMessageRoute {
     dialogs::ListSoundState listSound_;
     SoundId themeSoundId_ = 0; // the theme music playing now, 0 for none
     KeyPressWatch keys_;
+    ScreenReaderStatus readerStatus_;
     audio::SoundEngine sound_;
     audio::EnginePcmOutput pcm_;
     DesktopSpeechEngines engines_;

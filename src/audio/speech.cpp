@@ -45,7 +45,7 @@ void SpeechOutput::speak(std::string_view text, int16_t systemType) {
         Log.AddLine(text, announcement);
 
     if (ActiveSpeechEngine == kNoSpeech) return;
-    if ((systemType & kSpeechVoiceOnly) != 0 && ActiveSpeechEngine != kVoiceSpeech) return;
+    if ((systemType & kSpeechReaderReads) != 0 && ScreenReaderRunning) return;
     SpeechEngine* engine = nullptr;
     if (ActiveSpeechEngine == kScreenReaderSpeech) engine = screenReader_.get();
     if (ActiveSpeechEngine == kVoiceSpeech) engine = voice_.get();

@@ -20,8 +20,11 @@ namespace vellumar {
 
 // Bits of the flags passed with every text.
 enum SpeechFlag : int16_t {
-    kSpeechNoLog = 1,     // not copied to the message log (menu titles)
-    kSpeechVoiceOnly = 2, // spoken only when the engine is the voice
+    kSpeechNoLog = 1, // not copied to the message log (menu titles)
+    // What a screen reader reads by itself from the focused control (a menu item, a list
+    // line, a dialog's text): spoken by the program only while no screen reader runs,
+    // whatever the engine, so that it is heard once.
+    kSpeechReaderReads = 2,
 };
 
 // The engines, as the speech setting numbers them.
@@ -95,6 +98,9 @@ class SpeechOutput {
     // Ties the speech to a game's quiet flag (nullptr: never quiet).
     void AttachQuietFlag(const int16_t* quietFlag) { quietFlag_ = quietFlag; }
     bool Quiet() const { return quietFlag_ != nullptr && *quietFlag_ == -1; }
+
+    // Whether a screen reader runs and reads the focused controls; set by the desktop.
+    bool ScreenReaderRunning = false;
 
     bool HasScreenReader() const { return screenReader_ != nullptr; }
     bool HasVoice() const { return voice_ != nullptr; }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "audio/speech.h"
 #include "dialogs/control_keys.h"
 #include "dialogs/dialog_text.h"
 
@@ -48,6 +49,14 @@ bool IsCtrlTab(const QKeyEvent& key) {
 
 bool IsAltF4(const QKeyEvent& key) {
     return key.key() == Qt::Key_F4 && key.modifiers().testFlag(Qt::AltModifier);
+}
+
+// Up at the first line or Down at the last: the list stays where it is and says nothing.
+bool StaysOnLine(const QListWidget& list, const QKeyEvent& key) {
+    const int row = list.currentRow();
+    if (row < 0 || !HasNoModifiers(key)) return false;
+    return (key.key() == Qt::Key_Up && row == 0) ||
+           (key.key() == Qt::Key_Down && row == list.count() - 1);
 }
 
 std::string ControlCaption(const QWidget* c) {
@@ -266,7 +275,10 @@ void DialogWindow::ButtonClicked(int button) {
         return;
     default:
         if (pressed->text().left(6).toUpper() == QStringLiteral("REPEAT")) {
-            Speak(ControlCaption(lblgeneric), 0);
+            // A list or text box named by the prompt is read with it when it takes the
+            // focus back; a message box's button is not.
+            Speak(ControlCaption(lblgeneric),
+                  kind_ == DialogKind::MessageBox ? int16_t{0} : int16_t{kSpeechReaderReads});
             QWidget* back = kind_ == DialogKind::PickList   ? static_cast<QWidget*>(LSTGeneric)
                             : kind_ == DialogKind::InputBox ? static_cast<QWidget*>(TXTGeneric)
                                                             : CMDButton[0];
@@ -355,6 +367,8 @@ bool DialogWindow::ListKey(QKeyEvent& key) {
         ChooseSelectedLine();
         return true;
     }
+    // Nobody else says the line the list stays on, a screen reader neither.
+    if (StaysOnLine(*LSTGeneric, key)) Speak(FromWidgetText(LSTGeneric->currentItem()->text()));
     return false;
 }
 
@@ -407,9 +421,12 @@ void DialogWindow::SpeakFocus(QObject* watched) {
         return;
     }
     if (watched == LSTGeneric) {
-        if (kind_ == DialogKind::PickList) Speak(ControlCaption(lblgeneric), 0);
+        // The prompt is the list's name: a screen reader reads it with the list.
+        if (kind_ == DialogKind::PickList) Speak(ControlCaption(lblgeneric), kSpeechReaderReads);
+        // A screen reader reads a line when the list moves to it, not the line a list opens
+        // on: the program says that one itself, with or without a reader.
         if (LSTGeneric->currentRow() >= 0)
-            XSpeak(FromWidgetText(LSTGeneric->currentItem()->text()));
+            Speak(FromWidgetText(LSTGeneric->currentItem()->text()));
         else if (LSTGeneric->count() > 0)
             LSTGeneric->setCurrentRow(0);
         return;

@@ -1,5 +1,7 @@
 #include "dialogs/spoken_dialogs.h"
 
+#include "audio/speech.h"
+
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,9 +111,10 @@ int16_t SpokenDialogs::MsgBox2(std::string_view textstring, int16_t dType2,
     window.ButtonClosesDialog = {true, true, true, false};
     window.MakeInvisible();
 
+    // A screen reader reads the window's title and text when the window takes the focus.
     const std::string shown = ShownMessageText(textstring);
-    window.Speak(heading, 0);
-    window.Speak(textstring, 0);
+    window.Speak(heading, kSpeechReaderReads);
+    window.Speak(textstring, kSpeechReaderReads);
 
     LayoutCursor& cursor = window.Cursor;
     const QString shownText = ToWidgetText(shown);
@@ -165,8 +168,9 @@ std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_vi
     Call(hooks_.startListSound);
     window.MakeInvisible();
 
+    // The prompt names the text box, and a screen reader reads it with the box.
     window.Speak(heading, -1);
-    window.Speak(textstring, 0);
+    window.Speak(textstring, kSpeechReaderReads);
 
     LayoutCursor& cursor = window.Cursor;
     const QString prompt = ToWidgetText(textstring);
@@ -174,6 +178,7 @@ std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_vi
     const TwipRect label{Twips(cursor.LastBottom + 400), cursor.LeftMargin,
                          NarrowLabelHeight(static_cast<size_t>(prompt.size())), 5000};
     window.PlaceTracked(window.lblgeneric, label);
+    window.lblgeneric->setBuddy(window.TXTGeneric);
     window.Place(window.line1, {Twips(label.Bottom() + 100), 0, 50, 6000});
     window.TXTGeneric->setText(ToWidgetText(defVal));
     window.PlaceTracked(window.TXTGeneric,
@@ -224,6 +229,8 @@ std::string SpokenDialogs::picklist(std::string_view list, int16_t returnValueAs
                          listWidth});
 
     QListWidget& lines = *window.LSTGeneric;
+    window.lblgeneric->setBuddy(&lines);
+    lines.setAccessibleName(prompt);
     lines.blockSignals(true);
     for (size_t k = 0; k < spec.lines.size(); ++k) {
         auto* item = new QListWidgetItem(ToWidgetText(spec.lines[k].shown), &lines);

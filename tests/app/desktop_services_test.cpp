@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -77,6 +78,32 @@ TEST_F(DesktopServicesTest, WithoutASoundDeviceNothingPlaysAndNothingHangs) {
     EXPECT_EQ(services.ValidSoundFile("no such sound.wav", 0), 0);
     const SoundId id = services.PlaySound("no such sound.wav", 0, -1, 0, 0, 0);
     EXPECT_FALSE(services.IsPlaying(id));
+}
+
+// The accessibility bus being on (as many desktops keep it) is no screen reader: with the
+// voice chosen and no reader flagged on the bus, the dialogs still voice their controls, and
+// a dialog's text is the program's to say.
+TEST_F(DesktopServicesTest, WithTheBusOnAndNoReaderTheVoiceSpeaksTheDialogControls) {
+    options.SpeechSystem = kVoiceSpeech;
+    options.DisplayMode = 1; // every text handed to the speech is also kept in the message box
+    QAccessible::setActive(true);
+    ASSERT_FALSE(services.ScreenReaderRunning());
+    QObject::connect(&services.Dialogs(), &dialogs::SpokenDialogs::windowShown,
+                     [](dialogs::DialogWindow* window) {
+                         test::WhenHoldsFocus(
+                             *window,
+                             [](QWidget& shown) {
+                                 test::KeyToFocus(shown, Qt::Key_Tab);
+                                 test::KeyToFocus(shown, Qt::Key_Return);
+                             },
+                             "the question");
+                     });
+    services.MsgBox2("Ready to march?", kMsgBoxYesNo, "Vellumar", -1);
+    QAccessible::setActive(false);
+    // "yes" is only heard as the first button takes the focus, "No" as Tab reaches it and
+    // again as the answer.
+    const std::string heard = services.Speech().Log.Text();
+    EXPECT_EQ(heard, "Vellumar\r\nReady to march?\r\nyes\r\nNo\r\nNo\r\n");
 }
 
 TEST_F(DesktopServicesTest, ALoadedGameEmptiesTheMessageBoxAndTellsTheWindow) {

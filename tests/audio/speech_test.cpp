@@ -110,28 +110,36 @@ TEST_F(SpeechFixture, FlagsAndDisplayModeDecideTheLogAndTheEngine) {
         int16_t displayMode;
         int16_t engine;
         int16_t flags;
+        bool readerRunning;
         bool logged;
         bool spoken;
     };
+    // Texts a screen reader reads from the focused control (flag 2) are the program's to say
+    // only while no reader runs, whichever engine the player chose.
     const Case cases[] = {
-        {0, kScreenReaderSpeech, 0, false, true},   // no display: no log line
-        {1, kScreenReaderSpeech, 0, true, true},    //
-        {2, kScreenReaderSpeech, 1, false, true},   // menu titles stay out of the log
-        {1, kScreenReaderSpeech, 2, true, false},   // voice-only text, screen reader in use
-        {1, kVoiceSpeech, 2, true, true},           //
-        {1, kScreenReaderSpeech, -1, false, false}, // the dialogs' own voicing
-        {1, kVoiceSpeech, -1, false, true},         //
-        {1, kNoSpeech, 0, true, false},             // no engine: log and history still fill
+        {0, kScreenReaderSpeech, 0, false, false, true},  // no display: no log line
+        {1, kScreenReaderSpeech, 0, true, false, true},   //
+        {2, kScreenReaderSpeech, 1, false, false, true},  // menu titles stay out of the log
+        {1, kScreenReaderSpeech, 2, false, true, true},   // a list line, no reader running
+        {1, kScreenReaderSpeech, 2, true, true, false},   // the reader reads it itself
+        {1, kVoiceSpeech, 2, false, true, true},          //
+        {1, kVoiceSpeech, 2, true, true, false},          //
+        {1, kScreenReaderSpeech, -1, false, false, true}, // the dialogs' own voicing
+        {1, kScreenReaderSpeech, -1, true, false, false}, //
+        {1, kVoiceSpeech, -1, false, false, true},        //
+        {1, kScreenReaderSpeech, 0, true, true, true},    // a game event: always the program's
+        {1, kNoSpeech, 0, false, true, false},            // no engine: log and history fill
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "display " << c.displayMode << " engine " << c.engine
-                                        << " flags " << c.flags);
+                                        << " flags " << c.flags << " reader " << c.readerRunning);
         RecordingServices services;
         FakeEngines engines;
         GameOptions options;
         options.DisplayMode = c.displayMode;
         SpeechOutput speech(services, engines, options);
         speech.TTSSetup(c.engine);
+        speech.ScreenReaderRunning = c.readerRunning;
 
         speech.Say("***Production finished", c.flags);
 
