@@ -76,7 +76,7 @@ CellCoord WalkToCoast(Placement& p, int16_t x, int16_t y, int16_t area) {
 
 void BuildCity(Placement& p, CellCoord cell) {
     Game& game = p.game;
-    const int16_t type = game.RuleIndex.CityTypeList[1];
+    const int16_t type = NewCityType(game);
     CreateUnit(game, type, 0, cell.x, cell.y, 0, -1);
     if (p.mirrored && cell.x <= p.HalfWidth()) {
         const auto mx = static_cast<int16_t>(p.width - cell.x + 1);
@@ -86,6 +86,13 @@ void BuildCity(Placement& p, CellCoord cell) {
 }
 
 } // namespace
+
+int16_t NewCityType(const Game& game) {
+    const std::vector<int16_t>& list = game.RuleIndex.CityTypeList;
+    for (size_t k = 1; k < list.size(); ++k)
+        if (game.Rules.IsType(list[k]) && game.Rules.Type(list[k]).CityType != 0) return list[k];
+    return 0;
+}
 
 bool PlaceFreeCities(Game& game, const NewGameSetup& setup) {
     Placement p{game, setup, game.Map.Width(), game.Map.Height(), setup.MirroredMap != 0, {}};

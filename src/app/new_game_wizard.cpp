@@ -512,13 +512,13 @@ void BuildAndStart(MenuSystem& menus, NewGameWizard& wizard) {
         game.Players[2].IsComputer = -1;
     }
     SetHandicapAndTime(menus, game, mapFromFile);
+    // The sides have their names before the player hears his city's surroundings.
+    if (!remote) NameLocalSides(game);
     HandOverStartingCities(game, wizard.Setup, mapFromFile);
-    if (remote) {
+    if (remote)
         CreateServerGame(menus, game, wizard);
-    } else {
-        NameLocalSides(game);
+    else
         BalanceStartingCities(game);
-    }
     if (!NameSavedGame(menus, wizard)) return ToMainMenu(menus, 0);
     if (remote) SetNetworkPlacementZones(game);
     StartPlaying(menus, game);

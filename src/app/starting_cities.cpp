@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/free_cities.h"
 #include "app/map_shapes.h"
 #include "movement/status_flags.h"
 #include "world/unit_creation.h"
@@ -179,7 +180,7 @@ StartingCityResult ChooseStartingCities(Game& game, NewGameSetup& setup, bool mo
                 SetUnitOwner(game, p, city);
                 game.Units.Owner[city] = p;
                 game.Units.Status[city] |= ProduceWithRadar;
-                game.Units.UnitName[city] = game.Rules.Type(game.RuleIndex.CityTypeList[1]).Name;
+                game.Units.UnitName[city] = game.Rules.Type(NewCityType(game)).Name;
                 game.Units.Production[city] = game.Rules.General.DefaultBuild;
             }
         }

@@ -164,6 +164,28 @@ TEST(RandomGame, HomeCitiesFromTheSearchReachTheirPlayersLikePresetOnes) {
     }
 }
 
+// The shipped rule set read from its compiled file lists the Engineers, a producing unit
+// defined before the city type, first among its city types: the cities must still be cities.
+TEST(RandomGame, TheShippedRuleSetBuildsCitiesOfItsCityType) {
+    NewGameFixture f(3);
+    const RuleSetFolders folders{std::filesystem::path(VELLUMAR_PROGRAM_DIR) / "Unit Definitions",
+                                 std::filesystem::temp_directory_path() / "vellumar-none"};
+    f.world.services.AnswerPickList("Standard");
+    std::string path;
+    ASSERT_EQ(SelectUnitDefinitions(f.game(), folders, false, path), 0);
+    InitializeBeginningOfGame(f.game(), f.setup);
+    f.game().PlayerCount = 2;
+    f.game().LocalPlayer = 5; // no naming or production questions for the local player
+    ASSERT_EQ(StartNewGame(f.game(), f.setup, 24, 24), 0);
+    HandOverStartingCities(f.game(), f.setup, false);
+    const Game& g = f.game();
+    ASSERT_GT(g.Units.CityCount, 0);
+    for (int16_t c = 1; c <= g.Units.CityCount; ++c)
+        EXPECT_EQ(g.TypeOf(c).Name, "City") << c;
+    for (int16_t p = 1; p <= 2; ++p)
+        EXPECT_NE(g.TypeOf(g.Players[p].StartingCity).CityType, 0) << p;
+}
+
 TEST(RandomGame, ARuleSetWithoutCitiesIsRefused) {
     NewGameFixture f(1);
     f.game().RuleIndex.CityTypeList = {0};
