@@ -28,6 +28,7 @@ constexpr std::string_view kChooseFolderPrompt =
     "Type the folder where you would like the Vellumar user folder placed and press Enter.";
 constexpr std::string_view kConfirmHeading = "Confirm";
 constexpr std::string_view kTrappedError = "Trapped error ";
+constexpr std::string_view kCannotMakeFolder = "Could not make the folder ";
 
 // Progress marks of the folder steps.
 constexpr int16_t kProgressNames = 55;
@@ -93,10 +94,17 @@ std::optional<fs::path> AskDataFolder(const FirstRunHost& host, const std::strin
     }
 }
 
-void UseProgramFolder(AppFolders& folders) {
-    folders.DataFolder = folders.ProgramFolder;
-    for (const SubFolder& sub : kSubFolders)
-        folders.*sub.Field = folders.ProgramFolder;
+// Makes the chosen data folder with every missing folder above it (a fresh account may have
+// no documents folder yet). The player's files never go to the program folder instead: a
+// folder that cannot be made is reported, and the folder question comes again.
+bool MakeDataFolder(const fs::path& data, Services& services) {
+    std::error_code error;
+    fs::create_directories(data, error);
+    if (IsFolder(data)) return true;
+    const std::string reason = error ? error.message() : "it is not a folder";
+    services.MsgBox2(std::string(kCannotMakeFolder) + data.string() + ": " + reason, kMsgBoxOk,
+                     kFolderHeading, -1);
+    return false;
 }
 
 // Makes the sub-folders; a failure is reported and forgets the stored folder.
@@ -138,11 +146,8 @@ bool CommandLineAsksInit(const std::vector<std::string>& arguments) {
     });
 }
 
-std::string DataFolderName(const fs::path& programFolder) {
-    std::string name = programFolder.lexically_normal().filename().string();
-    if (name.empty()) name = programFolder.lexically_normal().parent_path().filename().string();
-    if (name.empty()) name = "Vellumar";
-    return name + " Data";
+std::string DataFolderName() {
+    return std::string(kDataFolderName);
 }
 
 FolderSteps SettleFolders(AppFolders& folders, const fs::path& programFolder,
@@ -150,7 +155,7 @@ FolderSteps SettleFolders(AppFolders& folders, const fs::path& programFolder,
                           Services& services, int16_t& speechSystem, int16_t& progress) {
     progress = kProgressNames;
     folders.ProgramFolder = programFolder;
-    const std::string name = DataFolderName(programFolder);
+    const std::string name = DataFolderName();
     folders.SystemUnitDefinitionsFolder = programFolder / "Unit Definitions";
     folders.TempFolder = IsFolder(host.TempFolder) ? host.TempFolder : programFolder;
 
@@ -158,22 +163,21 @@ FolderSteps SettleFolders(AppFolders& folders, const fs::path& programFolder,
     fs::path data = store.Read().value_or("");
     if (!IsFolder(data)) {
         speechSystem = AskSpeechKind(host, services);
-        const std::optional<fs::path> chosen = AskDataFolder(host, name, services);
-        if (!chosen) return FolderSteps::Cancelled;
-        data = *chosen;
+        for (;;) {
+            const std::optional<fs::path> chosen = AskDataFolder(host, name, services);
+            if (!chosen) return FolderSteps::Cancelled;
+            progress = kProgressMake;
+            if (MakeDataFolder(*chosen, services)) {
+                data = *chosen;
+                break;
+            }
+        }
         store.Write(data.string());
     }
-    progress = kProgressMake;
-    std::error_code error;
-    if (!IsFolder(data) && !fs::create_directory(data, error)) data.clear();
 
     progress = kProgressFallback;
-    if (data.empty()) {
-        UseProgramFolder(folders);
-    } else {
-        folders.DataFolder = data;
-        MakeSubFolders(folders, store, services, progress);
-    }
+    folders.DataFolder = data;
+    MakeSubFolders(folders, store, services, progress);
     progress = kProgressTutorial;
     CopyDefaultFile(programFolder / kTutorialFile, folders.SinglePlayerFolder / kTutorialFile,
                     store, services, progress);

@@ -53,13 +53,17 @@ inline constexpr std::string_view kDefaultUnitDefinitions = "default.txt";
 // program gets them: its own path first, which is never looked at.
 bool CommandLineAsksInit(const std::vector<std::string>& arguments);
 
-// The name the data folder gets: the program folder's name followed by " Data".
-std::string DataFolderName(const std::filesystem::path& programFolder);
+// The name the data folder gets inside the folder the player chooses. It names the game,
+// whatever the folder the program was built or installed in is called.
+inline constexpr std::string_view kDataFolderName = "Vellumar Data";
+std::string DataFolderName();
 
 enum class FolderSteps { Settled, Cancelled };
 // The folder steps of start-up: names, the stored data folder or the first-run questions
 // (speech kind into `speechSystem`, then the folder), the sub-folders and the default-file
-// copies. A folder that cannot be used leaves every user file in the program folder. A
+// copies. The data folder is made with any missing folder above it; one that cannot be
+// made is reported and the folder question asked again, so no user file lands in the
+// program folder. A
 // failure to make a sub-folder or copy a default file is reported as a trapped error and
 // forgets the stored folder. Cancelled when the player cancels a folder question.
 FolderSteps SettleFolders(AppFolders& folders, const std::filesystem::path& programFolder,

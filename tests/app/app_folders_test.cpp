@@ -86,15 +86,34 @@ TEST_F(FoldersTest, CancelAtTheFolderQuestionStoresNothing) {
     EXPECT_FALSE(stored.has_value());
 }
 
-TEST_F(FoldersTest, FolderWithoutParentFallsBackToTheProgramFolder) {
+TEST_F(FoldersTest, MissingDocumentsFolderIsMadeAndNothingGoesToTheProgramFolder) {
+    fs::remove_all(documents);                    // a fresh account without a documents folder
     stored = (root / "gone" / "deeper").string(); // not a folder: the questions come
     services.AnswerMsgBox(kAnswerNo);
-    services.AnswerMsgBox(kAnswerYes);
-    services.AnswerInputBox((root / "missing" / "parent").string());
-    services.AnswerMsgBox(kAnswerYes, "missing/parent/Vellumar Data");
+    services.AnswerMsgBox(kAnswerNo, "is currently set");
+    services.AnswerMsgBox(kAnswerYes, "Documents/Vellumar Data as your Vellumar data folder");
     ASSERT_EQ(Settle(), FolderSteps::Settled);
-    EXPECT_EQ(folders.DataFolder, program);
-    EXPECT_EQ(folders.SinglePlayerFolder, program);
+    const fs::path data = documents / "Vellumar Data";
+    EXPECT_EQ(folders.DataFolder, data);
+    EXPECT_EQ(folders.SinglePlayerFolder, data / "SinglePlayer");
+    EXPECT_TRUE(fs::is_directory(data / "YourUnitDefinitions"));
+    EXPECT_EQ(stored, data.string());
+}
+
+TEST_F(FoldersTest, FolderThatCannotBeMadeIsReportedAndAskedAgain) {
+    std::ofstream(root / "blocked") << "a file where a folder should go";
+    services.AnswerMsgBox(kAnswerNo);
+    services.AnswerMsgBox(kAnswerYes, "is currently set");
+    services.AnswerInputBox((root / "blocked").string());
+    services.AnswerMsgBox(kAnswerYes, "blocked/Vellumar Data as your");
+    services.AnswerMsgBox(kAnswerOk, "Could not make the folder " +
+                                         (root / "blocked" / "Vellumar Data").string() + ": ");
+    services.AnswerMsgBox(kAnswerNo, "is currently set");
+    services.AnswerMsgBox(kAnswerYes, "as your Vellumar data folder");
+    ASSERT_EQ(Settle(), FolderSteps::Settled);
+    EXPECT_TRUE(services.AllAnswersUsed());
+    EXPECT_EQ(folders.DataFolder, documents / "Vellumar Data");
+    EXPECT_NE(folders.SinglePlayerFolder, program);
 }
 
 TEST_F(FoldersTest, FailedSubFolderIsReportedAndForgetsTheFolder) {
@@ -128,8 +147,7 @@ TEST(Folders, InitAnywhereInAnyCase) {
     EXPECT_FALSE(CommandLineAsksInit({"/home/Initial/bin/vellumar", "--fast"}));
     EXPECT_TRUE(CommandLineAsksInit({"/opt/init/vellumar", "INIT"}));
     EXPECT_FALSE(CommandLineAsksInit({}));
-    EXPECT_EQ(DataFolderName("/opt/Vellumar"), "Vellumar Data");
-    EXPECT_EQ(DataFolderName("/"), "Vellumar Data");
+    EXPECT_EQ(DataFolderName(), "Vellumar Data");
 }
 
 TEST(NamesDatabase, ReadsWordsAndOptionLines) {

@@ -66,7 +66,7 @@ TEST_F(StartupTest, FirstRunReachesTheMainMenuAndQuitsThroughTheQuestion) {
     ASSERT_TRUE(desktop.Start({"vellumar"}));
 
     // Folders, settings and the sounds of start-up, in their order.
-    const fs::path data = root / "Documents" / "program Data";
+    const fs::path data = root / "Documents" / "Vellumar Data";
     EXPECT_EQ(stored, data.string());
     EXPECT_TRUE(fs::exists(data / "options.ini"));
     EXPECT_TRUE(fs::exists(data / "Newkeys.ini"));
