@@ -15,6 +15,7 @@
 #include "dialogs/select_list_desk.h"
 #include "gamestate/atomic_file.h"
 #include "gamestate/scrambler.h"
+#include "input/key_dispatcher.h"
 #include "input/keyboard_desk.h"
 #include "input/visual_map.h"
 #include "mapbuilder/qt/builder_desk.h"
@@ -157,6 +158,8 @@ void DesktopProgram::WireTimers() {
     };
     fastHost->MoveUnitOneCell = [this](int16_t key) { MoveUnitOneCell(game_, key); };
     connect(&fastTimer_, &QTimer::timeout, this, [this, fastHost] {
+        // Keys pressed while the last period ended are answered before new requests run.
+        RunHeldKeys(program_, game_);
         fastHost->ListOrderRunning = game_.Reports.UnitList.Select.BulkCommandActive != 0;
         FastTick(game_, fastTick_, *fastHost);
     });

@@ -45,6 +45,9 @@ class MainWindow : public QMainWindow, public MessageLogView {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab are game keys (the next and the previous unit): the window that
+    // holds the focus itself hands them to its key handler rather than move the focus.
+    bool event(QEvent* event) override;
     // A close from the desktop (its Alt+F4 or close button) during a game asks the quitting
     // question rather than dropping the game.
     void closeEvent(QCloseEvent* event) override;

@@ -22,13 +22,17 @@ constexpr int16_t kControlKey = 17;
 constexpr int16_t kPauseValue = 80;
 constexpr int16_t kMultiPlayerMenuValue = 186;
 constexpr std::string_view kMainMenu = "MENU//01";
+constexpr std::string_view kGameKeysOffText = "Game keys are off. Press K to turn them on.";
+constexpr size_t kMostHeldKeys = 16; // a held-down key must not pile up a long replay
 
 void PlayRole(Game& game, SoundRole role) {
     const std::string& name = game.Rules.General.Sound(role);
     if (!name.empty()) game.services.PlaySound(name, 0, -1, 0, 0, 0);
 }
 
-bool IsOn(int16_t flag) { return flag != 0; }
+bool IsOn(int16_t flag) {
+    return flag != 0;
+}
 
 // A press of the VLR key: latches it with its sound, or a second press unlatches it.
 void ToggleVlrLatch(KeyboardState& keys, Game& game) {
@@ -57,6 +61,25 @@ bool HandleLatchKeys(Program& program, Game& game, int16_t keyCode, int16_t shif
         return true;
     }
     return false;
+}
+
+// The end of a period of a game on this machine is under way: the player's moves are over
+// and the game keys off until the next period opens, or the end itself runs (its saves and
+// the computer players' period let keys through). A paused game's period does not end.
+bool PeriodEndUnderWay(const KeyboardState& keys, const Game& game) {
+    if (!IsOn(game.Combat.GameInProgress) || IsOn(game.Announcements.RemoteGame) ||
+        IsOn(keys.GamePaused))
+        return false;
+    if (IsOn(game.Period.EndTurnRunning) || IsOn(game.Tick.PeriodEnding)) return true;
+    return !IsOn(game.Combat.GameKeysActive) && IsPlayerIndex(game.LocalPlayer) &&
+           IsOn(game.Combat.TurnFinishedFlags[game.LocalPlayer]);
+}
+
+// Keeps a keystroke for the next period. True when it was kept.
+bool HoldKey(KeyboardState& keys, const Game& game, int16_t keyCode, int16_t shift) {
+    if (!PeriodEndUnderWay(keys, game)) return false;
+    if (keys.HeldKeys.size() < kMostHeldKeys) keys.HeldKeys.push_back({keyCode, shift});
+    return true;
 }
 
 // Key review, the text commands' bound lines and prompt, the game-keys
@@ -88,7 +111,10 @@ bool HandleGameKeys(Program& program, Game& game, int16_t keyCode, int16_t shift
         MenuRoutine(program, kMainMenu, 1);
         return true;
     }
-    return !IsOn(gameKeys);
+    if (IsOn(gameKeys)) return false;
+    // Turned off for another reason than the period's end: the player hears how to go on.
+    game.services.Say(kGameKeysOffText, 0);
+    return true;
 }
 
 // The placement keys take the keystroke while the placement phase runs and the
@@ -127,6 +153,7 @@ bool HandleListKeys(Program& program, Game& game, int16_t value) {
 void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift) {
     KeyboardState& keys = program.Keyboard;
     if (HandleLatchKeys(program, game, keyCode, shift)) return;
+    if (HoldKey(keys, game, keyCode, shift)) return;
     keys.LastKeyCode = keyCode;
     const bool commandKeysOnly = shift == kControlBit && keyCode == kKeyK;
     if (!commandKeysOnly && HandleGameKeys(program, game, keyCode, shift)) return;
@@ -200,6 +227,19 @@ void FormKeyUp(Program& program, Game& game, int16_t keyCode, int16_t shift) {
 
 void DispatchKey(Program& program, Game& game, int16_t keyCode, int16_t shift) {
     FormKeyDown(program, game, keyCode, shift);
+}
+
+void RunHeldKeys(Program& program, Game& game) {
+    KeyboardState& keys = program.Keyboard;
+    if (!IsOn(game.Combat.GameInProgress)) keys.HeldKeys.clear(); // their game has ended
+    if (keys.RunningHeldKeys) return;
+    keys.RunningHeldKeys = true;
+    while (!keys.HeldKeys.empty() && !PeriodEndUnderWay(keys, game)) {
+        const Keystroke key = keys.HeldKeys.front();
+        keys.HeldKeys.pop_front();
+        DispatchKey(program, game, key.keyCode, key.modifiers);
+    }
+    keys.RunningHeldKeys = false;
 }
 
 } // namespace vellumar

@@ -27,4 +27,10 @@ void FormKeyUp(Program& program, Game& game, int16_t keyCode, int16_t shift);
 // The same for callers that do not need the changed values.
 void DispatchKey(Program& program, Game& game, int16_t keyCode, int16_t shift);
 
+// Keys pressed while a period of a game on this machine was ending are held rather than
+// lost (the game keys are off from the end of the player's moves until the next period
+// opens); this runs them, oldest first, once the new period has opened. Called by the
+// fast timer.
+void RunHeldKeys(Program& program, Game& game);
+
 } // namespace vellumar

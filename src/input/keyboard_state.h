@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ struct KeyboardState {
     int16_t KeyWaitActive = 0; // -1 while a wait that watches keys runs: keys are ignored
     int16_t LastKeyCode = 0;   // the key code of the last key pressed, as passed
     int16_t GamePaused = 0;    // -1: only P and ";" work
+
+    // Keystrokes pressed while the period was ending, oldest first: the dispatcher runs
+    // them once the next period has opened.
+    std::deque<Keystroke> HeldKeys;
+    bool RunningHeldKeys = false; // a held key's command waits: the next one waits for it
 
     KeyboardHooks Hooks;
 };

@@ -178,6 +178,16 @@ TEST_F(MainWindowTest, LoneAltLatchesTheVlrKeyWhenAltIsTheVlrKey) {
     EXPECT_EQ(program.Keyboard.VlrKeyLatch, 0);
 }
 
+// The window itself holds the focus when no map is shown: Tab must not move it.
+TEST_F(MainWindowTest, TabAndShiftTabReachTheGameWhereverTheFocusIs) {
+    for (QWidget* target : {static_cast<QWidget*>(&window), MapBox()}) {
+        QTest::keyClick(target, Qt::Key_Tab);
+        EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{9, 0}));
+        QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{9, kShiftBit}));
+    }
+}
+
 TEST_F(MainWindowTest, TappingShiftSilencesSpeechButHoldingItDoesNot) {
     QTest::keyPress(MapBox(), Qt::Key_Shift);
     QTest::keyRelease(MapBox(), Qt::Key_Shift);

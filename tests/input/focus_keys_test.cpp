@@ -242,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, StaleFocus,
                                          StaleCase{"PathCaptured", 70, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Keys pressed while a key move waits on a question or while the period ends do not start
-// another move.
+// Keys pressed while a key move waits on a question do not start another move; keys
+// pressed while the period ends wait for the next period.
 TEST_F(FocusKeys, MoveKeysWaitWhileAMoveOrThePeriodEndIsUnderWay) {
     for (int16_t* flag : {&game.Movement.KeyMoveActive, &game.Tick.PeriodEnding}) {
         *flag = -1;
@@ -253,7 +253,8 @@ TEST_F(FocusKeys, MoveKeysWaitWhileAMoveOrThePeriodEndIsUnderWay) {
         EXPECT_EQ(game.Units.Position[infantry], (CellCoord{3, 3}));
         *flag = 0;
     }
-    EXPECT_GE(Bumps(), 4);
+    EXPECT_GE(Bumps(), 2);
+    EXPECT_EQ(program.Keyboard.HeldKeys.size(), 2u);
 }
 
 } // namespace

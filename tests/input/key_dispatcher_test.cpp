@@ -174,6 +174,34 @@ TEST_F(Dispatcher, AltF4QuitsAndTheMapBuilderTakesItsKeys) {
     EXPECT_EQ(game.MapCursor, (CellCoord{3, 3}));
 }
 
+// The player's moves are over and the game keys off until the next period opens: keys
+// pressed meanwhile run, in order, once it has opened.
+TEST_F(Dispatcher, KeysPressedWhileThePeriodEndsRunWhenTheNextOneOpens) {
+    int quits = 0;
+    program.Keyboard.Hooks.Quit = [&] { ++quits; };
+    game.Combat.GameKeysActive = 0;
+    game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
+    Press(38);
+    Press(115, kAltBit);
+    RunHeldKeys(program, game); // the period has not ended yet
+    EXPECT_EQ(game.MapCursor, (CellCoord{3, 3}));
+    EXPECT_EQ(quits, 0);
+    game.Combat.TurnFinishedFlags[game.LocalPlayer] = 0; // the next period opens
+    game.Combat.GameKeysActive = -1;
+    RunHeldKeys(program, game);
+    EXPECT_EQ(game.MapCursor, (CellCoord{3, 4}));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(program.Keyboard.HeldKeys.empty());
+}
+
+TEST_F(Dispatcher, GameKeysTurnedOffForAnotherReasonSayHowToTurnThemOn) {
+    game.Combat.GameKeysActive = 0;
+    Press(38);
+    EXPECT_EQ(game.MapCursor, (CellCoord{3, 3}));
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"Game keys are off. Press K to turn them on."});
+    EXPECT_TRUE(program.Keyboard.HeldKeys.empty());
+}
+
 TEST_F(Dispatcher, TheKeySoundPlaysAndALockedGameIsExplainedButStillRuns) {
     world.services.knownSounds = {"key.wav"};
     game.Rules.General.Sound(SoundRole::KeySound) = "key.wav";
