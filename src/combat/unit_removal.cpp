@@ -135,6 +135,9 @@ void CheckPlayerEliminated(Game& game, int16_t p) {
     }
 
     if (!remote && p == game.LocalPlayer && own[p] == 0) {
+        // The game ends here: its end is heard even when it comes inside a quiet stretch
+        // (the computer players' first period, the forced moves of a time-out).
+        game.Announcements.QuietFlag = 0;
         PlayRoleSound(game, SoundRole::GameLostSound);
         game.services.MsgBox2(kLostToComputerText, kMsgBoxOk, "", kHighPriority);
         return EndGameToMenu(game);
@@ -179,6 +182,7 @@ void CheckPlayerEliminated(Game& game, int16_t p) {
     }
 
     if (survivors == 1) {
+        game.Announcements.QuietFlag = 0; // the end of the game is heard, as above
         const std::string& winnerName = game.Players[first].PlayerName;
         if (first == game.LocalPlayer) {
             PlayRoleSound(game, SoundRole::GameWonSound);

@@ -52,10 +52,12 @@ TEST(GameEnd, AHumanWhoLosesEverythingLosesThoughAnAllyLives) {
     ScriptMoveRoll(g);
     g.random.Script({0.9f, 0.1f});
     w.services.AnswerMsgBox(kAnswerOk, std::string(kLostToComputerText));
+    g.Announcements.QuietFlag = -1; // lost inside a quiet stretch: still heard
 
     MoveOrAttack(g, 1, a, 2, 1, 0);
     EXPECT_EQ(g.Units.UnitType[a], 0);
     EXPECT_EQ(w.services.asked.at(0).text, "Sorry, you lose.  The computer has won again.");
+    EXPECT_EQ(g.Announcements.QuietFlag, 0);
     EXPECT_TRUE(w.services.SoundPlayed("lostgame.wav"));
     EXPECT_EQ(w.services.menusOpened, std::vector<std::string>{"MENU//SI"});
 }
