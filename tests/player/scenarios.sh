@@ -42,6 +42,18 @@ walk() {
     done
 }
 
+# Down through a list, one line heard per key, until a line matching the regex is heard;
+# fails after the given number of lines. Usage: down_to REGEX COUNT
+down_to() {
+    local regex=$1 count=$2 i
+    for ((i = 0; i < count; i++)); do
+        player_key Down
+        player_hear '[[:alnum:]]'
+        if grep -q -E -- "$regex" <<<"$PLAYER_LAST_HEARD"; then return 0; fi
+    done
+    player_fail "no line matching /$regex/ in $count lines"
+}
+
 # The main menu, item by item (no game server: no multi-player item).
 main_menu_items() {
     walk Down '^HELP$' '^Options$' "^Builder's Menu$" '^Quit$'
@@ -107,11 +119,20 @@ scenario_options_list() {
     first_start
     walk Down '^HELP$' '^Options$'
     player_key Return
-    # Every line of the options list is a setting and its value; four of them by arrows.
-    player_hear '.'
-    walk Down '.' '.' '.'
-    player_hear_in_order '.'
+    player_hear '^Options - Press space to change any option$'
+    # Each arrow key reads the option it reaches; Up goes back to the one before.
+    player_key Down
+    player_hear '[[:alnum:]]'
+    local first=$PLAYER_LAST_HEARD
+    player_key Down
+    player_hear '[[:alnum:]]'
+    [ "$PLAYER_LAST_HEARD" != "$first" ] || player_fail "Down read '$first' again"
+    player_key Up
+    player_hear "^$(literal "$first")$"
 }
+
+# A text as an extended regex that matches it literally.
+literal() { printf '%s' "$1" | sed 's/[][\\.*^$?+(){}|/]/\\&/g'; }
 
 scenario_new_game() {
     player_session
@@ -181,7 +202,8 @@ scenario_save_and_load() {
     walk Down '^Load a Previously-started Game$'
     player_key Return
     player_hear '^Select Game File to Load$'
-    player_hear '^Practise'
+    # The folder holds the tutorial and the saved game (easiest skill: "Skill 1").
+    down_to 'Skill 1' 3
     player_key Return
     player_hear '^Game loaded\.$'
 }
