@@ -63,9 +63,9 @@ enum class FolderSteps { Settled, Cancelled };
 // (speech kind into `speechSystem`, then the folder), the sub-folders and the default-file
 // copies. The data folder is made with any missing folder above it; one that cannot be
 // made is reported and the folder question asked again, so no user file lands in the
-// program folder. A
-// failure to make a sub-folder or copy a default file is reported as a trapped error and
-// forgets the stored folder. Cancelled when the player cancels a folder question.
+// program folder. A failure to make a sub-folder or copy a default file is reported as a
+// trapped error and forgets the stored folder. Cancelled when the player cancels a folder
+// question.
 FolderSteps SettleFolders(AppFolders& folders, const std::filesystem::path& programFolder,
                           const DataFolderStore& store, const FirstRunHost& host,
                           Services& services, int16_t& speechSystem, int16_t& progress);

@@ -59,27 +59,25 @@ TEST_F(GameSpeech, TheGamesVoiceWithItsRateAndVolumeSpeaksTheTool) {
     EXPECT_EQ(engines.screenReadersCreated, 0);
 }
 
-TEST_F(GameSpeech, TheScreenReaderOfTheGameSpeaksTheTool) {
-    GameOptions game;
-    game.SpeechSystem = kScreenReaderSpeech;
-    WriteGameSettings(game);
-    StartTool(folder);
+// The screen reader, or silence: the engine the game's setting names is the tool's.
+TEST_F(GameSpeech, TheGamesSpeechKindIsTheTools) {
+    const std::vector<std::string> heard{"loaded."};
+    for (const auto& [kind, screenReaderHears] :
+         {std::pair{kScreenReaderSpeech, heard},
+          std::pair{kNoSpeech, std::vector<std::string>{}}}) {
+        SCOPED_TRACE(kind);
+        GameOptions game;
+        game.SpeechSystem = kind;
+        WriteGameSettings(game);
+        engines.screenReader.spoken.clear();
+        toolOptions = GameOptions{};
+        StartTool(folder);
 
-    speech.Say("loaded.", 0);
-    EXPECT_EQ(engines.screenReader.spoken, std::vector<std::string>{"loaded."});
-    EXPECT_EQ(engines.voicesCreated, 0);
-}
-
-TEST_F(GameSpeech, NoSpeechChosenInTheGameKeepsTheToolSilent) {
-    GameOptions game;
-    game.SpeechSystem = kNoSpeech;
-    WriteGameSettings(game);
-    StartTool(folder);
-
-    speech.Say("loaded.", 0);
-    EXPECT_EQ(speech.ActiveSpeechEngine, kNoSpeech);
-    EXPECT_TRUE(engines.screenReader.spoken.empty());
-    EXPECT_TRUE(engines.voice.spoken.empty());
+        speech.Say("loaded.", 0);
+        EXPECT_EQ(speech.ActiveSpeechEngine, kind);
+        EXPECT_EQ(engines.screenReader.spoken, screenReaderHears);
+        EXPECT_TRUE(engines.voice.spoken.empty());
+    }
 }
 
 // Before the game's first run there are no settings: the tool still speaks, through the
