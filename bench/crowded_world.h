@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "period_world.h"
 #include "support/ascii_map.h"
-#include "world/regions.h"
 
 namespace vellumar::bench {
 
@@ -47,15 +47,7 @@ inline std::unique_ptr<test::TestWorld> CrowdedWorld(int totalUnits) {
                            static_cast<int16_t>(2 + cell / kCrowdedBandColumns));
         }
     }
-    BuildMapSectors(game);
-    NumberMapAreas(game, 0);
-    game.PlayerCount = 5;
-    for (int16_t p = 2; p <= 5; ++p)
-        game.Players[p].IsComputer = -1;
-    game.GameWide.HasComputerPlayers = -1;
-    game.GameWide.GameName = "crowded";
-    game.TurnNumber = 5;
-    game.Production.HandOvers.ChooseCityProduction = [](Game&, int16_t) {};
+    StartFourComputerPlayers(game, "crowded");
     return world;
 }
 

@@ -28,6 +28,20 @@ inline std::vector<std::string> PeriodPicture() {
     return rows;
 }
 
+// Players 2 to 5 become the computer players of a game at its fifth period, once their
+// units stand on the map; cities choose no production.
+inline void StartFourComputerPlayers(Game& game, const std::string& name) {
+    BuildMapSectors(game);
+    NumberMapAreas(game, 0);
+    game.PlayerCount = 5;
+    for (int16_t p = 2; p <= 5; ++p)
+        game.Players[p].IsComputer = -1;
+    game.GameWide.HasComputerPlayers = -1;
+    game.GameWide.GameName = name;
+    game.TurnNumber = 5;
+    game.Production.HandOvers.ChooseCityProduction = [](Game&, int16_t) {};
+}
+
 // Each player's units spread evenly over a band of 20 x 96 cells; past 1,920 units a cell
 // holds two.
 inline std::unique_ptr<test::TestWorld> PeriodWorld(int totalUnits) {
@@ -47,15 +61,7 @@ inline std::unique_ptr<test::TestWorld> PeriodWorld(int totalUnits) {
                            static_cast<int16_t>(2 + cell / kBandColumns));
         }
     }
-    BuildMapSectors(game);
-    NumberMapAreas(game, 0);
-    game.PlayerCount = 5;
-    for (int16_t p = 2; p <= 5; ++p)
-        game.Players[p].IsComputer = -1;
-    game.GameWide.HasComputerPlayers = -1;
-    game.GameWide.GameName = "bench";
-    game.TurnNumber = 5;
-    game.Production.HandOvers.ChooseCityProduction = [](Game&, int16_t) {};
+    StartFourComputerPlayers(game, "bench");
     return world;
 }
 

@@ -148,20 +148,28 @@ class CellCloser {
 // no search clears the grid.
 constexpr uint32_t kSearchSettled = 1;
 constexpr uint32_t kTargetSideSettled = 2;
+constexpr uint32_t kFloodBits = kSearchSettled | kTargetSideSettled;
 constexpr uint32_t kStampsPerGeneration = 4;
 constexpr uint32_t kLastGeneration = UINT32_MAX / kStampsPerGeneration;
 
-// Settles the cell for one flood; false when that flood had settled it already.
-bool Settle(uint32_t& stamp, uint32_t generationBase, uint32_t flood) {
-    if (stamp < generationBase) stamp = generationBase;
-    if ((stamp & flood) != 0) return false;
-    stamp |= flood;
-    return true;
-}
+// The stamps of one generation.
+struct Stamps {
+    explicit Stamps(uint32_t generation) : base(generation * kStampsPerGeneration) {}
+
+    // Settles the cell for one flood; false when that flood had settled it already.
+    bool Settle(uint32_t& stamp, uint32_t flood) const {
+        const uint32_t now = (stamp & ~kFloodBits) == base ? stamp : base;
+        if ((now & flood) != 0) return false;
+        stamp = now | flood;
+        return true;
+    }
+
+    uint32_t base;
+};
 
 // Clears the marks the last search left (only it set any) and starts a new generation of
-// the stamp grid; returns the generation's lowest stamp.
-uint32_t StartSearch(Game& game) {
+// the stamp grid, so that no cell of this search counts as settled yet.
+Stamps StartSearch(Game& game) {
     MapRulesState& state = game.MapRules;
     for (const CellCoord c : state.MarkedCells)
         if (MapCell* cell = game.Map.Find(c.x, c.y)) cell->PathMark = 0;
@@ -174,7 +182,7 @@ uint32_t StartSearch(Game& game) {
         stamps.Reset(width, height, 0);
         state.SearchGeneration = 1;
     }
-    return state.SearchGeneration * kStampsPerGeneration;
+    return Stamps(state.SearchGeneration);
 }
 
 void SetMark(Game& game, CellCoord c, MapCell& cell, int32_t mark) {
@@ -185,55 +193,51 @@ void SetMark(Game& game, CellCoord c, MapCell& cell, int32_t mark) {
 // The cells joined to the target: a flood over the cells open to the search, from the
 // target's open neighbours. The search ends well only by taking a neighbour of the target,
 // and it takes only open cells joined to the start, so once this flood has run out without
-// meeting the start no path exists and the search can stop. The flood is held to a quarter
-// of the search's work: a search that finds nothing then costs about four times the smaller
-// of the start's side and the target's, and one that finds its path a quarter more at most.
+// meeting the start no path exists and the search can stop. The flood starts once the search
+// has taken a first batch of cells (a short search never pays for it) and is held to an
+// eighth of the search's work: a search that finds nothing then costs about eight times the
+// smaller of the start's side and the target's, and one that finds its path an eighth more
+// at most.
 class TargetSide {
   public:
     enum class Outcome { Unknown, Unreachable, MeetsStart };
 
     TargetSide(Game& game, const CellCloser& closer, CellCoord start, CellCoord target,
-               uint32_t generationBase)
-        : map_(game.Map), closer_(closer), start_(start), generationBase_(generationBase),
-          stamps_(game.MapRules.SearchStamps) {
-        Settle(stamps_.At(target.x, target.y), generationBase_, kTargetSideSettled);
-        if (CellDistance(start, target) <= 1) {
-            outcome_ = Outcome::MeetsStart; // the first cell taken ends the search
-            return;
-        }
-        Expand(target);
-        if (outcome_ == Outcome::Unknown && stack_.empty()) outcome_ = Outcome::Unreachable;
-    }
-
-    Outcome outcome() const { return outcome_; }
+               Stamps stamps)
+        : map_(game.Map), closer_(closer), start_(start), target_(target), stamps_(stamps),
+          grid_(game.MapRules.SearchStamps) {}
 
     // Lets the flood catch up with a search that has taken `taken` cells, a batch at a time.
     Outcome CatchUp(int32_t taken) {
         if (taken < nextCatchUp_) return outcome_;
+        if (nextCatchUp_ == kCatchUpBatch) Start();
         nextCatchUp_ = taken + kCatchUpBatch;
         const int32_t allowed = taken / kShareOfSearch;
-        while (outcome_ == Outcome::Unknown && work_ < allowed) {
-            if (stack_.empty()) {
-                outcome_ = Outcome::Unreachable;
-                break;
-            }
+        while (outcome_ == Outcome::Unknown && work_ < allowed && !stack_.empty()) {
             const CellCoord cell = stack_.back();
             stack_.pop_back();
             ++work_;
             Expand(cell);
         }
+        if (outcome_ == Outcome::Unknown && stack_.empty()) outcome_ = Outcome::Unreachable;
         return outcome_;
     }
 
   private:
-    static constexpr int32_t kShareOfSearch = 4;
+    static constexpr int32_t kShareOfSearch = 8;
     static constexpr int32_t kCatchUpBatch = 32;
+
+    // The target is never a way through: a search that takes a cell next to it has ended.
+    void Start() {
+        stamps_.Settle(grid_.At(target_.x, target_.y), kTargetSideSettled);
+        Expand(target_);
+    }
 
     void Expand(CellCoord cell) {
         for (int nx = cell.x - 1; nx <= cell.x + 1; ++nx) {
             for (int ny = cell.y - 1; ny <= cell.y + 1; ++ny) {
                 if (!map_.OnMap(nx, ny)) continue;
-                if (!Settle(stamps_.At(nx, ny), generationBase_, kTargetSideSettled)) continue;
+                if (!stamps_.Settle(grid_.At(nx, ny), kTargetSideSettled)) continue;
                 if (nx == start_.x && ny == start_.y) {
                     outcome_ = Outcome::MeetsStart;
                     return;
@@ -247,8 +251,9 @@ class TargetSide {
     const MapGrid& map_;
     const CellCloser& closer_;
     CellCoord start_;
-    uint32_t generationBase_;
-    CellGrid<uint32_t>& stamps_;
+    CellCoord target_;
+    Stamps stamps_;
+    CellGrid<uint32_t>& grid_;
     std::vector<CellCoord> stack_;
     int32_t work_ = 0;
     int32_t nextCatchUp_ = kCatchUpBatch;
@@ -306,7 +311,7 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
     }
     const CellCloser closer(game, unit, type, ignoreOccupants != 0, regionGrid, region);
     ++state.PathSearchCount;
-    const uint32_t generationBase = StartSearch(game);
+    const Stamps generation = StartSearch(game);
     auto& stamps = state.SearchStamps;
 
     // Every cell is pushed at most once (it is settled as it is pushed), so a stack of the
@@ -316,10 +321,9 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
     stack.clear();
     stack.push_back(from);
     SetMark(game, from, game.Map.At(from), 1);
-    Settle(stamps.At(from.x, from.y), generationBase, kSearchSettled);
+    generation.Settle(stamps.At(from.x, from.y), kSearchSettled);
     int32_t counter = 1;
-    TargetSide targetSide(game, closer, from, to, generationBase);
-    if (targetSide.outcome() == TargetSide::Outcome::Unreachable) return 0;
+    TargetSide targetSide(game, closer, from, to, generation);
 
     for (int32_t taken = 0;; ++taken) {
         if (taken > limit || stack.empty()) return 0;
@@ -339,7 +343,7 @@ int16_t FindPath(Game& game, int16_t unit, int16_t ignoreOccupants, int32_t star
             const int ny = cell.y + order[position].dy;
             if (nx < 1 || ny < 1 || nx > width || ny > height) continue;
             // Settled now: pushed, or closed for this whole search.
-            if (!Settle(stamps.At(nx, ny), generationBase, kSearchSettled)) continue;
+            if (!generation.Settle(stamps.At(nx, ny), kSearchSettled)) continue;
             MapCell& next = game.Map.At(nx, ny);
             const bool isTarget = nx == to.x && ny == to.y;
             if (!isTarget && closer.Closed(nx, ny, next)) continue;
