@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "input/key_map.h"
+#include "input/key_names.h"
 #include "input/map_text.h"
 #include "input/visual_map.h"
 #include "support/ascii_map.h"
