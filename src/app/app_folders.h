@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "world/hook_list.h"
+
 namespace vellumar {
 
 class Services;
@@ -41,6 +43,19 @@ struct FirstRunHost {
     // Sets up speech for a speech kind (the first question must be heard).
     std::function<void(int16_t speechSystem)> SetupSpeech;
 };
+
+inline HookList ListHooks(const DataFolderStore& store) {
+    const auto& [Read, Write, Forget] = store;
+    return HookList("DataFolderStore")
+        .Required("Read", Read)
+        .Required("Write", Write)
+        .Required("Forget", Forget);
+}
+
+inline HookList ListHooks(const FirstRunHost& host) {
+    const auto& [DocumentsFolder, TempFolder, SetupSpeech] = host;
+    return HookList("FirstRunHost").Required("SetupSpeech", SetupSpeech);
+}
 
 // The settings store's names of the stored data folder.
 inline constexpr std::string_view kStoreApplication = "HarkwellVLR";

@@ -109,6 +109,9 @@ void DesktopProgram::WireMenus() {
         menus_->OpenRootMenu(id, depth);
     };
     program_.Keyboard.Hooks.Quit = [this] { quit(game_, quitHost_); };
+    program_.Keyboard.Hooks.SetMenuDepth = [this](int16_t depth) {
+        program_.Menus.MenuDepth = depth;
+    };
     if (auto* desktop = dynamic_cast<DesktopServices*>(&services_)) {
         desktop->OnReturnToMenu = [this](std::string_view id) { menus_->OpenRootMenu(id, 0); };
         // A new or loaded game: no place to go back to yet, and its map shown and given the
@@ -120,8 +123,9 @@ void DesktopProgram::WireMenus() {
     }
     game_.Period.HandOvers.RedisplayScreen = [this](Game&) { window_.Map().RedisplayScreen(); };
     WireSelectList(*this, program_, window_, game_, services_, host_);
-    WireNetwork(*menus_, game_, services_, folders_, this, program_.KeyCommands.Doors,
-                turnHost_.Network, quitHost_);
+    networkHooks_ =
+        WireNetwork(*menus_, game_, services_, folders_, this, program_.KeyCommands.Doors,
+                    program_.Keyboard.Hooks, turnHost_.Network, quitHost_);
     WireProgramScreens(*this, window_, game_, host_);
     // The run-time dialogs voice their own controls as the map builder's do.
     const auto speaksOwnControls = [this] { return game_.Options.SpeechSystem != kNoSpeech; };
@@ -242,6 +246,15 @@ bool DesktopProgram::Start(const std::vector<std::string>& arguments) {
     program_.Menus.MenuDepth = 1;
     menus_->OpenRootMenu(kMainMenu, 1);
     return true;
+}
+
+HookList DesktopProgram::ListHooks() {
+    return HookList("DesktopProgram")
+        .Include(menus::ListHooks(menus_->Hooks()))
+        .Include(vellumar::ListHooks(host_))
+        .Include(vellumar::ListHooks(turnHost_))
+        .Include(vellumar::ListHooks(quitHost_))
+        .Include(networkHooks_());
 }
 
 // The master volume question: the current level is the default answer.

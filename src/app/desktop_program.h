@@ -55,6 +55,28 @@ struct StartupHost {
     int32_t* MasterSoundVolume = nullptr; // 0..100, 50 is 100 per cent
 };
 
+inline HookList ListHooks(const StartupHost& host) {
+    const auto& [ProgramFolder, Store, FirstRun, InitSound, CheckRelease, SetupSpeech,
+                 SetSapiValues, DialogOpen, StartSpeechFromOptions, SetVolume, KeyPresses,
+                 ThemeStarted, ListSoundPlaying, ResetSounds, EndProgram, MasterSoundVolume] = host;
+    return HookList("StartupHost")
+        .Include(ListHooks(Store))
+        .Include(ListHooks(FirstRun))
+        .Required("InitSound", InitSound)
+        .Required("CheckRelease", CheckRelease)
+        .Required("SetupSpeech", SetupSpeech)
+        .Required("SetSapiValues", SetSapiValues)
+        .Required("DialogOpen", DialogOpen)
+        .Required("StartSpeechFromOptions", StartSpeechFromOptions)
+        .Required("SetVolume", SetVolume)
+        .Required("KeyPresses", KeyPresses)
+        .Required("ThemeStarted", ThemeStarted)
+        .Required("ListSoundPlaying", ListSoundPlaying)
+        .Required("ResetSounds", ResetSounds)
+        .Required("EndProgram", EndProgram)
+        .Required("MasterSoundVolume", MasterSoundVolume);
+}
+
 class DesktopProgram : public QObject {
   public:
     DesktopProgram(Program& program, MainWindow& window, Services& services, Game& game,
@@ -73,6 +95,8 @@ class DesktopProgram : public QObject {
     QTimer& FastTimer() { return fastTimer_; }
     bool GameActive() const { return gameActive_; }
     int16_t StartupProgress() const { return progress_; }
+    // The hook tables start-up, the menus, the timers, quitting and the connection use.
+    HookList ListHooks();
 
   private:
     void WireMenus();
@@ -97,6 +121,7 @@ class DesktopProgram : public QObject {
     TurnClockHost turnHost_;
     QuitHost quitHost_;
     FastTickState fastTick_;
+    std::function<HookList()> networkHooks_;
     bool gameActive_ = false;
     int16_t progress_ = 0;
 };

@@ -82,7 +82,7 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
     hooks.quit = [this] {
         if (OnQuit) OnQuit();
     };
-    hooks.isNetworkGame = [] { return false; };
+    hooks.isNetworkGame = [this] { return InNetworkGame && InNetworkGame(); };
     hooks.stopSpeech = [this] { speech_.StopSpeech(); };
     hooks.spellWord = [this](std::string_view text) { speech_.SpellWord(text); };
     dialogs_ = std::make_unique<dialogs::SpokenDialogs>(std::move(hooks), window);
@@ -94,6 +94,18 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
 
 DesktopServices::~DesktopServices() {
     if (auto* application = QCoreApplication::instance()) application->removeEventFilter(&keys_);
+}
+
+HookList DesktopServices::ListHooks() const {
+    return HookList("DesktopServices")
+        .Required("OnGameLoaded", OnGameLoaded)
+        .Required("OnUpdateScreenCell", OnUpdateScreenCell)
+        .Required("OnSetCursor", OnSetCursor)
+        .Required("OnQuit", OnQuit)
+        .Required("OnReturnToMenu", OnReturnToMenu)
+        .Required("ListLoopSoundName", ListLoopSoundName)
+        .Required("InNetworkGame", InNetworkGame)
+        .Include(vellumar::ListHooks(static_cast<const ServerMessageRoute&>(*this)));
 }
 
 void DesktopServices::AttachQuietFlag(const int16_t* quietFlag) {

@@ -61,6 +61,11 @@ class DesktopServices : public Services, public ServerMessageRoute {
     std::function<void(std::string_view menuId)> OnReturnToMenu;
     // The rule set's list-loop sound; unset: "listloop.wav".
     std::function<std::string()> ListLoopSoundName;
+    // A network game is being played: only then may a question be of low priority.
+    std::function<bool()> InNetworkGame;
+
+    // The hooks above and the server-message route, by name.
+    HookList ListHooks() const;
 
     // Ties speech and sounds to a game's quiet flag: while it is -1 both are silent.
     void AttachQuietFlag(const int16_t* quietFlag);

@@ -1,4 +1,5 @@
 target_sources(vellumar_frontend PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_app.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_services.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp

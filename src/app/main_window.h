@@ -17,6 +17,7 @@ class QPlainTextEdit;
 namespace vellumar {
 
 struct Program;
+struct Keystroke;
 class VisualMap;
 
 class MainWindow : public QMainWindow, public MessageLogView {
@@ -55,6 +56,8 @@ class MainWindow : public QMainWindow, public MessageLogView {
   private:
     void KeyDown(const QKeyEvent& event);
     void KeyUp(const QKeyEvent& event);
+    // The key that gives the message box the focus.
+    bool IsMessageBoxKey(const Keystroke& key);
     // Keys while the message box has the focus; true when the box must not see the key.
     bool MessageBoxKeyDown(const QKeyEvent& event);
 

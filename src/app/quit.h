@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "world/hook_list.h"
+
 namespace vellumar {
 
 struct Game;
@@ -37,6 +39,17 @@ struct QuitHost {
     // The host hands the game to another player (he chooses whom and confirms).
     std::function<void()> TransferHosting;
 };
+
+inline HookList ListHooks(const QuitHost& host) {
+    const auto& [WaitForServerReply, SayOperationTimedOut, UserRecordCount, OwnHandle,
+                 TransferHosting] = host;
+    return HookList("QuitHost")
+        .Required("WaitForServerReply", WaitForServerReply)
+        .Required("SayOperationTimedOut", SayOperationTimedOut)
+        .Required("UserRecordCount", UserRecordCount)
+        .Required("OwnHandle", OwnHandle)
+        .Required("TransferHosting", TransferHosting);
+}
 
 // The pick-list text of the quitting question for this game.
 std::string QuitQuestion(const Game& game);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "world/hook_list.h"
+
 namespace vellumar {
 
 struct Game;
@@ -49,6 +51,24 @@ struct TurnClockHost {
     std::function<void()> MoveComputerUnits;
     TurnClockNetwork Network;
 };
+
+inline HookList ListHooks(const TurnClockHost& host) {
+    const auto& [GamePaused, GameActive, DialogOpen, MusicPlaying, RestartTheme, EndTurn,
+                 MovementTick, MoveComputerUnits, Network] = host;
+    const auto& [Connected, Reconnect, TakeHostSecondsLeft, ReconnectInterval] = Network;
+    return HookList("TurnClockHost")
+        .Required("GamePaused", GamePaused)
+        .Required("GameActive", GameActive)
+        .Required("DialogOpen", DialogOpen)
+        .Required("MusicPlaying", MusicPlaying)
+        .Required("RestartTheme", RestartTheme)
+        .Required("EndTurn", EndTurn)
+        .Required("MovementTick", MovementTick)
+        .Required("MoveComputerUnits", MoveComputerUnits)
+        .Required("Network.Connected", Connected)
+        .Required("Network.Reconnect", Reconnect)
+        .Required("Network.TakeHostSecondsLeft", TakeHostSecondsLeft);
+}
 
 // The budget of the current period in seconds; never beyond what the 16-bit count of
 // seconds left can hold, however many units the map has.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "world/hook_list.h"
+
 namespace vellumar::dialogs {
 
 struct DialogHooks {
@@ -30,5 +32,20 @@ struct DialogHooks {
     // The quitting question, asked on Alt+F4 in the window.
     std::function<void()> quit;
 };
+
+inline HookList ListHooks(const DialogHooks& hooks) {
+    const auto& [say, speaksOwnControls, isNetworkGame, startListSound, stopListSound, stopSpeech,
+                 spellWord, sayCharacter, quit] = hooks;
+    return HookList("DialogHooks")
+        .Required("say", say)
+        .Required("speaksOwnControls", speaksOwnControls)
+        .Required("isNetworkGame", isNetworkGame)
+        .Required("startListSound", startListSound)
+        .Required("stopListSound", stopListSound)
+        .Required("stopSpeech", stopSpeech)
+        .Required("spellWord", spellWord)
+        .Required("sayCharacter", sayCharacter)
+        .Required("quit", quit);
+}
 
 } // namespace vellumar::dialogs

@@ -12,6 +12,8 @@
 #include "input/keyboard_state.h"
 #include "world/game.h"
 
+#include "world/hook_list.h"
+
 namespace vellumar {
 
 // How the select list runs a command (bits of the single and multi sub-numbers).
@@ -58,6 +60,25 @@ struct SelectListViewHooks {
     std::function<bool()> VisualMapEnabled;
     std::function<void(bool shown)> ShowVisualMap;
 };
+
+inline HookList ListHooks(const SelectListViewHooks& hooks) {
+    const auto& [OptionLines, CloseOptions, PlaySoundReviewItem, TTSSetup, SetSapiValues,
+                 ForgetDataFolder, SetVolume, AdoptTheme, MenuListEnabled, ShowMenuList,
+                 VisualMapEnabled, ShowVisualMap] = hooks;
+    return HookList("SelectListViewHooks")
+        .Required("OptionLines", OptionLines)
+        .Required("CloseOptions", CloseOptions)
+        .Required("PlaySoundReviewItem", PlaySoundReviewItem)
+        .Required("TTSSetup", TTSSetup)
+        .Required("SetSapiValues", SetSapiValues)
+        .Required("ForgetDataFolder", ForgetDataFolder)
+        .Required("SetVolume", SetVolume)
+        .Required("AdoptTheme", AdoptTheme)
+        .Required("MenuListEnabled", MenuListEnabled)
+        .Required("ShowMenuList", ShowMenuList)
+        .Required("VisualMapEnabled", VisualMapEnabled)
+        .Required("ShowVisualMap", ShowVisualMap);
+}
 
 // What the list needs of the main window and the game keys. The pending orders, the
 // group and the movement-tick request are the game's own (OrderKeys, Movement).

@@ -22,6 +22,8 @@ class SpokenDialogs : public QObject {
     Q_OBJECT
   public:
     explicit SpokenDialogs(DialogHooks hooks, QWidget* parent = nullptr);
+    // What the dialogs speak and ask through; other windows of the program share them.
+    const DialogHooks& Hooks() const { return hooks_; }
 
     // Message box: speaks the heading and the text, answers 1 Ok, 2 Cancel, 6 Yes, 7 No.
     // A default other than -1 makes it low-priority in a network game.

@@ -8,6 +8,7 @@
 
 #include "reports/game_summary.h"
 #include "world/cell.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -23,6 +24,15 @@ struct CommandKeyDoors {
     // with DebugLockAnswer.
     std::function<std::string(std::string_view prompt)> AskPassword;
 };
+
+inline HookList ListHooks(const CommandKeyDoors& doors) {
+    const auto& [DisplayHistory, ReplyToChat, SummaryClock, AskPassword] = doors;
+    return HookList("CommandKeyDoors")
+        .Required("DisplayHistory", DisplayHistory)
+        .Required("ReplyToChat", ReplyToChat)
+        .Required("SummaryClock", SummaryClock)
+        .Required("AskPassword", AskPassword);
+}
 
 struct CommandKeyState {
     int16_t PlacementType = 0; // the unit type Space chose for placement; 0 none

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "input/key_map.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -28,6 +29,18 @@ struct KeyboardHooks {
     // Stops what the voice says now.
     std::function<void()> StopSpeech;
 };
+
+inline HookList ListHooks(const KeyboardHooks& hooks) {
+    const auto& [MenuRoutine, SetMenuDepth, Quit, MapBuilderKeydown, ProcessIncomingData,
+                 StopSpeech] = hooks;
+    return HookList("KeyboardHooks")
+        .Required("MenuRoutine", MenuRoutine)
+        .Required("SetMenuDepth", SetMenuDepth)
+        .Required("Quit", Quit)
+        .Required("MapBuilderKeydown", MapBuilderKeydown)
+        .Required("ProcessIncomingData", ProcessIncomingData)
+        .Required("StopSpeech", StopSpeech);
+}
 
 struct KeyboardState {
     int16_t VlrKeyLatch = 0;   // -1: the next keystroke gets the VLR bit

@@ -12,6 +12,8 @@
 #include "dialogs/gen_dialog_state.h"
 #include "mapbuilder/edit_state.h"
 
+#include "world/hook_list.h"
+
 namespace vellumar::mapbuilder {
 
 // The answers last given to the shape prompts; the first key of a run clears them, and a
@@ -54,6 +56,15 @@ struct BuilderHooks {
     std::function<void()> RedisplayScreen; // the visual map redrawn whole
     std::function<void()> HideMap;         // the visual map disabled and hidden
 };
+
+inline HookList ListHooks(const BuilderHooks& hooks) {
+    const auto& [ChooseFile, ShowMapConfig, RedisplayScreen, HideMap] = hooks;
+    return HookList("BuilderHooks")
+        .Required("ChooseFile", ChooseFile)
+        .Required("ShowMapConfig", ShowMapConfig)
+        .Required("RedisplayScreen", RedisplayScreen)
+        .Required("HideMap", HideMap);
+}
 
 struct BuilderState {
     int16_t BuilderStarted = 0; // -1 once the first key of a builder run has set it up

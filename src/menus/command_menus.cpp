@@ -5,6 +5,7 @@
 
 #include "input/key_names.h"
 #include "menus/menu_families.h"
+#include "reports/surroundings.h"
 #include "world/cell_occupants.h"
 #include "world/game.h"
 
@@ -121,7 +122,7 @@ void CommandMenu(MenuSystem& menus, MenuCall&) {
         if (menus.Hooks().builderCommandMenu) return menus.Hooks().builderCommandMenu();
         return menus.NotAvailable();
     }
-    const bool pathSetting = menus.Hooks().pathSettingMode && menus.Hooks().pathSettingMode();
+    const bool pathSetting = game.OrderKeys.PathSettingMode != 0;
     std::vector<MenuItemSpec> items;
     if (subject.unit < 1)
         NoUnitItems(items, subject.cellWord);
@@ -171,11 +172,9 @@ void ChooseDirection(MenuSystem& menus, MenuCall&) {
         if (hooks.formKeyDown) hooks.formKeyDown(value, 1);
         return;
     case kJumpModeC:
-        if (hooks.jumpCursor) hooks.jumpCursor(value, 2);
-        return;
+        return JumpCursor(menus.GameState(), value, kJumpMove);
     case kJumpModeX:
-        if (hooks.jumpCursor) hooks.jumpCursor(value, 0);
-        return;
+        return JumpCursor(menus.GameState(), value, kJumpList);
     default:
         return;
     }

@@ -108,7 +108,7 @@ void DebugMove(DebugContext& c) {
     for (int16_t u = 1; u <= game.Units.UnitCount; ++u)
         if (game.Units.Position[u] == from) game.Units.Position[u] = to;
     game.OrderKeys.DebugPickedUnit = 0;
-    if (c.menus.Hooks().setPathUnit) c.menus.Hooks().setPathUnit(0);
+    game.OrderKeys.PathSettingUnit = 0;
     RefreshCellOccupant(game, from.x, from.y, -1);
     RefreshCellOccupant(game, to.x, to.y, -1);
 }

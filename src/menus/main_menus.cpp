@@ -133,7 +133,8 @@ void SoundReference(MenuSystem& menus, MenuCall&) {
 void EditKeysItem(MenuSystem& menus, MenuCall&) {
     Game& game = menus.GameState();
     menus.HideListBox();
-    game.services.OpenInEditor(menus.Hooks().dataFolder + std::string(kNewKeysFile));
+    // The file start-up reads the player's keys from.
+    game.services.OpenInEditor((game.Period.Folders.Files.DataFolder / kNewKeysFile).string());
     game.services.PauseWithInterrupt(1, false, false, true);
     menus.ShowListBox();
     StayInMenu(menus);

@@ -199,7 +199,7 @@ void PathToNamedMemory(MenuSystem& menus, MenuCall& call) {
     menus.State().DirectionMenuMode = 0;
     const int16_t u = game.SelectedUnit != 0 ? game.SelectedUnit : CursorUnit(game);
     if (u == 0 || !OwnUnit(game, u)) return PlayErrorSound(game);
-    if (menus.Hooks().setPathUnit) menus.Hooks().setPathUnit(u);
+    game.OrderKeys.PathSettingUnit = u;
     const SavedPlace& slot = Slots(game)[static_cast<size_t>(k)];
     CellCoord target = game.MapCursor;
     if (slot.X > 0) target = {slot.X, slot.Y};

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "world/hook_list.h"
+
 namespace vellumar::menus {
 
 struct MenuHooks {
@@ -27,11 +29,6 @@ struct MenuHooks {
     std::function<void(bool latched)> setVlrKeyLatched;
     std::function<void(int16_t keyCode, int16_t shift)> recordLastKey;
     std::function<bool()> keyReviewMode;
-    std::function<bool()> pathSettingMode;
-    // The unit a pending path order is given to.
-    std::function<void(int16_t unit)> setPathUnit;
-    // Moves the map cursor to the next edge, uncharted area or unit in a direction.
-    std::function<void(int16_t directionValue, int16_t mode)> jumpCursor;
     // The screens the help, controls and main menus open.
     std::function<void()> showHelp; // the program's help, as F1 shows it
     std::function<void()> loadOptions;
@@ -53,8 +50,41 @@ struct MenuHooks {
 
     std::string gameServerAddress;
     std::string programFolder; // ends in "/"
-    std::string dataFolder;    // ends in "/"
     std::string version = "1.0.0";
 };
+
+inline HookList ListHooks(const MenuHooks& hooks) {
+    const auto& [formKeyDown, selectListEnabled, selectListKeyDown, quit, stopSpeech, vlrKeyLatched,
+                 setVlrKeyLatched, recordLastKey, keyReviewMode, showHelp, loadOptions, soundReview,
+                 setSoundVolume, resetSounds, endProgram, pumpEvents, singlePlayerMenu,
+                 multiPlayerMenu, builderMenu, builderCommandMenu, beginHosting, gameServerAddress,
+                 programFolder, version] = hooks;
+    return HookList("MenuHooks")
+        .Required("formKeyDown", formKeyDown)
+        .Required("selectListEnabled", selectListEnabled)
+        .Required("selectListKeyDown", selectListKeyDown)
+        .Required("quit", quit)
+        .Required("stopSpeech", stopSpeech)
+        .Required("vlrKeyLatched", vlrKeyLatched)
+        .Required("setVlrKeyLatched", setVlrKeyLatched)
+        .Required("recordLastKey", recordLastKey)
+        .Required("keyReviewMode", keyReviewMode)
+        .Optional("showHelp", showHelp, "the desktop has no help viewer: F1 opens the manual")
+        .Required("loadOptions", loadOptions)
+        .Required("soundReview", soundReview)
+        .Required("setSoundVolume", setSoundVolume)
+        .Required("resetSounds", resetSounds)
+        .Required("endProgram", endProgram)
+        .Optional("pumpEvents", pumpEvents, "key review waits through the services' pause")
+        .Required("singlePlayerMenu", singlePlayerMenu)
+        .Required("multiPlayerMenu", multiPlayerMenu)
+        .Required("builderMenu", builderMenu)
+        .Required("builderCommandMenu", builderCommandMenu)
+        .Required("beginHosting", beginHosting)
+        .Optional("gameServerAddress", gameServerAddress,
+                  "empty when the release check names no game server")
+        .Required("programFolder", programFolder)
+        .Required("version", version);
+}
 
 } // namespace vellumar::menus

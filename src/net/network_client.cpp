@@ -86,6 +86,17 @@ void NetworkClient::LoadForm() {
                       kMsgBoxOk, "Connection Error", -1);
 }
 
+HookList NetworkClient::ListHooks() const {
+    return HookList("NetworkClient")
+        .Required("OnGameOperation", OnGameOperation)
+        .Required("OnUserLeft", OnUserLeft)
+        .Required("OnLeaveRemoteGame", OnLeaveRemoteGame)
+        .Required("ShowAccountDialog", ShowAccountDialog)
+        .Required("CloseAccountDialog", CloseAccountDialog)
+        .Required("ShowMainMenu", ShowMainMenu)
+        .Required("AnnouncementPlaying", AnnouncementPlaying);
+}
+
 void NetworkClient::UnloadForm() {
     if (!formLoaded_) return;
     if (link_.Connected()) {
@@ -121,6 +132,7 @@ void NetworkClient::SocketConnected() {
 }
 
 void NetworkClient::Disconnect() {
+    if (OnLeaveRemoteGame) OnLeaveRemoteGame();
     const int result = link_.Disconnect();
     if (result != 0) {
         services_.Say("Unable to disconnect from the server.  Error " + std::to_string(result), 0);

@@ -15,6 +15,7 @@
 #include "net/frame.h"
 #include "net/network_session.h"
 #include "net/payloads.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -84,8 +85,10 @@ class NetworkClient {
     // Game operations carried out by the game's own rules (pause, finished turn, time is
     // up, move, joining, whole games, batches, transfer, result, game over).
     std::function<void(const IncomingGameMessage&)> OnGameOperation;
-    // Operation 20: that user has left.
+    // Operation 20: that user has left; also our own account when the server closes.
     std::function<void(std::string_view account)> OnUserLeft;
+    // The connection ends: the network game in progress is left and kept locally.
+    std::function<void()> OnLeaveRemoteGame;
     // Replies 44 and 45 open an account dialog; reply 47 with code 2 closes it.
     std::function<void(AccountDialogKind kind)> ShowAccountDialog;
     std::function<void()> CloseAccountDialog;
@@ -93,6 +96,9 @@ class NetworkClient {
     std::function<void()> ShowMainMenu;
     // Whether the last announcement's sound still plays.
     std::function<bool()> AnnouncementPlaying;
+
+    // The hooks above, by name.
+    HookList ListHooks() const;
 
     // --- the connection window
     // Loading the form: delete the client log, connect to the configured server.

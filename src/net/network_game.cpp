@@ -32,6 +32,7 @@ constexpr char kServerName[] = "Server";
 constexpr char kKindOld[] = "OLD";
 constexpr char kKindNew[] = "NEW";
 constexpr int16_t kStatusInGame = 1;
+constexpr int16_t kStatusGone = 4;
 
 // Game operations only the host sends.
 constexpr uint8_t kHostOnly[] = {kSSFormat1,  kSSFormat2, kSSBegin,          kSSGameOver,
@@ -49,8 +50,21 @@ std::string Upper(std::string text) {
 
 } // namespace
 
+// The connection's news of the game comes here: nothing else may take these hooks.
 NetworkGame::NetworkGame(NetworkClient& client, Game& game, NetworkGameHooks hooks)
-    : client_(client), game_(game), hooks_(std::move(hooks)) {}
+    : client_(client), game_(game), hooks_(std::move(hooks)) {
+    client_.OnGameOperation = [this](const IncomingGameMessage& message) {
+        OnGameOperation(message);
+    };
+    client_.OnUserLeft = [this](std::string_view account) { UserLeft(account); };
+    client_.OnLeaveRemoteGame = [this] { LeaveRemoteGame(); };
+}
+
+NetworkGame::~NetworkGame() {
+    client_.OnGameOperation = nullptr;
+    client_.OnUserLeft = nullptr;
+    client_.OnLeaveRemoteGame = nullptr;
+}
 
 // ---------------------------------------------------------------- state
 
@@ -87,6 +101,34 @@ void NetworkGame::SetPlayerStatus(int16_t player, int16_t status) {
     if (!IsPlayerIndex(player)) return;
     Batch.PlayerStatus[player] = status;
     game_.Combat.PlayerConnectionState[player] = status;
+}
+
+void NetworkGame::UserLeft(std::string_view account) {
+    const int16_t player = FindPlayerByHandle(account);
+    if (player >= 1 && player <= game_.PlayerCount) SetPlayerStatus(player, kStatusGone);
+}
+
+void NetworkGame::LeaveRemoteGame() {
+    if (!InNetworkGame()) return;
+    SetPlayerStatus(game_.LocalPlayer, kStatusGone);
+    SaveRemoteGameState();
+}
+
+void NetworkGame::SaveRemoteGameState() {
+    if (!InNetworkGame()) return;
+    if (IsHost()) {
+        SaveTurnFile(game_, game_.Period.Folders.Files);
+        return;
+    }
+    SaveLocalCopy();
+}
+
+std::filesystem::path NetworkGame::LocalCopy() const {
+    return LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName);
+}
+
+void NetworkGame::SaveLocalCopy() {
+    SaveLocalNetworkGame(game_, LocalCopy());
 }
 
 void NetworkGame::SetGameName(std::string_view name, int16_t number) {
@@ -204,7 +246,7 @@ void NetworkGame::ForeignGameMessage(const IncomingGameMessage& message) {
     if (!FromHost(message)) return;
     game_.services.MsgBox2("Your host player is no longer playing this game. Shutting down.",
                            kMsgBoxOk, "Error", 0);
-    SaveLocalNetworkGame(game_, LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName));
+    SaveLocalCopy();
     EndGame();
 }
 
@@ -277,8 +319,7 @@ void NetworkGame::AfterBatch() {
     if (Batch.SaveLocalCopyRequested) {
         Batch.SaveLocalCopyRequested = false;
         client_.session.LastWriteTime = game_.services.MonotonicSeconds();
-        SaveLocalNetworkGame(game_,
-                             LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName));
+        SaveLocalCopy();
     }
     if (Batch.LeftGame) {
         Batch.LeftGame = false;
@@ -362,8 +403,7 @@ void NetworkGame::Format2(const IncomingGameMessage& message) {
     game_.Movement.MoveLock = -1;
     SetRemote(true, true);
     if (kind == kKindOld) {
-        LoadLocalNetworkGame(game_,
-                             LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName));
+        LoadLocalNetworkGame(game_, LocalCopy());
         PublishSession();
         return;
     }

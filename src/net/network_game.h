@@ -19,6 +19,7 @@
 #include "gamestate/packed_string.h"
 #include "net/game_items.h"
 #include "net/network_client.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -40,9 +41,23 @@ struct NetworkGameHooks {
     std::filesystem::path MultiPlayerFolder;
 };
 
+inline HookList ListHooks(const NetworkGameHooks& hooks) {
+    const auto& [CloseListBox, RequestEndTurn, EndGameToMenu, NetworkGameStarted,
+                 MultiPlayerFolder] = hooks;
+    return HookList("NetworkGameHooks")
+        .Required("CloseListBox", CloseListBox)
+        .Required("RequestEndTurn", RequestEndTurn)
+        .Optional("EndGameToMenu", EndGameToMenu, "the game's own end-of-game return to the menus")
+        .Required("NetworkGameStarted", NetworkGameStarted);
+}
+
 class NetworkGame {
   public:
+    // Takes the client's game hooks (game operations, a user left, leaving the game).
     NetworkGame(NetworkClient& client, Game& game, NetworkGameHooks hooks = {});
+    ~NetworkGame();
+    NetworkGame(const NetworkGame&) = delete;
+    NetworkGame& operator=(const NetworkGame&) = delete;
 
     NetworkClient& Client() { return client_; }
     const NetworkClient& Client() const { return client_; }
@@ -68,6 +83,14 @@ class NetworkGame {
     int16_t SlotCount() const;
     int16_t FindPlayerByHandle(std::string_view account) const;
     void SetPlayerStatus(int16_t player, int16_t status);
+    // The server says that user has left (or the connection ended under our own account):
+    // that player is gone.
+    void UserLeft(std::string_view account);
+    // The connection ends: a player of a network game in progress is gone from it and keeps
+    // what he has (LeaveRemoteGame); the host keeps his turn file, any other player his
+    // local copy (SaveRemoteGameState).
+    void LeaveRemoteGame();
+    void SaveRemoteGameState();
     // Names the game (the host's account) and its number on both the game and the client.
     void SetGameName(std::string_view name, int16_t number);
     void SetRemote(bool remote, bool inProgress);
@@ -104,6 +127,9 @@ class NetworkGame {
     int16_t ReadGameFormat(std::string_view data);
 
   private:
+    // This player's local copy of the game, in the multi-player folder.
+    std::filesystem::path LocalCopy() const;
+    void SaveLocalCopy();
     bool FromHost(const IncomingGameMessage& message) const;
     void ForeignGameMessage(const IncomingGameMessage& message);
     void FinishedTurn(const IncomingGameMessage& message);

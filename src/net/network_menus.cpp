@@ -189,9 +189,9 @@ std::vector<std::string> RemoteMenuItems(const NetworkClient& client) {
     if (!client.session.ReplyLabel.empty()) {
         items.push_back("Reply to " + client.session.ReplyLabel + " by Chat Control-Shift-R");
     }
-    for (const char* item :
-         {"Chat...", "People Lists", "Server Connection Check", "Disconnect from server",
-          "Clean/Refresh Connection", "connect with different Handle/Account"}) {
+    for (const char* item : {"Chat...", "People Lists", "Server Connection Check",
+                             "Disconnect from server", "Clean/Refresh Connection",
+                             "connect with different Handle/Account", "Account Information"}) {
         items.push_back(item);
     }
     return items;
@@ -266,6 +266,13 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
              [c](MenuSystem& m, MenuCall&) {
                  if (!ConfirmDisconnectInGame(m, *c) || !ConnectionCheck(m, *c)) return;
                  c->ReconnectToServer();
+             }),
+        // The account screens are reached without a login: the login dialog is one of them.
+        only("REMOTE//AC",
+             [c](MenuSystem& m, MenuCall&) {
+                 m.CloseListBox();
+                 if (!c->Connected() && c->MakeConnection(false) == 0) return;
+                 c->RequestAccountInformation();
              }),
         only("REMOTE//CO",
              [c](MenuSystem& m, MenuCall&) {

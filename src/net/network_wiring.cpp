@@ -16,6 +16,7 @@
 #include "combat/end_of_period.h"
 #include "dialogs/select_list.h"
 #include "input/command_key_state.h"
+#include "input/keyboard_state.h"
 #include "menus/menu_engine.h"
 #include "net/account_file.h"
 #include "net/account_window.h"
@@ -38,6 +39,7 @@ namespace {
 constexpr int kJoinTimerMs = 250; // the kept join request is answered on the next tick
 constexpr char kClientLogName[] = "clientlog.txt";
 constexpr char kTurnFileExtension[] = ".sfm";
+constexpr char kMainMenu[] = "MENU//01";
 
 QString Setting(const char* key) {
     const QSettings store(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
@@ -83,13 +85,21 @@ std::string ChooseTurnFile(Services& services, const std::filesystem::path& fold
 // answers join requests.
 class NetworkWiring : public QObject {
   public:
-    NetworkWiring(Game& game, Services& services, const AppFolders& folders, QObject* owner)
-        : QObject(owner), game_(game), services_(services), folders_(folders),
+    NetworkWiring(menus::MenuSystem& menus, Game& game, Services& services,
+                  const AppFolders& folders, QObject* owner)
+        : QObject(owner), menus_(menus), game_(game), services_(services), folders_(folders),
           connection_(services, NetworkSettings{}, Setting("TrustedCertificate")),
           network_(connection_.Client(), game, Hooks()) {
         connection_.Client().SetGame(&game);
-        connection_.Client().OnGameOperation = [this](const IncomingGameMessage& message) {
-            network_.OnGameOperation(message);
+        // A refused login: the main menu, as the map builder opens it.
+        connection_.Client().ShowMainMenu = [this] {
+            menus_.State().MenuDepth = 1;
+            menus_.OpenRootMenu(kMainMenu, 1);
+        };
+        // Received events wait while the last announcement's sound plays.
+        connection_.Client().AnnouncementPlaying = [this] {
+            const SoundId last = game_.Cues.LastEventSoundId;
+            return last != 0 && services_.IsPlaying(last);
         };
         WireAccountDialogs();
         joinTimer_.setInterval(kJoinTimerMs);
@@ -102,6 +112,12 @@ class NetworkWiring : public QObject {
 
     NetworkClient& Client() { return connection_.Client(); }
     NetworkGame& Network() { return network_; }
+    HookList ListHooks() {
+        return HookList("NetworkWiring")
+            .Include(Client().ListHooks())
+            .Include(vellumar::ListHooks(network_.Hooks()))
+            .Include(dialogs::ListHooks(dialogHooks_));
+    }
     void Refresh(const std::string& menuAddress) {
         RefreshSettings(Client().Settings(), folders_, menuAddress);
         network_.Hooks().MultiPlayerFolder = folders_.MultiPlayerFolder;
@@ -110,10 +126,15 @@ class NetworkWiring : public QObject {
   private:
     // The account service's replies open and close the account screens.
     void WireAccountDialogs() {
-        dialogHooks_.say = [this](std::string_view text, int16_t flags) {
-            services_.Say(text, flags);
-        };
-        dialogHooks_.speaksOwnControls = [] { return true; };
+        // The account screens speak and ask as the program's other dialogs do.
+        if (auto* desktop = dynamic_cast<DesktopServices*>(&services_)) {
+            dialogHooks_ = desktop->Dialogs().Hooks();
+        } else {
+            dialogHooks_.say = [this](std::string_view text, int16_t flags) {
+                services_.Say(text, flags);
+            };
+            dialogHooks_.speaksOwnControls = [] { return true; };
+        }
         Client().ShowAccountDialog = [this](AccountDialogKind kind) {
             if (accountWindow_) {
                 accountWindow_->Layout(kind);
@@ -130,6 +151,7 @@ class NetworkWiring : public QObject {
 
     NetworkGameHooks Hooks() {
         NetworkGameHooks hooks;
+        hooks.CloseListBox = [this] { menus_.CloseListBox(); };
         hooks.RequestEndTurn = [this] { QTimer::singleShot(0, this, [this] { EndTurn(game_); }); };
         hooks.NetworkGameStarted = [this] { InstallLocksOnce(); };
         return hooks;
@@ -148,6 +170,7 @@ class NetworkWiring : public QObject {
                                 [this] { return network_.IsHost(); });
     }
 
+    menus::MenuSystem& menus_;
     Game& game_;
     Services& services_;
     const AppFolders& folders_;
@@ -185,10 +208,11 @@ void WireQuit(QuitHost& quit, NetworkClient& client, NetworkGame& network) {
 
 } // namespace
 
-void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
-                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors,
-                 TurnClockNetwork& turnClock, QuitHost& quitHost) {
-    auto* wiring = new NetworkWiring(game, services, folders, owner);
+std::function<HookList()> WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
+                                      const AppFolders& folders, QObject* owner,
+                                      CommandKeyDoors& doors, KeyboardHooks& keys,
+                                      TurnClockNetwork& turnClock, QuitHost& quitHost) {
+    auto* wiring = new NetworkWiring(menus, game, services, folders, owner);
     NetworkClient& client = wiring->Client();
     NetworkGame& network = wiring->Network();
     auto* desktop = dynamic_cast<DesktopServices*>(&services);
@@ -204,6 +228,9 @@ void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
     }
 
     doors.ReplyToChat = [&client] { client.ReplyToChat(); };
+    keys.ProcessIncomingData = [&client](int16_t callerCode) {
+        client.ProcessIncomingData(callerCode);
+    };
     WireTurnClock(turnClock, client, network);
     WireQuit(quitHost, client, network);
 
@@ -249,6 +276,7 @@ void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
         return ChooseTurnFile(services, folders.MultiPlayerFolder, title);
     };
     menus.AddRoutes(GameMenuRoutes(network, std::move(gameHooks)));
+    return [wiring] { return wiring->ListHooks(); };
 }
 
 } // namespace vellumar

@@ -3,6 +3,10 @@
 // server messages (the Services) and from the end of a period.
 #pragma once
 
+#include <functional>
+
+#include "world/hook_list.h"
+
 class QObject;
 
 namespace vellumar {
@@ -11,6 +15,7 @@ struct AppFolders;
 struct Game;
 class Services;
 struct CommandKeyDoors;
+struct KeyboardHooks;
 struct TurnClockNetwork;
 struct QuitHost;
 namespace menus {
@@ -23,9 +28,11 @@ class MenuSystem;
 // "Network/GameServerAddress", "Network/GameServerPort" and "Network/TrustedCertificate".
 // The chat-reply key reaches the connection through `doors`; the turn clock keeps the
 // connection of a network game through `turnClock`, and quitting reaches the server through
-// `quitHost`.
-void WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
-                 const AppFolders& folders, QObject* owner, CommandKeyDoors& doors,
-                 TurnClockNetwork& turnClock, QuitHost& quitHost);
+// `quitHost`; a key press lets the connection send its keep-alive through `keys`. Returns
+// the list of the connection's own hooks, for the seam check.
+std::function<HookList()> WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
+                                      const AppFolders& folders, QObject* owner,
+                                      CommandKeyDoors& doors, KeyboardHooks& keys,
+                                      TurnClockNetwork& turnClock, QuitHost& quitHost);
 
 } // namespace vellumar

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string_view>
 
+#include "world/hook_list.h"
+
 namespace vellumar {
 
 struct ServerMessageRoute {
@@ -14,5 +16,12 @@ struct ServerMessageRoute {
                        std::string_view senderName, std::string_view data)>
         OnSendGameMessage;
 };
+
+inline HookList ListHooks(const ServerMessageRoute& route) {
+    const auto& [OnQueueServerMessage, OnSendGameMessage] = route;
+    return HookList("ServerMessageRoute")
+        .Required("OnQueueServerMessage", OnQueueServerMessage)
+        .Required("OnSendGameMessage", OnSendGameMessage);
+}
 
 } // namespace vellumar

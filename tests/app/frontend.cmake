@@ -3,6 +3,7 @@ add_executable(app_frontend_tests
     ${CMAKE_CURRENT_LIST_DIR}/desktop_services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_log_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/seams_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/whole_game_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/input/qt_keys_test.cpp

@@ -8,9 +8,11 @@
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
 #include "net/game_menu.h"
+#include "net/local_copy.h"
 #include "net/network_game.h"
 #include "net/server_operations.h"
 #include "support/ascii_map.h"
+#include "support/temp_folder.h"
 
 namespace vellumar {
 namespace {
@@ -221,6 +223,38 @@ TEST_F(NetworkGameTest, TheHeirTakesTheTransferOfControlAfterTheWholeGame) {
     EXPECT_EQ(game.UnitsOnMap.NetworkGameName, "heiracct");
     EXPECT_TRUE(heir.IsHost());
     EXPECT_TRUE(world.services.AllAnswersUsed());
+}
+
+// Operation 20 names a user who left the game: his side is gone (status 4). A sub-code
+// other than 1, or a name no player has, changes nothing.
+TEST_F(NetworkGameTest, TheServerSaysWhoLeftAndThatPlayerIsGone) {
+    game.Players[2].GamerHandle = "joiner";
+    game.Combat.PlayerConnectionState[2] = 1;
+    const std::string op(1, static_cast<char>(kOpServerMessage));
+    client.ParseInString(op + '\x02' + Masked("joiner"));
+    client.ParseInString(op + '\x01' + Masked("stranger"));
+    EXPECT_EQ(game.Combat.PlayerConnectionState[2], 1);
+    client.ParseInString(op + '\x01' + Masked("joiner"));
+    EXPECT_EQ(game.Combat.PlayerConnectionState[2], 4);
+    EXPECT_EQ(game.Combat.PlayerConnectionState[1], 1);
+}
+
+// The server closes the connection of a player in a running network game: he leaves the
+// game (gone, status 4) and keeps his local copy to rejoin with.
+TEST_F(NetworkGameTest, AClosedConnectionLeavesTheGameAndKeepsTheLocalCopy) {
+    const std::filesystem::path folder = test::TestTempFolder("vellumar-leave-remote-game");
+    std::filesystem::create_directories(folder);
+    network.Hooks().MultiPlayerFolder = folder;
+    game.GameWide.GameName = "leaving";
+    game.LocalPlayer = 2;
+    game.Players[2].GamerHandle = "joiner";
+    client.session.AccountName = "joiner";
+    game.Combat.PlayerConnectionState[2] = 1;
+    client.SocketClosed();
+    EXPECT_EQ(game.Combat.PlayerConnectionState[2], 4);
+    EXPECT_TRUE(world.services.WasSaid("The remote server has closed the connection"));
+    EXPECT_TRUE(std::filesystem::exists(LocalCopyPath(folder, "leaving")));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(GameListLine, ServerTextCannotStartAnotherLine) {

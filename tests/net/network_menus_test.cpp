@@ -114,10 +114,10 @@ class NetworkMenus : public ::testing::Test {
 // ---------------------------------------------------------------- the item lists
 
 TEST_F(NetworkMenus, RemoteMenuGainsTheReplyItemAfterAChat) {
-    EXPECT_EQ(RemoteMenuItems(client).size(), 7u);
+    EXPECT_EQ(RemoteMenuItems(client).size(), 8u);
     client.session.ReplyLabel = "X";
     const auto items = RemoteMenuItems(client);
-    ASSERT_EQ(items.size(), 8u);
+    ASSERT_EQ(items.size(), 9u);
     EXPECT_EQ(items[1], "Reply to X by Chat Control-Shift-R");
     client.session.GameInProgress = true; // a local game: no "Game..."
     EXPECT_EQ(RemoteMenuItems(client).front(), "Reply to X by Chat Control-Shift-R");
@@ -190,6 +190,8 @@ TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
         {"Clean/Refresh Connection", nullptr, "", "", {kOpLogin, kOpSendToAll}},
         // The account file is gone: the login asks for a handle and makes a new account.
         {"connect with different Handle/Account", "Newcomer", "", "", {kOpLogin}},
+        // Not logged in to the account service: the login comes first.
+        {"Account Information", nullptr, "You must login to your account first", "", {}},
     };
     for (const RemoteCase& c : cases) {
         SCOPED_TRACE(c.item);
@@ -213,6 +215,25 @@ TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
     // The ping carries no data; the reply went to Ann's account; the new account has the
     // handle typed.
     EXPECT_EQ(ReadAccountFile(client.Settings().AccountFilePath).Contents.Handle, "Newcomer");
+}
+
+// The account-information command: without a login it opens the login dialog (where the
+// password recovery is one button away); logged in, it asks the server for the account.
+TEST_F(NetworkMenus, AccountInformationAsksForTheLoginFirst) {
+    std::vector<AccountDialogKind> opened;
+    client.ShowAccountDialog = [&opened](AccountDialogKind kind) { opened.push_back(kind); };
+    client.session.Online = true;
+    Open("MENU//MU");
+    Choose("Account Information");
+    EXPECT_TRUE(services.WasSaid("You must login to your account first"));
+    EXPECT_EQ(opened, std::vector<AccountDialogKind>{kAccountLogin});
+    EXPECT_TRUE(link.payloads.empty());
+
+    client.session.LoggedInEmail = "ann@example.org";
+    Open("MENU//MU");
+    Choose("Account Information");
+    EXPECT_EQ(OperationsSent(), std::vector<int>{kOpAccountUpdate});
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(NetworkMenus, PingAndReplyCarryWhatTheServerNeeds) {
