@@ -20,5 +20,6 @@ foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
     set_tests_properties(player_${scenario} PROPERTIES
         ENVIRONMENT "VELLUMAR=$<TARGET_FILE:vellumar>;VELLUMAR_POINTS=$<TARGET_FILE:vellumar-points>"
         RESOURCE_LOCK vellumar_player
+        LABELS player
         TIMEOUT 900)
 endforeach()
