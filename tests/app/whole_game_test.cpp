@@ -12,6 +12,7 @@
 #include "app/desktop_program.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/turn_clock.h"
 #include "input/visual_map.h"
 #include "menus/menu_list_widget.h"
 #include "startup_host_fixture.h"
@@ -69,6 +70,55 @@ struct ProgramRun {
     DesktopProgram desktop;
 };
 
+// The new-game wizard by keys: a practise map against one computer player, the player's
+// city building infantry.
+void StartPractiseGame(ProgramRun& run) {
+    test::RecordingServices& s = run.services;
+    run.Key(Qt::Key_Return); // Single-Player Game
+    EXPECT_TRUE(s.WasSaid("Single-User Menu"));
+    run.Key(Qt::Key_Return); // New Game
+    EXPECT_TRUE(s.WasSaid("Map Type or Size"));
+    run.Keys(Qt::Key_Down, 3);
+    EXPECT_TRUE(s.WasSaid("Practise Map 24 by 24"));
+    run.Key(Qt::Key_Return);
+    EXPECT_TRUE(s.WasSaid("Skill Level"));
+    run.Key(Qt::Key_Up); // from "Bring 'em on" to "Don't hurt me"
+    run.Key(Qt::Key_Return);
+    EXPECT_TRUE(s.WasSaid("Land Versus Water Battle Types")) << "the rule set comes later";
+    s.AnswerPickList("Standard", "Select the Unit Definition File");
+    s.AnswerPickList("2", "maximum number of players");
+    s.AnswerMsgBox(kAnswerNo, "mirror the enemy's side");
+    s.AnswerPickList("Infantry", "What would you like to produce");
+    run.Keys(Qt::Key_Down, 3);
+    run.Key(Qt::Key_Return); // Land Battle
+    ASSERT_TRUE(s.AllAnswersUsed());
+    ASSERT_NE(run.game.Combat.GameInProgress, 0);
+}
+
+// Moves the unit one cell by key, to a neighbouring land cell, once the movement tick has
+// given it the focus (before, the keys act on the city it stands in). False when it found
+// no such cell or never got the focus.
+bool MoveByKey(ProgramRun& run, int16_t unit) {
+    if (!test::QtWaitUntil([&] { return run.game.SelectedUnit == unit; }, test::kWaitLimit,
+                           "the unit to get the focus"))
+        return false;
+    const CellCoord from = run.game.Units.Position[unit];
+    const std::pair<Qt::Key, CellCoord> moves[] = {
+        {Qt::Key_I, {from.x, static_cast<int16_t>(from.y + 1)}},
+        {Qt::Key_L, {static_cast<int16_t>(from.x + 1), from.y}},
+        {Qt::Key_Comma, {from.x, static_cast<int16_t>(from.y - 1)}},
+        {Qt::Key_J, {static_cast<int16_t>(from.x - 1), from.y}},
+    };
+    for (const auto& [key, to] : moves) {
+        if (!run.game.Map.OnMap(to.x, to.y) || run.game.Map.At(to).Land == 0) continue;
+        QTest::keyClick(&run.window, key, Qt::ControlModifier);
+        EXPECT_TRUE(test::QtWaitUntil([&] { return run.game.Units.Position[unit] != from; },
+                                      test::kWaitLimit, "the unit to move"));
+        return true;
+    }
+    return false;
+}
+
 class WholeGameTest : public ::testing::Test {
   protected:
     QApplication& app = test::TestApplication();
@@ -87,25 +137,7 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         ASSERT_TRUE(run.desktop.Start({"vellumar"}));
         run.QuietNaming();
 
-        run.Key(Qt::Key_Return); // Single-Player Game
-        EXPECT_TRUE(s.WasSaid("Single-User Menu"));
-        run.Key(Qt::Key_Return); // New Game
-        EXPECT_TRUE(s.WasSaid("Map Type or Size"));
-        run.Keys(Qt::Key_Down, 3);
-        EXPECT_TRUE(s.WasSaid("Practise Map 24 by 24"));
-        run.Key(Qt::Key_Return);
-        EXPECT_TRUE(s.WasSaid("Skill Level"));
-        run.Key(Qt::Key_Up); // from "Bring 'em on" to "Don't hurt me"
-        run.Key(Qt::Key_Return);
-        EXPECT_TRUE(s.WasSaid("Land Versus Water Battle Types")) << "the rule set comes later";
-        s.AnswerPickList("Standard", "Select the Unit Definition File");
-        s.AnswerPickList("2", "maximum number of players");
-        s.AnswerMsgBox(kAnswerNo, "mirror the enemy's side");
-        s.AnswerPickList("Infantry", "What would you like to produce");
-        run.Keys(Qt::Key_Down, 3);
-        run.Key(Qt::Key_Return); // Land Battle
-        ASSERT_TRUE(s.AllAnswersUsed());
-        ASSERT_NE(run.game.Combat.GameInProgress, 0);
+        StartPractiseGame(run);
         EXPECT_FALSE(run.desktop.MenuList().isVisible());
         EXPECT_EQ(run.game.Players[2].PlayerName, "Enemy");
         EXPECT_NE(run.game.Players[2].IsComputer, 0);
@@ -134,24 +166,11 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         EXPECT_TRUE(run.window.Map().toPlainText().contains(QChar('\n')));
         run.game.Options.DisplayMode = 0;
 
-        // The new unit has the cursor; it moves one cell by key, to a neighbouring land
-        // cell.
+        // The new unit has the cursor; it moves one cell by key.
         const int16_t unit = own.front();
         const CellCoord from = run.game.Units.Position[unit];
         ASSERT_EQ(run.game.MapCursor, from);
-        const std::pair<Qt::Key, CellCoord> moves[] = {
-            {Qt::Key_I, {from.x, static_cast<int16_t>(from.y + 1)}},
-            {Qt::Key_L, {static_cast<int16_t>(from.x + 1), from.y}},
-            {Qt::Key_Comma, {from.x, static_cast<int16_t>(from.y - 1)}},
-            {Qt::Key_J, {static_cast<int16_t>(from.x - 1), from.y}},
-        };
-        for (const auto& [key, to] : moves) {
-            if (!run.game.Map.OnMap(to.x, to.y) || run.game.Map.At(to).Land == 0) continue;
-            QTest::keyClick(&run.window, key, Qt::ControlModifier);
-            EXPECT_TRUE(test::QtWaitUntil([&] { return run.game.Units.Position[unit] != from; },
-                                          test::kWaitLimit, "the unit to move"));
-            break;
-        }
+        EXPECT_TRUE(MoveByKey(run, unit));
         movedTo = run.game.Units.Position[unit];
         EXPECT_NE(movedTo, from) << "the unit did not move";
         run.EndPeriod(); // saves the game with the unit on its new cell
@@ -170,7 +189,9 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         const test::ModalWatch chooser(test::KeyIn(Qt::Key_Return), "the saved-game chooser");
         again.Key(Qt::Key_Return); // Load a Previously-started Game
     }
-    ASSERT_NE(again.game.Combat.GameInProgress, 0) << "the game was not loaded";
+    ASSERT_NE(again.game.Combat.GameInProgress, 0)
+        << "the game was not loaded: " << ::testing::PrintToString(again.services.SpokenTexts())
+        << (again.services.asked.empty() ? "" : again.services.asked.back().text);
     EXPECT_TRUE(again.services.WasSaid("***Game loaded."))
         << ::testing::PrintToString(again.services.SpokenTexts());
     EXPECT_EQ(again.game.GameWide.GameName, savedGame);
@@ -178,6 +199,72 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
     for (int16_t u : again.UnitsOf(1))
         found = found || again.game.Units.Position[u] == movedTo;
     EXPECT_TRUE(found) << "the moved unit is where it was saved";
+}
+
+// The program's own clock drives the periods (each tick counts a second; it ticks every
+// 10 ms here). While the player has only his city, periods pass by themselves; from his
+// first unit on, a period waits for him until its budget has run out, or ends as soon as
+// he has moved his unit.
+TEST_F(WholeGameTest, APeriodWaitsForThePlayerUntilItsTimeIsUpOrHisUnitHasMoved) {
+    ProgramRun run(host);
+    test::AnswerFirstRun(run.services);
+    ASSERT_TRUE(run.desktop.Start({"vellumar"}));
+    run.QuietNaming();
+    StartPractiseGame(run);
+    Game& game = run.game;
+
+    // Each tick of the clock, as the clock left it, and the game summary's figure.
+    struct Sample {
+        int16_t turn;
+        int32_t elapsed;
+        int32_t budget;
+        int16_t summaryLeft;
+    };
+    std::vector<Sample> samples;
+    int16_t stopAt = -1; // the period at whose first tick the clock stops
+    QTimer& clock = run.desktop.TurnTimer();
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        const auto& summary = run.program.KeyCommands.Doors.SummaryClock;
+        samples.push_back({game.TurnNumber, game.Period.TurnSecondsElapsed, TurnBudget(game),
+                           summary().TurnSecondsLeft});
+        if (game.TurnNumber == stopAt) clock.stop();
+    });
+    clock.setInterval(10);
+
+    int16_t unit = 0;
+    ASSERT_TRUE(test::QtWaitUntil(
+        [&] {
+            const auto own = run.UnitsOf(1);
+            unit = own.empty() ? int16_t{0} : own.front();
+            return unit != 0 && game.SelectedUnit == unit;
+        },
+        test::kWaitLimit, "the first unit to get the focus"));
+    const int16_t waiting = game.TurnNumber;
+    const int32_t budget = TurnBudget(game);
+    stopAt = static_cast<int16_t>(waiting + 1);
+    ASSERT_TRUE(test::QtWaitUntil([&] { return !clock.isActive(); }, test::kWaitLimit,
+                                  "the unmoved unit's period to time out"));
+    int32_t longest = 0;
+    for (const Sample& sample : samples) {
+        if (sample.turn == waiting) longest = std::max(longest, sample.elapsed);
+        // A tick that ended the period has started the next one's count at 0.
+        if (sample.elapsed > 0)
+            EXPECT_EQ(sample.summaryLeft, sample.budget - sample.elapsed) << sample.turn;
+    }
+    EXPECT_EQ(longest, budget) << "the period without a move lasted its whole budget";
+
+    // The next period: the unit moves by key, and the clock's next tick ends the period.
+    ASSERT_TRUE(MoveByKey(run, unit));
+    ASSERT_TRUE(
+        test::QtWaitUntil([&] { return game.Combat.TurnFinishedFlags[game.LocalPlayer] != 0; },
+                          test::kWaitLimit, "the player's moves to be finished"));
+    samples.clear();
+    stopAt = -1;
+    clock.start();
+    ASSERT_TRUE(test::QtWaitUntil([&] { return game.TurnNumber == waiting + 2; }, test::kWaitLimit,
+                                  "the moved unit's period to end"));
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front().turn, waiting + 2) << "it ended at the clock's first tick";
 }
 
 } // namespace
