@@ -16,10 +16,6 @@ namespace {
 
 constexpr const char* kClientName = "vellumar";
 constexpr const char* kConnectionName = "main";
-// The program's lines go at the priority speech-dispatcher gives to text being read: a
-// screen reader's own messages (what it reads of the focused control) interrupt them, so
-// the two never queue behind each other.
-constexpr SPDPriority kProgramPriority = SPD_TEXT;
 
 // The speech library calls back with the client's number only, no context of ours: the
 // engines that listen for events are found here by that number.
@@ -159,7 +155,7 @@ bool SpeechDispatcherEngine::Speak(std::string_view utf8Text) {
     SigpipeGuard guard;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (connection_ == nullptr && !Connect()) return false;
-        const int id = spd_say(Connection(connection_), kProgramPriority, text.c_str());
+        const int id = spd_say(Connection(connection_), SPD_MESSAGE, text.c_str());
         if (id > 0) {
             lastMessageId_ = static_cast<size_t>(id);
             return true;

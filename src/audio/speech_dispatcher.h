@@ -1,6 +1,5 @@
 // The screen reader's speech server: speech-dispatcher, which Linux screen readers speak
-// through. Texts are queued as text of this program, which a screen reader's own messages
-// interrupt; a stop cancels them all.
+// through. Texts are queued as messages of this program; a stop cancels them all.
 #pragma once
 
 #include <cstddef>
