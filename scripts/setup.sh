@@ -11,6 +11,7 @@ packages=(
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng-data
     libasio-dev libssl-dev libsqlite3-dev libsodium-dev
     xvfb xdotool xauth x11-utils openbox speech-dispatcher # the player test (tests/player)
+    orca at-spi2-core dbus-x11 # the screen-reader test (tests/orca), on the player test's desktop
     stress-ng
 )
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kDefaultWindowWidth = 800; // pixels, for a list without a window
+constexpr int16_t kSpeechNoLog = 1;      // said, not copied to the message box
 
 } // namespace
 
@@ -20,7 +21,7 @@ MenuListWidget::MenuListWidget(QWidget* parent) : QListWidget(parent) {
     hide();
     setEnabled(false);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
-        if (!filling_ && engine_) engine_->ListMenuClick();
+        if (!filling_) SpeakSelection();
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
         if (engine_) engine_->ListMenuDblClick();
@@ -28,6 +29,7 @@ MenuListWidget::MenuListWidget(QWidget* parent) : QListWidget(parent) {
 }
 
 void MenuListWidget::ShowList() {
+    opening_ = !hasFocus();
     setEnabled(true);
     show();
     raise();
@@ -37,6 +39,17 @@ void MenuListWidget::ShowList() {
 void MenuListWidget::HideList() {
     hide();
     setEnabled(false);
+}
+
+// A screen reader reads the line a focused list moves to, not the line it selects as it
+// takes the focus: the program says that one itself, with or without a reader, and leaves
+// the others to the click.
+void MenuListWidget::SpeakSelection() {
+    if (!engine_) return;
+    if (!opening_) return engine_->ListMenuClick();
+    opening_ = false;
+    if (currentItem() != nullptr)
+        engine_->Say(dialogs::FromWidgetText(currentItem()->text()), kSpeechNoLog);
 }
 
 void MenuListWidget::SetLines(const std::vector<std::string>& shown) {
@@ -51,7 +64,7 @@ void MenuListWidget::SetLines(const std::vector<std::string>& shown) {
 void MenuListWidget::SelectLine(int index) {
     if (index == currentRow()) {
         // Selecting the line already selected still speaks it.
-        if (engine_) engine_->ListMenuClick();
+        SpeakSelection();
         return;
     }
     setCurrentRow(index);

@@ -31,8 +31,11 @@ class MenuListWidget : public QListWidget, public MenuView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void SpeakSelection();
+
     MenuSystem* engine_ = nullptr;
     bool filling_ = false;
+    bool opening_ = false; // shown without the focus, no line selected since
 };
 
 } // namespace vellumar::menus
