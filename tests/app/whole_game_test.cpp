@@ -189,9 +189,9 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         const test::ModalWatch chooser(test::KeyIn(Qt::Key_Return), "the saved-game chooser");
         again.Key(Qt::Key_Return); // Load a Previously-started Game
     }
-    ASSERT_NE(again.game.Combat.GameInProgress, 0)
-        << "the game was not loaded: " << ::testing::PrintToString(again.services.SpokenTexts())
-        << (again.services.asked.empty() ? "" : again.services.asked.back().text);
+    ASSERT_TRUE(test::QtWaitUntil([&] { return again.game.Combat.GameInProgress != 0; },
+                                  test::kWaitLimit, "the saved game to be loaded"))
+        << ::testing::PrintToString(again.services.SpokenTexts());
     EXPECT_TRUE(again.services.WasSaid("***Game loaded."))
         << ::testing::PrintToString(again.services.SpokenTexts());
     EXPECT_EQ(again.game.GameWide.GameName, savedGame);
