@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/free_cities.h"
 #include "app/program.h"
 #include "combat/production_menu.h"
 #include "gamestate/packed_string.h"
@@ -93,8 +94,7 @@ bool ChooseType(Program& program, Game& game) {
     const int16_t type =
         ProductionMenu(game, game.LocalPlayer, "P:Select the unit you wish to start placing", 0);
     if (type <= 0 || !game.Rules.IsType(type)) return true;
-    const auto& cities = game.RuleIndex.CityTypeList;
-    if (cities.size() > 1 && type == cities[1]) {
+    if (type == NewCityType(game)) {
         SayText(game, "All cities allowed have been placed.");
         return true;
     }
