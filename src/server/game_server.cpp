@@ -155,12 +155,11 @@ void GameServer::Disconnected(ClientId id) {
         byAccount_.erase(owner);
     }
     // The players of the game the user was in hear that he left.
-    const std::string game = gone.Game.empty() && HostsGame(gone) ? gone.Account : gone.Game;
+    const std::string game = GameOf(gone);
     if (game.empty()) return;
+    const SharedFrame left = FrameOf(Op(kOpServerMessage) + EncodeUserLeft(gone.Account));
     for (const auto& [other, client] : clients_) {
-        if (client.LoggedIn && (client.Game == game || client.Account == game)) {
-            Reply(other, kOpServerMessage, EncodeUserLeft(gone.Account));
-        }
+        if (client.LoggedIn && (client.Game == game || client.Account == game)) send_(other, left);
     }
 }
 

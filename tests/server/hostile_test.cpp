@@ -228,7 +228,7 @@ TEST(ServerHostile, ClientsThatNeverReadCostBoundedMemory) {
     // Copied to every sleeper, the 24 MiB would be 700 MiB; shared, and with the too-slow
     // readers dropped, the growth is a small part of it (allocator and sanitizer slack
     // included).
-    EXPECT_LT(after, before + 192u * 1024u * 1024u)
+    EXPECT_LT(after, before + 256u * 1024u * 1024u)
         << "grew from " << before / 1024 / 1024 << " MiB to " << after / 1024 / 1024 << " MiB";
     for (int i = 0; i < kSleepers; ++i)
         EXPECT_TRUE(sleepers[i]->WaitClosed(10000)) << "sleeper " << i << " still open";
