@@ -184,6 +184,11 @@ TEST_F(ServerSession, PeopleAndGamesAreListed) {
     bob.Client().UpdateUserRecord(bob.Client().session.AccountName, "GAMEOWNER", aliceAccount);
     bob.People(kAllUsers);
     EXPECT_EQ(alice.People(kUsersOfGame, aliceAccount).size(), 1u);
+    // Nor can the host put in a user who has not asked to join.
+    alice.Client().UpdateUserRecord(bob.Client().session.AccountName, "GAMEOWNER", aliceAccount);
+    EXPECT_EQ(alice.People(kUsersOfGame, aliceAccount).size(), 1u);
+    bob.Client().SendGameMessage(kOpSendToGamer, kSSJoinGame, aliceAccount, "", Masked("Bob"));
+    bob.People(kAllUsers);
     alice.Client().UpdateUserRecord(bob.Client().session.AccountName, "GAMEOWNER", aliceAccount);
     const auto players = alice.People(kUsersOfGame, aliceAccount);
     EXPECT_EQ(players.size(), 2u);
