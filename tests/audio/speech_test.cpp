@@ -118,7 +118,7 @@ TEST_F(SpeechFixture, FlagsAndDisplayModeDecideTheLogAndTheEngine) {
     // only while no reader runs, whichever engine the player chose.
     const Case cases[] = {
         {0, kScreenReaderSpeech, 0, false, false, true},  // no display: no log line
-        {1, kScreenReaderSpeech, 0, true, false, true},   //
+        {1, kScreenReaderSpeech, 0, false, true, true},   //
         {2, kScreenReaderSpeech, 1, false, false, true},  // menu titles stay out of the log
         {1, kScreenReaderSpeech, 2, false, true, true},   // a list line, no reader running
         {1, kScreenReaderSpeech, 2, true, true, false},   // the reader reads it itself
