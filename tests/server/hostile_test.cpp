@@ -23,10 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string OpByte(uint8_t op) {
-    return std::string(1, static_cast<char>(op));
-}
-
 // True once `condition` holds, false when `seconds` passed first.
 bool Eventually(const std::function<bool()>& condition, double seconds) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);

@@ -124,6 +124,11 @@ class RawClient {
 };
 
 // A TLS context that trusts the server's own certificate file.
+// A payload that begins with its operation code.
+inline std::string OpByte(uint8_t op) {
+    return std::string(1, static_cast<char>(op));
+}
+
 inline asio::ssl::context TrustingContext(const std::string& certificateFile) {
     asio::ssl::context tls(asio::ssl::context::tls_client);
     tls.load_verify_file(certificateFile);

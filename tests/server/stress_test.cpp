@@ -19,10 +19,6 @@ int ClientCount() {
     return count ? std::max(2, std::atoi(count)) : 500;
 }
 
-std::string OpByte(uint8_t op) {
-    return std::string(1, static_cast<char>(op));
-}
-
 // The ways a bad client misbehaves; each leaves it connected or not.
 void Misbehave(RawClient& client, int kind) {
     switch (kind % 8) {
