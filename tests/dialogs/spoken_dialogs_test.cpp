@@ -136,7 +136,9 @@ TEST_F(SpokenDialogsTest, MessageBoxAnswersEveryTypeByKey) {
 TEST_F(SpokenDialogsTest, MessageBoxSpeaksHeadingTextAndTheAnswer) {
     OnWindow(1, {{Qt::Key_Return}});
     EXPECT_EQ(dialogs.MsgBox2("Your tank is lost.", 0, "News", -1), 1);
-    EXPECT_EQ(spoken, (std::vector<Spoken>{{"News", 0}, {"Your tank is lost.", 0}, {"Ok", 0}}));
+    // Heading and text are what a screen reader reads from the window (flag 2); the answer is
+    // the program's own.
+    EXPECT_EQ(spoken, (std::vector<Spoken>{{"News", 2}, {"Your tank is lost.", 2}, {"Ok", 0}}));
     EXPECT_EQ(soundLog, (std::vector<std::string>{"start", "stop"}));
 
     // With its own voice the window also speaks the focused button; no heading, no word.
@@ -226,7 +228,7 @@ TEST_F(SpokenDialogsTest, InputBoxWithAScreenReaderSpeaksOnlyThePrompt) {
     EXPECT_EQ(dialogs.InputBox2("Say it:", "Name", "", "null"), "a");
     // The heading goes to Say with every flag (the speech entry point speaks it only with
     // its own voice); the window speaks nothing of its own.
-    EXPECT_EQ(spoken, (std::vector<Spoken>{{"Name", -1}, {"Say it:", 0}}));
+    EXPECT_EQ(spoken, (std::vector<Spoken>{{"Name", -1}, {"Say it:", 2}}));
 }
 
 // ---- pick list ----------------------------------------------------------------------------
@@ -297,12 +299,13 @@ TEST_F(SpokenDialogsTest, PickListSpeaksPromptAndLines) {
     });
     EXPECT_EQ(dialogs.picklist("p:Which side?|Red|*Blue", 0, "null"), "Red");
 
-    // With a screen reader only the prompt is spoken, when the list gets the focus.
+    // With a screen reader the prompt and the line the list opens on are spoken (the reader
+    // announces only the list's size there); the moves after it are left to the reader.
     ownVoice = false;
     spoken.clear();
     OnWindow(2, {{Qt::Key_Down}, {Qt::Key_Return}});
     EXPECT_EQ(dialogs.picklist("p:Which side?|Red|Blue", 0, "null"), "Blue");
-    EXPECT_EQ(SpokenTexts(), std::vector<std::string>{"Which side?"});
+    EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Which side?", "Red"}));
 }
 
 TEST_F(SpokenDialogsTest, PickListWithoutLinesAnswersEmptyWithoutAWindow) {

@@ -97,9 +97,9 @@ TEST_F(MenuWidgetTest, EveryMoveSpeaksTheItemAndTheListIsSized) {
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     Press(Qt::Key_Up);
-    EXPECT_EQ(Said(1), std::vector<std::string>{"Main Menu"});
-    EXPECT_EQ(Said(-1),
-              (std::vector<std::string>{"Single-Player Game", "HELP", "Options", "HELP"}));
+    // The title and the line the menu opens on, then each line the arrows reach.
+    EXPECT_EQ(Said(1), (std::vector<std::string>{"Main Menu", "Single-Player Game"}));
+    EXPECT_EQ(Said(-1), (std::vector<std::string>{"HELP", "Options", "HELP"}));
     // 18 characters: 2460 twips wide, centred in 12000; five items 1100 high (15 twips a pixel).
     EXPECT_EQ(list.width(), 2460 / 15);
     EXPECT_EQ(list.x(), 4770 / 15);
@@ -175,7 +175,7 @@ TEST_F(MenuWidgetTest, QuitDuringAGameAsksTheQuittingQuestion) {
 
 TEST_F(MenuWidgetTest, HelpMenuOpensTheManualAndStays) {
     Open("MENU//HE");
-    EXPECT_EQ(Said(1), std::vector<std::string>{"Help Menu"});
+    EXPECT_EQ(Said(1), (std::vector<std::string>{"Help Menu", "HELP F1"}));
     Press(Qt::Key_M);
     Press(Qt::Key_H); // "HELP F1": the manual is the program's help
     EXPECT_EQ(

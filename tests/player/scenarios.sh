@@ -109,7 +109,7 @@ scenario_main_menu() {
     player_session
     first_start
     main_menu_items
-    walk Up '^Quit$'
+    walk Down '^HELP$' '^Options$' "^Builder's Menu$" '^Quit$'
     player_key Return
     player_wait_exit
 }
@@ -120,7 +120,9 @@ scenario_options_list() {
     walk Down '^HELP$' '^Options$'
     player_key Return
     player_hear '^Options - Press space to change any option$'
-    # Each arrow key reads the option it reaches; Up goes back to the one before.
+    # The list says the option it opens on; each arrow key reads the option it reaches, and
+    # Up goes back to the one before.
+    player_hear '^Speech: '
     player_key Down
     player_hear '[[:alnum:]]'
     local first=$PLAYER_LAST_HEARD
