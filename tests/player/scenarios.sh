@@ -90,7 +90,7 @@ new_practise_game() {
     player_hear '^Name of city at [0-9]+, [0-9]+'
     player_type Harbor
     player_key Return
-    player_hear '^What would you like to produce for Harbor'
+    player_hear '^What would you like to produce for .*Harbor'
     player_key Return
     player_hear '^Please enter a name for the land'
     player_key Return
