@@ -143,12 +143,19 @@ scenario_new_game() {
 }
 
 # Tab: the report of the unit in focus, a new unit at full strength.
+# The player starts with his city alone; periods pass while nothing needs him, until the
+# city's first unit is made.
+first_unit() {
+    player_hear '^Your new Infantry +at [0-9]+, [0-9]+'
+}
+
 scenario_unit_report() {
     player_session
     first_start
     new_practise_game
+    first_unit
     player_key Tab
-    player_hear '^Your Engineers +at [0-9]+, [0-9]+\..*Idle\. 1 moves remaining'
+    player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\..*Idle\. 1 moves remaining'
     case $PLAYER_LAST_HEARD in
     *"Hits remaining"*) player_fail "a new unit reported hits remaining: $PLAYER_LAST_HEARD" ;;
     esac
@@ -160,9 +167,15 @@ scenario_period_waits_for_the_player() {
     player_session
     first_start
     new_practise_game
-    player_silent_for 20 '^Time 1$'
+    first_unit
+    player_silent_for 20 '^Time [0-9]+$'
+    player_key Tab
+    player_hear '^Your (new )?Infantry +at '
+    # The period ends as the unit moves: its time may be heard before the move's report.
+    local moved_from=$PLAYER_CURSOR
     move_the_unit
-    player_hear '^Time 1$'
+    PLAYER_CURSOR=$moved_from
+    player_hear '^Time [0-9]+$'
 }
 
 # Control with a direction moves the unit in focus one cell: its new place is heard.
@@ -180,12 +193,13 @@ scenario_unit_moved_by_keys() {
     player_session
     first_start
     new_practise_game
+    first_unit
     player_key Tab
-    player_hear '^Your Engineers +at ([0-9]+), ([0-9]+)\.'
+    player_hear '^Your (new )?Infantry +at ([0-9]+), ([0-9]+)\.'
     local before=$PLAYER_LAST_HEARD
     move_the_unit
     player_key Tab
-    player_hear '^Your Engineers +at [0-9]+, [0-9]+\.'
+    player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
     [ "${PLAYER_LAST_HEARD%%.*}" != "${before%%.*}" ] ||
         player_fail "the unit is still where it was: $PLAYER_LAST_HEARD"
 }
@@ -204,8 +218,11 @@ scenario_save_and_load() {
     walk Down '^Load a Previously-started Game$'
     player_key Return
     player_hear '^Select Game File to Load$'
-    # The folder holds the tutorial and the saved game (easiest skill: "Skill 1").
-    down_to 'Skill 1' 3
+    # The chooser names its list, then says the line it opens on. The folder holds the
+    # tutorial and the saved game (easiest skill: "Skill 1").
+    player_hear '^Folder'
+    player_hear '[[:alnum:]]'
+    grep -q -- 'Skill 1' <<<"$PLAYER_LAST_HEARD" || down_to 'Skill 1' 3
     player_key Return
     player_hear '^Game loaded\.$'
 }
