@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <utility>
 
 #include "audio/speech.h"
 #include "dialogs/control_keys.h"
@@ -414,20 +415,26 @@ void DialogWindow::EchoTyping(QKeyEvent& key) {
 }
 
 void DialogWindow::SpeakFocus(QObject* watched) {
+    // The prompt is the label of the box or list. When the program voices its own controls
+    // it has just said the prompt (and the line the list starts on) as the question opened,
+    // so their first focus does not say them again; the focus coming back to them does.
+    const bool promptJustSaid =
+        std::exchange(firstFocus_, false) && hooks_.speaksOwnControls && hooks_.speaksOwnControls();
     if (watched == TXTGeneric) {
         TXTGeneric->selectAll();
-        XSpeak(ControlCaption(lblgeneric));
+        if (!promptJustSaid) XSpeak(ControlCaption(lblgeneric));
         XSpeak(FromWidgetText(TXTGeneric->text()));
         return;
     }
     if (watched == LSTGeneric) {
         // The prompt is the list's name: a screen reader reads it with the list.
-        if (kind_ == DialogKind::PickList) Speak(ControlCaption(lblgeneric), kSpeechReaderReads);
+        if (kind_ == DialogKind::PickList && !promptJustSaid)
+            Speak(ControlCaption(lblgeneric), kSpeechReaderReads);
         // A screen reader reads a line when the list moves to it, not the line a list opens
         // on: the program says that one itself, with or without a reader.
-        if (LSTGeneric->currentRow() >= 0)
-            Speak(FromWidgetText(LSTGeneric->currentItem()->text()));
-        else if (LSTGeneric->count() > 0)
+        if (LSTGeneric->currentRow() >= 0) {
+            if (!promptJustSaid) Speak(FromWidgetText(LSTGeneric->currentItem()->text()));
+        } else if (LSTGeneric->count() > 0)
             LSTGeneric->setCurrentRow(0);
         return;
     }

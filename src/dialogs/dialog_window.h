@@ -112,6 +112,8 @@ class DialogWindow : public QDialog {
     // The control whose focus was spoken last; the window getting active again does not
     // speak it again.
     QObject* focusSpoken_ = nullptr;
+    // The first control to take the focus does so right after the question said its prompt.
+    bool firstFocus_ = true;
 };
 
 } // namespace vellumar::dialogs

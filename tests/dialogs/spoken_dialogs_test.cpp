@@ -206,7 +206,8 @@ TEST_F(SpokenDialogsTest, InputBoxSpeaksPromptRepeatsAndEchoesTyping) {
     ownVoice = true;
     OnWindow(1, [this](DialogWindow& window) {
         EXPECT_EQ(window.TXTGeneric->selectedText(), QStringLiteral("ab"));
-        EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Name", "Say it:", "Say it:", "ab"}));
+        // The prompt once, as the box opens; its first focus says only the text.
+        EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Name", "Say it:", "ab"}));
         EXPECT_EQ(spoken[0].flags, -1); // the heading only for the program's own voice
         spoken.clear();
         Press(
@@ -286,9 +287,8 @@ TEST_F(SpokenDialogsTest, PickListShowsNinetyNineLinesSizedByTheLayout) {
 TEST_F(SpokenDialogsTest, PickListSpeaksPromptAndLines) {
     ownVoice = true;
     OnWindow(1, [this](DialogWindow& window) {
-        // Read: the prompt, the start line selected, then focus: the prompt and the line.
-        EXPECT_EQ(SpokenTexts(),
-                  (std::vector<std::string>{"Which side?", "Blue", "Which side?", "Blue"}));
+        // Read once: the prompt and the start line; the list's focus does not repeat them.
+        EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Which side?", "Blue"}));
         spoken.clear();
         Press(window, {{Qt::Key_Up}});
         EXPECT_EQ(SpokenTexts(), std::vector<std::string>{"Red"});
