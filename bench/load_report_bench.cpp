@@ -1,16 +1,16 @@
-// The load report's map work against one pass over the map: numbering the true map's areas,
-// each player's areas and computer picture, and labelling the regions, as ReportGameLoaded
-// runs them on a full game (a 99 x 99 map of land with lakes, 2,000 or 9,000 units, three
-// players), set against one pass that reads and writes every cell once. Thread CPU time,
-// measured in one run.
+// The load report against one pass over the map: ReportGameLoaded on the crowded full game
+// (a 99 x 99 map of land, 2,000 or 9,000 units, the local player and four computer players)
+// numbers the true map's and every player's areas, rebuilds the players' pictures, labels
+// the regions and puts the units on their cells. It is set against one pass that reads and
+// writes every cell once. With own_charts each player has charted a different part of the
+// map, so that no two players' areas are the same. Thread CPU time, measured in one run.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
 #include <memory>
 
-#include "ai/regional_picture.h"
 #include "crowded_world.h"
-#include "world/regions.h"
+#include "gamestate/game_files.h"
 
 namespace vellumar {
 namespace {
@@ -32,33 +32,39 @@ void OnePass(Game& game) {
         }
 }
 
-void ReportMapWork(Game& game) {
-    NumberMapAreas(game, 0);
-    for (int16_t p = 1; p <= game.PlayerCount; ++p)
-        BuildPlayerAreaTable(game, p);
-    LabelMapRegions(game);
+// Player p has charted every cell but those of a diagonal pattern of its own.
+void ChartDifferentParts(Game& game) {
+    for (int16_t y = 1; y <= game.Map.Height(); ++y)
+        for (int16_t x = 1; x <= game.Map.Width(); ++x)
+            for (int p = 1; p <= kMaxPlayers; ++p)
+                game.Map.At(x, y).Charted[p] = (x + p * y) % (p + 5) == 0 ? 0 : -1;
 }
 
-void BM_LoadReportMapWorkAgainstOnePass(benchmark::State& state) {
+void BM_ReportGameLoadedAgainstOnePass(benchmark::State& state) {
     auto world = bench::CrowdedWorld(static_cast<int>(state.range(0)));
     Game& game = world->game;
-    double work = 0, pass = 0;
+    if (state.range(1) != 0) ChartDifferentParts(game);
+    double report = 0, pass = 0;
     for (auto _ : state) {
+        world->services.Clear();
         const double t0 = CpuMicroseconds();
-        ReportMapWork(game);
+        ReportGameLoaded(game);
         const double t1 = CpuMicroseconds();
         OnePass(game);
         const double t2 = CpuMicroseconds();
-        work += t1 - t0;
+        report += t1 - t0;
         pass += t2 - t1;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["map_work_us"] = work / n;
+    state.counters["report_us"] = report / n;
     state.counters["one_pass_us"] = pass / n;
-    state.counters["passes"] = work / pass;
+    state.counters["passes"] = report / pass;
     state.counters["players"] = game.PlayerCount;
 }
-BENCHMARK(BM_LoadReportMapWorkAgainstOnePass)->Arg(2000)->Arg(9000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReportGameLoadedAgainstOnePass)
+    ->ArgNames({"units", "own_charts"})
+    ->ArgsProduct({{2000, 9000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vellumar

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "audio/announce.h"
 #include "combat/combat_events.h"
@@ -38,13 +39,42 @@ void ShowUnitsOnTheirCells(Game& game) {
     }
 }
 
-// The player's areas numbered for the loaded map, and the computer player's picture of
-// them rebuilt. The picture numbers the areas as its first step, so they are numbered
-// here only when no picture is built: numbering twice in a row gives the same areas.
-void NumberAreasAndBuildTable(Game& game, int16_t player) {
-    if (const auto& build = game.Period.Computer.HandOvers.BuildPlayerAreaTable)
-        return build(game, player);
-    NumberMapAreas(game, player);
+// The players whose areas the report numbers: the true map, the local player and, on the
+// program that plays them, the computer players.
+std::vector<int16_t> PlayersToNumber(const Game& game) {
+    std::vector<int16_t> players{0, game.LocalPlayer};
+    if (game.LocalPlayer != 1) return players;
+    for (int16_t p = 2; p <= game.PlayerCount && p <= kMaxPlayers; ++p)
+        if (game.Players[p].IsComputer != 0) players.push_back(p);
+    return players;
+}
+
+// While it lives, the players' areas stay as numbered: the pictures rebuilt for them number
+// their areas as a first step, and nothing changes the map or the charts in between.
+class KeepAreasNumbered {
+  public:
+    KeepAreasNumbered(Game& game, const std::vector<int16_t>& players) : game_(game) {
+        for (const int16_t p : players)
+            if (IsPlayerIndex(p)) game_.MapRules.AreasKeptNumbered |= 1U << p;
+    }
+    ~KeepAreasNumbered() { game_.MapRules.AreasKeptNumbered = 0; }
+    KeepAreasNumbered(const KeepAreasNumbered&) = delete;
+    KeepAreasNumbered& operator=(const KeepAreasNumbered&) = delete;
+
+  private:
+    Game& game_;
+};
+
+// Every player's areas numbered for the loaded map in one sweep, then the computer player's
+// picture rebuilt for the local player and the computer players.
+void NumberAreasAndBuildTables(Game& game) {
+    const std::vector<int16_t> players = PlayersToNumber(game);
+    NumberMapAreasOfPlayers(game, players);
+    const auto& build = game.Period.Computer.HandOvers.BuildPlayerAreaTable;
+    if (!build) return;
+    const KeepAreasNumbered keep(game, players);
+    for (size_t k = 1; k < players.size(); ++k)
+        build(game, players[k]);
 }
 
 void AnnounceLoadedGame(Game& game) {
@@ -66,14 +96,7 @@ void ReportGameLoaded(Game& game) {
     if (game.Places.SavedPlaceCount == 0) game.Places.SavedPlaceCount = kDefaultSavedPlaceCount;
     if (game.Places.SavedPlaces.size() <= static_cast<size_t>(game.Places.SavedPlaceCount))
         game.Places.SavedPlaces.resize(game.Places.SavedPlaceCount + 1);
-    NumberMapAreas(game, 0);
-    NumberAreasAndBuildTable(game, game.LocalPlayer);
-    if (game.LocalPlayer == 1) {
-        for (int16_t p = 2; p <= game.PlayerCount && p <= kMaxPlayers; ++p) {
-            if (game.Players[p].IsComputer == 0) continue;
-            NumberAreasAndBuildTable(game, p);
-        }
-    }
+    NumberAreasAndBuildTables(game);
     if (const auto& count = game.Period.Computer.HandOvers.CountCityProduction) count(game);
     EmptyPathPool(game);
     ClearCombatEvents(game); // contacts of the game before mean nothing in this one

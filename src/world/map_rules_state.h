@@ -62,6 +62,9 @@ struct MapRulesState {
     // Areas of the true map, and the menu's switch that shows the true map to everyone.
     int16_t LandCellCount = 0;
     int16_t SeeAllTerrain = 0;
+    // Players (bit p) whose areas were numbered by a caller that changes neither the map nor
+    // the charts before it clears the bit: NumberMapAreas leaves their areas as they stand.
+    uint8_t AreasKeptNumbered = 0;
 
     // Sectors, indexed [column - 1][row - 1]; filled by BuildMapSectors.
     std::array<std::array<MapSector, 3>, 3> MapSectors{};

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "world/terrain_rules.h"
@@ -55,11 +58,14 @@ void MarkPassability(const Game& game, RegionScratch& s) {
     for (int16_t y = 1; y <= map.Height(); ++y) {
         for (int16_t x = 1; x <= map.Width(); ++x) {
             int16_t& pass = s.pass[s.layout.IndexOf(x, y)];
+            const MapCell& cell = map.At(x, y);
+            // Plain land and water (no terrain) block nothing: asked only of the others.
+            const bool terrain = cell.Terrain >= 1;
             pass = 0;
-            if (TerrainImpassable(game, x, y)) continue;
-            if (map.At(x, y).Land == 0)
+            if (terrain && TerrainImpassable(game, x, y)) continue;
+            if (cell.Land == 0)
                 pass = kWaterBit;
-            else if (!TerrainBlocksLandUnit(game, 0, x, y))
+            else if (!terrain || !TerrainBlocksLandUnit(game, 0, x, y))
                 pass = kLandBit;
         }
     }
@@ -131,51 +137,209 @@ void StoreRegionGrids(Game& game, const RegionScratch& s) {
     }
 }
 
-// One player's area numbering: a label above 0 is a cell's area, kClosedCell one the player
-// has not charted (or the border), and a cell still to number holds its kind (its Land)
-// offset by kToNumber, so that one comparison tells a cell the fill may take.
-constexpr int kClosedCell = -1;
-constexpr int kToNumber = -100000;
-
-bool StillToNumber(int label) {
-    return label < kClosedCell;
-}
-
-struct AreaScratch {
-    AreaScratch(const MapGrid& map, int16_t player)
-        : layout(map), label(layout.cells, kClosedCell) {
-        for (int y = 1; y <= map.Height(); ++y) {
-            for (int x = 1; x <= map.Width(); ++x) {
+// The kinds and charts of the map's cells, read in one sweep for any number of area
+// numberings: per cell in row order its Land and which players may number it (bit p set
+// when player p has charted it; bit 0, the true map, always).
+struct ChartedCells {
+    explicit ChartedCells(const MapGrid& map)
+        : width(map.Width()), height(map.Height()), land(static_cast<size_t>(width) * height),
+          charts(land.size()) {
+        size_t i = 0;
+        for (int16_t y = 1; y <= height; ++y) {
+            for (int16_t x = 1; x <= width; ++x, ++i) {
                 const MapCell& cell = map.At(x, y);
-                if (player != 0 && cell.Charted[player] != -1) continue;
-                label[layout.IndexOf(x, y)] = kToNumber + cell.Land;
+                unsigned bits = 1;
+                for (int p = 1; p < kPlayerSlots; ++p)
+                    bits |= static_cast<unsigned>(cell.Charted[p] == -1) << p;
+                land[i] = cell.Land;
+                charts[i] = static_cast<uint8_t>(bits);
+                patterns[bits] = true;
             }
         }
     }
 
-    PaddedLayout layout;
-    std::vector<int> label;
-    std::vector<int> stack;
+    // Players p and q number the same areas when every cell charted by one is charted by
+    // the other.
+    bool SameCharts(int p, int q) const {
+        for (unsigned bits = 0; bits < patterns.size(); ++bits)
+            if (patterns[bits] && ((bits >> p) & 1U) != ((bits >> q) & 1U)) return false;
+        return true;
+    }
+
+    int width;
+    int height;
+    std::vector<int16_t> land;
+    std::vector<uint8_t> charts;
+    std::array<bool, 1U << kPlayerSlots> patterns{}; // the charts' bits met on some cell
 };
 
-// Numbers the 8-connected cells of the start's kind reachable from it; returns their count.
-int FillArea(AreaScratch& s, int start, int number) {
-    const int kind = s.label[start];
-    int size = 1;
-    s.label[start] = number;
-    s.stack.assign(1, start);
-    while (!s.stack.empty()) {
-        const int c = s.stack.back();
-        s.stack.pop_back();
-        for (const int step : s.layout.neighbours) {
-            const int n = c + step;
-            if (s.label[n] != kind) continue;
-            s.label[n] = number;
-            s.stack.push_back(n);
-            ++size;
+// One player's areas, found in two scans of the map in row order instead of a fill that
+// looks at all eight neighbours of every cell. The first scan gives each cell the player
+// may number a label, joining it to the labels of its neighbours of the same kind met
+// before it (the cell before it in its row and the three next to it in the row before);
+// joined labels form a tree whose root is the smallest. Areas are then numbered in column
+// order of their first cell, the order in which a fill started by a column-order scan
+// meets them.
+class AreaLabels {
+  public:
+    static constexpr int kNone = 0; // a cell the player has not charted
+
+    AreaLabels(const ChartedCells& cells, int player)
+        : width_(cells.width), height_(cells.height), cell_(cells.land.size()), parent_(1, kNone),
+          kind_(1, 0), firstKey_(1, 0), size_(1, 0) {
+        LabelCells(cells, static_cast<uint8_t>(1U << player));
+        FlattenAndOrder();
+    }
+
+    int AreaCount() const { return static_cast<int>(roots_.size()); }
+    // Area a (1 .. AreaCount) in column order: its cells and its kind.
+    int SizeOf(int area) const { return size_[roots_[area - 1]]; }
+    int16_t KindOf(int area) const { return kind_[roots_[area - 1]]; }
+    // The area of cell i in row order; 0 when not charted.
+    int16_t AreaAt(size_t i) const { return areaOf_[cell_[i]]; }
+
+  private:
+    void LabelCells(const ChartedCells& cells, uint8_t bit) {
+        size_t i = 0;
+        for (int y = 1; y <= height_; ++y) {
+            for (int x = 1; x <= width_; ++x, ++i) {
+                if ((cells.charts[i] & bit) == 0) {
+                    cell_[i] = kNone;
+                    continue;
+                }
+                const int label = JoinEarlierNeighbours(i, x, y, cells.land[i]);
+                cell_[i] = label;
+                ++size_[label];
+                const int key = (x - 1) * height_ + (y - 1); // the cell's place in column order
+                if (key < firstKey_[label]) firstKey_[label] = key;
+            }
         }
     }
-    return size;
+
+    // The label of cell i of kind `kind`: that of its earlier neighbours of the same kind,
+    // joined into one, or a new label when it has none.
+    int JoinEarlierNeighbours(size_t i, int x, int y, int16_t kind) {
+        const auto same = [&](size_t n) { return cell_[n] != kNone && kind_[cell_[n]] == kind; };
+        const bool rowBefore = y > 1;
+        // The cell next to it in the row before is already joined to the other three.
+        if (rowBefore && same(i - width_)) return cell_[i - width_];
+        int label = kNone;
+        if (x > 1 && same(i - 1))
+            label = cell_[i - 1]; // already joined to the cell before it in the row before
+        else if (rowBefore && x > 1 && same(i - width_ - 1))
+            label = cell_[i - width_ - 1];
+        if (rowBefore && x < width_ && same(i - width_ + 1))
+            label = label == kNone ? cell_[i - width_ + 1] : Join(label, cell_[i - width_ + 1]);
+        return label != kNone ? label : NewLabel(kind);
+    }
+
+    int NewLabel(int16_t kind) {
+        const auto label = static_cast<int>(parent_.size());
+        parent_.push_back(label);
+        kind_.push_back(kind);
+        firstKey_.push_back(std::numeric_limits<int>::max());
+        size_.push_back(0);
+        return label;
+    }
+
+    int Root(int label) {
+        while (parent_[label] != label) {
+            parent_[label] = parent_[parent_[label]];
+            label = parent_[label];
+        }
+        return label;
+    }
+
+    int Join(int a, int b) {
+        a = Root(a);
+        b = Root(b);
+        if (a > b) std::swap(a, b);
+        parent_[b] = a;
+        return a;
+    }
+
+    // Every label points at its root (a parent is always smaller than its child, so one
+    // pass upwards does it), roots carry their tree's cells and first key, and the roots
+    // are numbered by first key.
+    void FlattenAndOrder() {
+        const auto labels = static_cast<int>(parent_.size());
+        for (int label = 1; label < labels; ++label) {
+            const int root = parent_[parent_[label]];
+            parent_[label] = root;
+            if (root == label) {
+                roots_.push_back(label);
+                continue;
+            }
+            size_[root] += size_[label];
+            firstKey_[root] = std::min(firstKey_[root], firstKey_[label]);
+        }
+        std::sort(roots_.begin(), roots_.end(),
+                  [&](int a, int b) { return firstKey_[a] < firstKey_[b]; });
+        std::vector<int16_t> number(labels, 0);
+        for (size_t a = 0; a < roots_.size(); ++a)
+            number[roots_[a]] = static_cast<int16_t>(a + 1);
+        areaOf_.resize(labels);
+        for (int label = 0; label < labels; ++label)
+            areaOf_[label] = number[parent_[label]];
+    }
+
+    int width_;
+    int height_;
+    std::vector<int> cell_;       // per cell in row order: its label
+    std::vector<int> parent_;     // per label (0: none)
+    std::vector<int16_t> kind_;   // per label: the Land of its cells
+    std::vector<int> firstKey_;   // per label: its first cell in column order
+    std::vector<int> size_;       // per label: its cells (a root: its whole area's)
+    std::vector<int> roots_;      // the areas' roots, area 1 first
+    std::vector<int16_t> areaOf_; // per label: its area
+};
+
+// The player's area table from the labels: count, sizes and kinds (and for the true map the
+// land cells). The kinds of a player who charted nothing stay as they were.
+void StoreAreaTable(Game& game, int16_t player, const AreaLabels& labels) {
+    PlayerAreas& areas = game.PlayerAreas[player];
+    const int count = labels.AreaCount();
+    if (player == 0) game.MapRules.LandCellCount = 0;
+    areas.AreaCount = static_cast<int16_t>(count);
+    areas.AreaSize.resize(count);
+    if (count > 0) areas.AreaIsLand.resize(count);
+    for (int a = 1; a <= count; ++a) {
+        const auto size = static_cast<int16_t>(labels.SizeOf(a));
+        areas.AreaSize[a - 1] = size;
+        areas.AreaIsLand[a - 1] = labels.KindOf(a);
+        if (player == 0 && labels.KindOf(a) != 0) game.MapRules.LandCellCount += size;
+    }
+}
+
+// The true map's areas and every cell given to every player, while SeeAllTerrain is set.
+void GiveTrueAreasToEveryPlayer(Game& game) {
+    MapGrid& map = game.Map;
+    for (int16_t y = 1; y <= map.Height(); ++y) {
+        for (int16_t x = 1; x <= map.Width(); ++x) {
+            MapCell& cell = map.At(x, y);
+            for (int j = 1; j <= kMaxPlayers; ++j) {
+                cell.AreaNumber[j] = cell.AreaNumber[0];
+                cell.Charted[j] = -1;
+            }
+        }
+    }
+    const PlayerAreas& truth = game.PlayerAreas[0];
+    const int16_t lastPlayer = std::min(game.PlayerCount, kMaxPlayers);
+    for (int16_t i = 1; i <= lastPlayer; ++i) {
+        if (!game.Players[i].IsComputer && i != game.LocalPlayer) continue;
+        PlayerAreas& copy = game.PlayerAreas[i];
+        copy.AreaCount = truth.AreaCount;
+        copy.AreaSize.assign(truth.AreaSize.begin(), truth.AreaSize.begin() + truth.AreaCount);
+        copy.AreaIsLand.assign(truth.AreaIsLand.begin(),
+                               truth.AreaIsLand.begin() + truth.AreaCount);
+    }
+}
+
+// Whether NumberMapAreas would number the player now.
+bool NumbersAreasOf(const Game& game, int16_t player) {
+    if (!IsPlayerIndex(player)) return false;
+    if ((game.MapRules.AreasKeptNumbered >> player) & 1U) return false;
+    return player == 0 || game.MapRules.SeeAllTerrain == 0;
 }
 
 } // namespace
@@ -238,54 +402,50 @@ void CountRegionSizes(Game& game) {
 }
 
 void NumberMapAreas(Game& game, int16_t player) {
-    if (!IsPlayerIndex(player)) return;
-    auto& state = game.MapRules;
-    if (player > 0 && state.SeeAllTerrain) return;
+    NumberMapAreasOfPlayers(game, {player});
+}
+
+void NumberMapAreasOfPlayers(Game& game, const std::vector<int16_t>& players) {
+    std::vector<int16_t> numbered;
+    for (const int16_t p : players)
+        if (NumbersAreasOf(game, p) &&
+            std::find(numbered.begin(), numbered.end(), p) == numbered.end())
+            numbered.push_back(p);
+    if (numbered.empty()) return;
 
     MapGrid& map = game.Map;
-    PlayerAreas& areas = game.PlayerAreas[player];
-    AreaScratch scratch(map, player);
-    if (player == 0) state.LandCellCount = 0;
-    areas.AreaSize.clear();
-    areas.AreaCount = 0; // the kinds of a player who charted nothing stay as they were
-    // The scratch runs in column order, so areas are met (and numbered) in column order.
-    for (int x = 1; x <= map.Width(); ++x) {
-        for (int y = 1; y <= map.Height(); ++y) {
-            const int start = scratch.layout.IndexOf(x, y);
-            if (!StillToNumber(scratch.label[start])) continue;
-            const auto kind = static_cast<int16_t>(scratch.label[start] - kToNumber);
-            const auto size = static_cast<int16_t>(FillArea(scratch, start, ++areas.AreaCount));
-            areas.AreaSize.push_back(size);
-            areas.AreaIsLand.resize(areas.AreaCount);
-            areas.AreaIsLand.back() = kind;
-            if (player == 0 && kind != 0) state.LandCellCount += size;
+    const ChartedCells cells(map);
+    // Players who charted the same cells share one labelling.
+    struct Shared {
+        std::unique_ptr<AreaLabels> labels;
+        std::vector<int16_t> players;
+    };
+    std::vector<Shared> numberings;
+    for (const int16_t p : numbered) {
+        const auto same = std::find_if(numberings.begin(), numberings.end(), [&](const Shared& n) {
+            return cells.SameCharts(n.players.front(), p);
+        });
+        if (same != numberings.end()) {
+            same->players.push_back(p);
+            continue;
         }
+        numberings.push_back({std::make_unique<AreaLabels>(cells, p), {p}});
     }
-    for (int16_t y = 1; y <= map.Height(); ++y)
-        for (int16_t x = 1; x <= map.Width(); ++x)
-            map.At(x, y).AreaNumber[player] =
-                static_cast<int16_t>(std::max(scratch.label[scratch.layout.IndexOf(x, y)], 0));
-
-    if (player != 0 || !state.SeeAllTerrain) return;
+    for (const Shared& n : numberings)
+        for (const int16_t p : n.players)
+            StoreAreaTable(game, p, *n.labels);
+    size_t i = 0;
     for (int16_t y = 1; y <= map.Height(); ++y) {
-        for (int16_t x = 1; x <= map.Width(); ++x) {
+        for (int16_t x = 1; x <= map.Width(); ++x, ++i) {
             MapCell& cell = map.At(x, y);
-            for (int j = 1; j <= kMaxPlayers; ++j) {
-                cell.AreaNumber[j] = cell.AreaNumber[0];
-                cell.Charted[j] = -1;
+            for (const Shared& n : numberings) {
+                const int16_t area = n.labels->AreaAt(i);
+                for (const int16_t p : n.players)
+                    cell.AreaNumber[p] = area;
             }
         }
     }
-    const PlayerAreas& truth = game.PlayerAreas[0];
-    const int16_t lastPlayer = std::min(game.PlayerCount, kMaxPlayers);
-    for (int16_t i = 1; i <= lastPlayer; ++i) {
-        if (!game.Players[i].IsComputer && i != game.LocalPlayer) continue;
-        PlayerAreas& copy = game.PlayerAreas[i];
-        copy.AreaCount = truth.AreaCount;
-        copy.AreaSize.assign(truth.AreaSize.begin(), truth.AreaSize.begin() + truth.AreaCount);
-        copy.AreaIsLand.assign(truth.AreaIsLand.begin(),
-                               truth.AreaIsLand.begin() + truth.AreaCount);
-    }
+    if (game.MapRules.SeeAllTerrain != 0) GiveTrueAreasToEveryPlayer(game);
 }
 
 void BuildMapSectors(Game& game) {

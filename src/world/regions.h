@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/game.h"
 
@@ -28,8 +29,12 @@ bool RegionGridsCurrent(const Game& game);
 // player has charted (every cell for player 0, which also sets LandCellCount). Areas are
 // 8-connected and numbered in column order. While SeeAllTerrain is set, players above 0 are
 // left alone, and numbering player 0 gives its areas and every cell to every player.
-// A player outside 0..5 changes nothing.
+// A player outside 0..5, or one whose bit AreasKeptNumbered holds, changes nothing.
 void NumberMapAreas(Game& game, int16_t player);
+
+// NumberMapAreas for each of the players, in one sweep over the map: players who have charted
+// the same cells share one numbering.
+void NumberMapAreasOfPlayers(Game& game, const std::vector<int16_t>& players);
 
 // Fills MapSectors from the map size; run after every change of the map size.
 void BuildMapSectors(Game& game);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/regional_picture.h"
 #include "gamestate/compiled_rule_set.h"
 #include "gamestate/computer_side_section.h"
 #include "gamestate/game_files.h"
@@ -688,6 +689,76 @@ TEST(ReportGameLoaded, RebuildsAreaTablesAndForgetsThePreviousGame) {
     game.LocalPlayer = 2;
     ReportGameLoaded(game);
     EXPECT_EQ(calls, (std::vector<std::string>{"area 2", "count"}));
+}
+
+// What the report derives from the map for the players: their areas and their pictures.
+struct DerivedAreas {
+    std::vector<std::array<int16_t, kPlayerSlots>> cells;
+    std::vector<std::vector<int16_t>> areas; // per player: count, sizes, kinds
+    decltype(Game::Computer.Areas) pictures;
+    UnitClassLists classes;
+    int16_t landCells;
+    int16_t severalMasses;
+
+    explicit DerivedAreas(const Game& game)
+        : pictures(game.Computer.Areas), classes(game.Computer.ClassLists),
+          landCells(game.MapRules.LandCellCount),
+          severalMasses(game.Computer.CitiesOnSeveralMasses) {
+        for (int16_t y = 1; y <= game.Map.Height(); ++y)
+            for (int16_t x = 1; x <= game.Map.Width(); ++x)
+                cells.push_back(game.Map.At(x, y).AreaNumber);
+        for (const PlayerAreas& a : game.PlayerAreas) {
+            areas.push_back({a.AreaCount});
+            areas.push_back(a.AreaSize);
+            areas.push_back(a.AreaIsLand);
+        }
+    }
+    bool operator==(const DerivedAreas&) const = default;
+};
+
+// A world of lakes, islands and cities of five players, whose charts differ (players 3 and
+// 5 charted the same cells), with the local player given.
+void BuildFivePlayerWorld(TestWorld& world, int16_t local) {
+    Game& game = world.game;
+    game.PlayerCount = 5;
+    for (int16_t p = 2; p <= 5; ++p)
+        game.Players[p].IsComputer = -1;
+    game.LocalPlayer = local;
+    for (int16_t y = 1; y <= game.Map.Height(); ++y) {
+        for (int16_t x = 1; x <= game.Map.Width(); ++x) {
+            auto& charted = game.Map.At(x, y).Charted;
+            charted[2] = x <= 6 ? -1 : 0;
+            charted[3] = charted[5] = (x + y) % 3 != 0 ? -1 : 0;
+            charted[4] = y >= 3 ? -1 : 0;
+        }
+    }
+}
+
+// The report numbers every player's areas in one sweep and keeps them while the pictures are
+// rebuilt: the areas and pictures are those of numbering each player afresh right before his
+// picture is rebuilt.
+TEST(ReportGameLoaded, AreasAndPicturesAsWhenEachPlayerIsNumberedInTurn) {
+    const std::vector<std::string> picture{
+        "2#..##..3#", "##.#..#.##", "..##i..#.#", "#..#.##..4", "#5#....###", "####..#.I1",
+    };
+    for (const int16_t local : {1, 3}) {
+        SCOPED_TRACE("local player " + std::to_string(local));
+        TestWorld expected(picture);
+        BuildFivePlayerWorld(expected, local);
+        // Each picture numbers its player's areas afresh, as if none were kept.
+        expected.game.Period.Computer.HandOvers.BuildPlayerAreaTable = [](Game& game, int16_t p) {
+            game.MapRules.AreasKeptNumbered = 0;
+            NumberMapAreas(game, p);
+            BuildPlayerAreaTable(game, p);
+        };
+        ReportGameLoaded(expected.game);
+
+        TestWorld actual(picture);
+        BuildFivePlayerWorld(actual, local);
+        ReportGameLoaded(actual.game);
+        EXPECT_TRUE(DerivedAreas(actual.game) == DerivedAreas(expected.game));
+        EXPECT_EQ(actual.game.MapRules.AreasKeptNumbered, 0);
+    }
 }
 
 // --- older versions of the side sections, by a test-only writer ---

@@ -1,7 +1,8 @@
 // The region labelling and the area numbering hold to the versions they replaced, which
-// walked the map's own cells with bounds checks: on random maps with cities, bridges,
-// blocking and impassable terrain and partly charted maps, both give the same regions,
-// areas, counts and kinds.
+// walked the map's own cells with bounds checks and numbered the areas by filling each from
+// the first cell a column-order scan meets: on random maps with cities, bridges, blocking
+// and impassable terrain and partly charted maps, and on drawn maps, both give the same
+// regions, areas, counts and kinds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -314,6 +315,126 @@ TEST(RegionsReference, SameRegionsAreasAndCountsOnRandomMaps) {
         EXPECT_EQ(actual.areas, expected.areas);
         EXPECT_EQ(actual.counts, expected.counts);
     }
+}
+
+// Hand-drawn maps where a numbering could go wrong: islands, lakes inside land, land and
+// water touching only at corners, areas along every edge, one-cell areas, and shapes whose
+// arms meet only further on (a U, a comb, a spiral, a staircase going back against the
+// scan), so that the areas' first cells in column order and in row order differ.
+struct AreaCase {
+    const char* name;
+    std::vector<std::string> picture;
+};
+
+const std::vector<AreaCase>& AreaCases() {
+    static const std::vector<AreaCase> cases{
+        {"islands", {"......", ".##...", ".##.#.", "......", "#....#"}},
+        {"lakes inside land", {"#####", "#..##", "#.#.#", "##..#", "#####"}},
+        {"corner touches", {"#.#.", ".#.#", "#.#.", ".#.#"}},
+        {"edges", {"#..#", "....", "#..#", "#..."}},
+        {"one land cell", {"#"}},
+        {"one water cell", {"."}},
+        {"one row", {"#.#..##.#"}},
+        {"one column", {"#", ".", ".", "#", "#", "."}},
+        {"U", {"#...#", "#...#", "#####"}},
+        {"upside-down U", {"#####", "#...#", "#...#"}},
+        {"comb", {"#.#.#.#", "#.#.#.#", "#######"}},
+        {"staircase back west", {"...#", "..#.", ".#..", "#..."}},
+        {"staircase back east", {"#...", ".#..", "..#.", "...#"}},
+        {"spiral", {"#######", "#.....#", "#.###.#", "#.#.#.#", "#.#...#", "#.#####", "#......"}},
+    };
+    return cases;
+}
+
+// Charts that matter to a numbering: everything, a broken pattern, nothing, the same
+// pattern again (shared with another player), half of the map.
+void ChartForEveryPlayer(Game& game) {
+    for (int16_t x = 1; x <= game.Map.Width(); ++x) {
+        for (int16_t y = 1; y <= game.Map.Height(); ++y) {
+            auto& charted = game.Map.At(x, y).Charted;
+            const bool pattern = (x * 3 + y * y) % 4 != 0;
+            charted[1] = -1;
+            charted[2] = pattern ? -1 : 0;
+            charted[3] = 0;
+            charted[4] = pattern ? -1 : 0;
+            charted[5] = x <= game.Map.Width() / 2 ? -1 : 0;
+        }
+    }
+}
+
+template <typename Numbering> Outcome NumberDrawnMap(const AreaCase& c, Numbering numbering) {
+    TestWorld world(c.picture);
+    Game& game = world.game;
+    game.PlayerCount = 5;
+    ChartForEveryPlayer(game);
+    game.PlayerAreas[3].AreaIsLand = {-1, 0}; // a player who charts nothing keeps his kinds
+    LabelMapRegions(game);
+    numbering(game);
+    return Outcome(game);
+}
+
+const std::vector<int16_t> kEveryPlayer{0, 1, 2, 3, 4, 5};
+
+TEST(RegionsReference, SameAreasOnDrawnMapsOnePlayerAtATimeOrAllInOneSweep) {
+    for (const AreaCase& c : AreaCases()) {
+        SCOPED_TRACE(c.name);
+        const Outcome expected = NumberDrawnMap(c, [](Game& game) {
+            for (const int16_t p : kEveryPlayer)
+                reference::NumberMapAreas(game, p);
+        });
+        const Outcome oneByOne = NumberDrawnMap(c, [](Game& game) {
+            for (const int16_t p : kEveryPlayer)
+                NumberMapAreas(game, p);
+        });
+        const Outcome oneSweep =
+            NumberDrawnMap(c, [](Game& game) { NumberMapAreasOfPlayers(game, kEveryPlayer); });
+        EXPECT_TRUE(oneByOne.cells == expected.cells);
+        EXPECT_EQ(oneByOne.areas, expected.areas);
+        EXPECT_EQ(oneByOne.counts, expected.counts);
+        EXPECT_TRUE(oneSweep == expected);
+    }
+}
+
+// On random maps too, one sweep for several players (in any order, some twice, some whose
+// charts are the same) numbers each as the former numbering does, and with SeeAllTerrain
+// set it numbers the true map alone and hands it to every player.
+TEST(RegionsReference, OneSweepForSeveralPlayersOnRandomMaps) {
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        const int side = seed % 6 == 0 ? 99 : 2 + static_cast<int>(seed * 5 % 30);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " side " + std::to_string(side));
+        const auto prepare = [seed](Game& game) {
+            LabelMapRegions(game);
+            if (seed % 3 != 0) return; // player 4 charts what player 2 charts
+            for (int16_t x = 1; x <= game.Map.Width(); ++x)
+                for (int16_t y = 1; y <= game.Map.Height(); ++y)
+                    game.Map.At(x, y).Charted[4] = game.Map.At(x, y).Charted[2];
+        };
+        const Outcome expected = LabelRandomMap(seed, side, [&](Game& game) {
+            prepare(game);
+            for (const int16_t p : {4, 0, 2, 5, 1, 3})
+                reference::NumberMapAreas(game, p);
+        });
+        const Outcome actual = LabelRandomMap(seed, side, [&](Game& game) {
+            prepare(game);
+            NumberMapAreasOfPlayers(game, {4, 0, 2, 4, 5, 7, 1, 3, -1});
+        });
+        EXPECT_TRUE(actual == expected);
+    }
+}
+
+// A player whose areas a caller keeps as numbered is left alone, by either call.
+TEST(RegionsReference, KeptAreasAreLeftAsTheyStand) {
+    TestWorld world({"#.#", "...", "#.#"});
+    Game& game = world.game;
+    game.MapRules.AreasKeptNumbered = 1U << 2;
+    NumberMapAreas(game, 2);
+    NumberMapAreasOfPlayers(game, {1, 2});
+    EXPECT_EQ(game.PlayerAreas[2].AreaCount, 0);
+    EXPECT_EQ(game.Map.At(1, 1).AreaNumber[2], 0);
+    EXPECT_EQ(game.PlayerAreas[1].AreaCount, 5);
+    game.MapRules.AreasKeptNumbered = 0;
+    NumberMapAreas(game, 2);
+    EXPECT_EQ(game.PlayerAreas[2].AreaCount, 5);
 }
 
 } // namespace
