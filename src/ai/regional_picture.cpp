@@ -86,33 +86,39 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
 
     MarkCitiesOnSeveralMasses(game);
 
-    // Foreign sightings: the highest-numbered unit last seen on a cell stands for it.
-    std::vector<int16_t> seenOwner((W + 1) * (H + 1), 0), seenType((W + 1) * (H + 1), 0);
-    for (int16_t u = 1; u <= units.UnitCount; ++u) {
-        if (units.Owner[u] == player || units.UnitType[u] == 0) continue;
-        const CellCoord seen = units.LastSeenAt[u][player];
-        if (seen.x <= 0 || !game.Map.InGrid(seen.x, seen.y)) continue;
-        seenOwner[seen.y * (W + 1) + seen.x] = units.Owner[u];
-        seenType[seen.y * (W + 1) + seen.x] = units.UnitType[u];
-    }
-
-    // Row by row, as the map's cells lie; every cell of an area gives the same true size
-    // and kind, and the counts are sums, so the order changes nothing.
-    for (int16_t y = 1; y <= H; ++y) {
+    // Each area's true size and kind, from its first cell in row order; the sweep ends once
+    // every area has a true size, which no later cell can change.
+    int16_t sized = 0;
+    for (int16_t y = 1; y <= H && sized < n; ++y) {
         for (int16_t x = 1; x <= W; ++x) {
             const MapCell& cell = game.Map.At(x, y);
             const int16_t a = cell.AreaNumber[player];
-            if (a < 1 || a > n) continue;
-            if (t.AreaTrueSize[a] == 0) {
-                t.AreaTrueSize[a] = TrueAreaSize(game, cell.AreaNumber[0]);
-                t.AreaIsLand[a] = cell.Land;
-            }
-            const int16_t type = seenType[y * (W + 1) + x];
-            if (type < 1) continue;
-            const int16_t owner = seenOwner[y * (W + 1) + x];
-            t.UnitsByTypeOwnerArea.Add(a, owner, type);
-            t.UnitsByTypeOwnerArea.Add(a, owner, T + 1);
+            if (a < 1 || a > n || t.AreaTrueSize[a] != 0) continue;
+            t.AreaTrueSize[a] = TrueAreaSize(game, cell.AreaNumber[0]);
+            t.AreaIsLand[a] = cell.Land;
+            if (t.AreaTrueSize[a] != 0) ++sized;
         }
+    }
+
+    // Foreign sightings: the highest-numbered unit last seen on a cell stands for it. The
+    // counts are sums, so the cells may be taken in any order.
+    std::vector<int16_t> seenUnit((W + 1) * (H + 1), 0);
+    std::vector<int> seenCells;
+    for (int16_t u = 1; u <= units.UnitCount; ++u) {
+        if (units.Owner[u] == player || units.UnitType[u] == 0) continue;
+        const CellCoord seen = units.LastSeenAt[u][player];
+        if (seen.x <= 0 || !game.Map.OnMap(seen.x, seen.y)) continue;
+        const int index = seen.y * (W + 1) + seen.x;
+        if (seenUnit[index] == 0) seenCells.push_back(index);
+        seenUnit[index] = u;
+    }
+    for (const int index : seenCells) {
+        const int16_t a = game.Map.At(index % (W + 1), index / (W + 1)).AreaNumber[player];
+        const int16_t seen = seenUnit[index];
+        const int16_t type = units.UnitType[seen];
+        if (a < 1 || a > n || type < 1) continue;
+        t.UnitsByTypeOwnerArea.Add(a, units.Owner[seen], type);
+        t.UnitsByTypeOwnerArea.Add(a, units.Owner[seen], T + 1);
     }
 
     t.KnownCellTotal = t.KnownLandCells = 0;
