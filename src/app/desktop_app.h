@@ -43,6 +43,7 @@ class DesktopApp {
 
   private:
     void WireServices();
+    void WireHandOvers();
     StartupHost MakeStartupHost(DesktopPlaces places);
 
     Program program_;

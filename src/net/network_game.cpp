@@ -123,6 +123,26 @@ void NetworkGame::SaveRemoteGameState() {
     SaveLocalCopy();
 }
 
+void NetworkGame::RefreshConnectionMarks() {
+    client_.lists.Users.clear();
+    client_.QueueServerMessage(
+        kOpAskUserRecords, EncodeUserListRequest({kUsersOfGame, game_.UnitsOnMap.NetworkGameName}),
+        true);
+    if (!client_.WaitForServerReply(client_.Settings().ReconnectInterval, kOpAskUserRecords)) {
+        client_.SayOperationTimedOut();
+        return;
+    }
+    const std::vector<UserRecord>& users = client_.lists.Users;
+    for (int16_t player = 1; player <= game_.PlayerCount; ++player) {
+        const std::string& account = game_.Players[player].GamerHandle;
+        if (game_.Combat.PlayerConnectionState[player] == kStatusInGame) SetPlayerStatus(player, 0);
+        const bool listed = std::any_of(users.begin(), users.end(), [&](const UserRecord& user) {
+            return user.AccountName == account;
+        });
+        if (!account.empty() && listed) SetPlayerStatus(player, kStatusInGame);
+    }
+}
+
 std::filesystem::path NetworkGame::LocalCopy() const {
     return LocalCopyPath(hooks_.MultiPlayerFolder, game_.GameWide.GameName);
 }

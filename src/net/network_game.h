@@ -91,6 +91,10 @@ class NetworkGame {
     // local copy (SaveRemoteGameState).
     void LeaveRemoteGame();
     void SaveRemoteGameState();
+    // At a new period: asks the server for the game's users and marks each player connected
+    // (1) or not (0) by his account; a player in another state stays so. A late reply
+    // changes nothing and says that the request timed out.
+    void RefreshConnectionMarks();
     // Names the game (the host's account) and its number on both the game and the client.
     void SetGameName(std::string_view name, int16_t number);
     void SetRemote(bool remote, bool inProgress);

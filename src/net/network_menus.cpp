@@ -131,6 +131,22 @@ void PeopleList(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
     menus.GameState().services.picklist(PeopleSpec("p:Gamer List", *users), 0, "null");
 }
 
+// The account screens talk to the account service, which needs the connection but no
+// login to the game server; the list closes under the screen.
+bool ConnectedForAccountScreen(MenuSystem& menus, NetworkClient& client) {
+    menus.CloseListBox();
+    return client.Connected() || client.MakeConnection(false) != 0;
+}
+
+void OpenAccountScreen(MenuSystem& menus, NetworkClient& client, AccountDialogKind kind) {
+    if (!ConnectedForAccountScreen(menus, client)) return;
+    if (client.ShowAccountDialog) {
+        client.ShowAccountDialog(kind);
+    } else {
+        menus.NotAvailable();
+    }
+}
+
 void OpenChatMenu(MenuSystem& menus, NetworkClient& client) {
     menus.Say("Chat to\"", 0);
     menus.SetupMenu(ChatMenuItems(client), "CHAT", 0);
@@ -189,9 +205,10 @@ std::vector<std::string> RemoteMenuItems(const NetworkClient& client) {
     if (!client.session.ReplyLabel.empty()) {
         items.push_back("Reply to " + client.session.ReplyLabel + " by Chat Control-Shift-R");
     }
-    for (const char* item : {"Chat...", "People Lists", "Server Connection Check",
-                             "Disconnect from server", "Clean/Refresh Connection",
-                             "connect with different Handle/Account", "Account Information"}) {
+    for (const char* item :
+         {"Chat...", "People Lists", "Server Connection Check", "Disconnect from server",
+          "Clean/Refresh Connection", "connect with different Handle/Account",
+          "Account Information", "Password Change", "Create Account"}) {
         items.push_back(item);
     }
     return items;
@@ -270,10 +287,12 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
         // The account screens are reached without a login: the login dialog is one of them.
         only("REMOTE//AC",
              [c](MenuSystem& m, MenuCall&) {
-                 m.CloseListBox();
-                 if (!c->Connected() && c->MakeConnection(false) == 0) return;
-                 c->RequestAccountInformation();
+                 if (ConnectedForAccountScreen(m, *c)) c->RequestAccountInformation();
              }),
+        only("REMOTE//PA",
+             [c](MenuSystem& m, MenuCall&) { OpenAccountScreen(m, *c, kPasswordChange); }),
+        only("REMOTE//CR",
+             [c](MenuSystem& m, MenuCall&) { OpenAccountScreen(m, *c, kCreateAccount); }),
         only("REMOTE//CO",
              [c](MenuSystem& m, MenuCall&) {
                  if (!ConnectionCheck(m, *c)) return;

@@ -235,6 +235,7 @@ std::function<HookList()> WireNetwork(menus::MenuSystem& menus, Game& game, Serv
     WireQuit(quitHost, client, network);
 
     EndOfPeriodHandOvers& period = game.Period.HandOvers;
+    period.RefreshConnectionMarks = [&network](Game&) { network.RefreshConnectionMarks(); };
     period.SendEndOfTurn = [&network](Game&) { network.SendEndOfTurn(); };
     period.SaveLocalNetworkGame = [&folders](Game& g) {
         SaveLocalNetworkGame(g, LocalCopyPath(folders.MultiPlayerFolder, g.GameWide.GameName));

@@ -37,6 +37,22 @@ class HookList {
         return OptionalBecause(reason);
     }
 
+    // A hand-over whose default, the subsystem's own routine, is the intended wiring:
+    // `reason` says why the program keeps it.
+    template <class Signature>
+    HookList& Default(std::string_view name, const std::function<Signature>& hook,
+                      std::string_view reason) {
+        Add(name, static_cast<bool>(hook));
+        return OptionalBecause(reason);
+    }
+    // A hand-over the program must set: its default (`offline`, the least its contract
+    // asks without a window or a server) still in place counts as empty.
+    template <class R, class... Args>
+    HookList& Replaced(std::string_view name, const std::function<R(Args...)>& hook,
+                       const std::function<R(Args...)>& offline) {
+        return Add(name, static_cast<bool>(hook) && !SameRoutine(hook, offline));
+    }
+
     // Another table's hooks join this list.
     HookList& Include(const HookList& other) {
         empty_.insert(empty_.end(), other.empty_.begin(), other.empty_.end());
@@ -47,6 +63,17 @@ class HookList {
     const std::vector<std::string>& Empty() const { return empty_; }
 
   private:
+    // Two hooks hold the same routine: the same lambda, or the same plain function.
+    template <class R, class... Args>
+    static bool SameRoutine(const std::function<R(Args...)>& a,
+                            const std::function<R(Args...)>& b) {
+        if (!a || !b || a.target_type() != b.target_type()) return false;
+        using Plain = R (*)(Args...);
+        const Plain* first = a.template target<Plain>();
+        const Plain* second = b.template target<Plain>();
+        return first == nullptr || *first == *second;
+    }
+
     HookList& Add(std::string_view name, bool set) {
         if (!set) empty_.push_back(table_ + "." + std::string(name));
         return *this;

@@ -3,6 +3,7 @@
 // map does not bind to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +22,16 @@ constexpr std::string_view kKeySeparator = " or ";
 constexpr std::string_view kVlrKeyDescription = "The VLR key";
 
 using KeyOf = std::pair<int16_t, int16_t>; // key code, modifiers
+
+// Keys the main window keeps for itself while the key map leaves them free, with the
+// manual's line for each.
+struct WindowKey {
+    std::string_view name;
+    std::string_view description;
+};
+constexpr WindowKey kWindowKeys[] = {
+    {"Control-F3", "Message box: UP and DOWN read its lines, F3 or ESCAPE go back"},
+};
 
 std::string DataFile(std::string_view name) {
     std::string text;
@@ -93,6 +104,14 @@ class ManualKeys : public ::testing::Test {
         ASSERT_FALSE(manual.empty()) << "the manual has no key list";
     }
 
+    static const WindowKey* WindowKeyOf(const KeyOf& key) {
+        for (const WindowKey& own : kWindowKeys) {
+            const ParsedKeyName parsed = ParseKeyName(own.name);
+            if (KeyOf{parsed.keyCode, parsed.modifiers} == key) return &own;
+        }
+        return nullptr;
+    }
+
     KeyMapTable keys;
     std::map<KeyOf, std::string> bound; // the first entry of a keystroke decides
     std::vector<ManualKeyLine> manual;
@@ -122,6 +141,10 @@ TEST_F(ManualKeys, TheManualListsNoKeyTheMapDoesNotBindSo) {
                 continue;
             }
             ASSERT_GT(key.first, 0) << "not a key name: '" << line.keys << "'";
+            if (const WindowKey* own = WindowKeyOf(key)) {
+                EXPECT_EQ(line.description, own->description) << line.keys;
+                continue;
+            }
             const auto binding = bound.find(key);
             if (binding == bound.end()) {
                 ADD_FAILURE() << "the manual lists " << line.keys << " (" << line.description
@@ -130,6 +153,23 @@ TEST_F(ManualKeys, TheManualListsNoKeyTheMapDoesNotBindSo) {
             }
             EXPECT_EQ(line.description, binding->second) << "the manual's line for " << line.keys;
         }
+    }
+}
+
+// The window's own keys are in the manual, and the standard map leaves them to the window
+// (a key the map binds goes to its command instead).
+TEST_F(ManualKeys, TheWindowsOwnKeysAreInTheManualAndFreeInTheMap) {
+    for (const WindowKey& own : kWindowKeys) {
+        const ParsedKeyName key = ParseKeyName(own.name);
+        ASSERT_GT(key.keyCode, 0) << own.name;
+        EXPECT_FALSE(bound.contains({key.keyCode, key.modifiers})) << own.name;
+        const bool listed = std::any_of(manual.begin(), manual.end(), [&](const ManualKeyLine& l) {
+            return l.description == own.description &&
+                   std::find(l.keystrokes.begin(), l.keystrokes.end(),
+                             KeyOf{key.keyCode, key.modifiers}) != l.keystrokes.end();
+        });
+        EXPECT_TRUE(listed) << "the manual never lists " << own.name << " (" << own.description
+                            << ")";
     }
 }
 

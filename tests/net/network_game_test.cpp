@@ -7,9 +7,11 @@
 #include "capturing_link.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
+#include "net/frame.h"
 #include "net/game_menu.h"
 #include "net/local_copy.h"
 #include "net/network_game.h"
+#include "net/payloads.h"
 #include "net/server_operations.h"
 #include "support/ascii_map.h"
 #include "support/temp_folder.h"
@@ -255,6 +257,39 @@ TEST_F(NetworkGameTest, AClosedConnectionLeavesTheGameAndKeepsTheLocalCopy) {
     EXPECT_TRUE(world.services.WasSaid("The remote server has closed the connection"));
     EXPECT_TRUE(std::filesystem::exists(LocalCopyPath(folder, "leaving")));
     std::filesystem::remove_all(folder);
+}
+
+// A new period asks the server who of the game is there: a player it lists is connected,
+// one marked connected whom it does not list is not; a player gone stays gone. No answer
+// in time changes nothing and says so.
+TEST_F(NetworkGameTest, ANewPeriodMarksWhoTheServerListsAsConnected) {
+    game.PlayerCount = 4;
+    const char* accounts[] = {"", "hostacct", "quiet", "back", "gone"};
+    const int16_t before[] = {0, 1, 1, 0, 4};
+    for (int16_t p = 1; p <= 4; ++p) {
+        game.Players[p].GamerHandle = accounts[p];
+        network.SetPlayerStatus(p, before[p]);
+    }
+    network.RefreshConnectionMarks();
+    EXPECT_TRUE(world.services.WasSaid(
+        "***A previous operation has timed out.  You may want to try again."));
+    EXPECT_EQ(game.Combat.PlayerConnectionState[2], 1) << "no answer: nothing changes";
+
+    world.services.interrupt = [this] {
+        client.SocketDataArrived(
+            BuildServerFrame(std::string(1, char(kOpAskUserRecords)) +
+                             EncodeUserRecordList({{"hostacct", "Hanna", "", 0, "hostacct", 0, ""},
+                                                   {"back", "Bo", "", 0, "hostacct", 0, ""}})));
+    };
+    network.RefreshConnectionMarks();
+    const auto request = DecodeUserListRequest(link.payloads.back().substr(1));
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->Scope, kUsersOfGame);
+    EXPECT_EQ(request->Filter, "hostacct");
+    const std::vector<int16_t> after(game.Combat.PlayerConnectionState.begin() + 1,
+                                     game.Combat.PlayerConnectionState.begin() + 5);
+    EXPECT_EQ(after, (std::vector<int16_t>{1, 0, 1, 4}));
+    EXPECT_EQ(network.Batch.PlayerStatus[2], 0) << "the batches carry the new marks";
 }
 
 TEST(GameListLine, ServerTextCannotStartAnotherLine) {

@@ -114,10 +114,10 @@ class NetworkMenus : public ::testing::Test {
 // ---------------------------------------------------------------- the item lists
 
 TEST_F(NetworkMenus, RemoteMenuGainsTheReplyItemAfterAChat) {
-    EXPECT_EQ(RemoteMenuItems(client).size(), 8u);
+    EXPECT_EQ(RemoteMenuItems(client).size(), 10u);
     client.session.ReplyLabel = "X";
     const auto items = RemoteMenuItems(client);
-    ASSERT_EQ(items.size(), 9u);
+    ASSERT_EQ(items.size(), 11u);
     EXPECT_EQ(items[1], "Reply to X by Chat Control-Shift-R");
     client.session.GameInProgress = true; // a local game: no "Game..."
     EXPECT_EQ(RemoteMenuItems(client).front(), "Reply to X by Chat Control-Shift-R");
@@ -234,6 +234,21 @@ TEST_F(NetworkMenus, AccountInformationAsksForTheLoginFirst) {
     Choose("Account Information");
     EXPECT_EQ(OperationsSent(), std::vector<int>{kOpAccountUpdate});
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// The password change (whose third button leads on to the recovery) and the new account
+// open their screens at once, logged in or not; the list closes under them.
+TEST_F(NetworkMenus, PasswordChangeAndNewAccountOpenTheirScreens) {
+    std::vector<AccountDialogKind> opened;
+    client.ShowAccountDialog = [&opened](AccountDialogKind kind) { opened.push_back(kind); };
+    client.session.Online = true;
+    for (const char* item : {"Password Change", "Create Account"}) {
+        Open("MENU//MU");
+        Choose(item);
+        EXPECT_FALSE(menus.IsOpen()) << item;
+    }
+    EXPECT_EQ(opened, (std::vector<AccountDialogKind>{kPasswordChange, kCreateAccount}));
+    EXPECT_TRUE(link.payloads.empty()) << "the screens send nothing until their first button";
 }
 
 TEST_F(NetworkMenus, PingAndReplyCarryWhatTheServerNeeds) {
