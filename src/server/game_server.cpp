@@ -41,8 +41,12 @@ constexpr char kTooManyAccounts[] =
     "Too many new accounts were made from your address.  Please try again later.";
 constexpr char kTooManyRecoveries[] =
     "Too many password recovery requests were made.  Please try again later.";
-constexpr char kDescriptionTooLong[] =
-    "The game was not created: its description is longer than 32767 characters.";
+
+// What a refused text is told: "<what> is longer than <limit> characters.<then>".
+std::string LongerThan(std::string_view what, std::size_t limit, std::string_view then = "") {
+    return std::string(what) + " is longer than " + std::to_string(limit) + " characters." +
+           std::string(then);
+}
 
 int64_t UnixSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -75,7 +79,13 @@ bool DescriptionTooLong(std::string_view data) {
     if (reader.Failed()) return false;
     int64_t length = reader.Unsigned(1);
     if (length == kLongTextLength) length = static_cast<uint32_t>(reader.Unsigned(4));
-    return !reader.Failed() && length > kMaxPackedField16;
+    return !reader.Failed() && length > static_cast<int64_t>(kMaxGameDescriptionLength);
+}
+
+// Game operations anyone may send anyone: words between users, and a join request. Every
+// other one (the whole game, a batch of changes, the start, a hand-over) is game data.
+bool IsTalk(uint8_t gameOp) {
+    return gameOp == kSSMessage || gameOp == kSSChat || gameOp == kSSJoinGame;
 }
 
 } // namespace
@@ -189,6 +199,15 @@ std::string GameServer::GameOf(const Client& client) const {
     return HostsGame(client) ? client.Account : std::string();
 }
 
+// Whether game data from `sender` may reach `receiver`: both play one game, or the sender
+// hosts the game the receiver asked to join (a joiner gets the whole game and his own view
+// before the host puts him into it).
+bool GameServer::MayGetGameData(const Client& sender, const Client& receiver) const {
+    const std::string game = GameOf(sender);
+    if (game.empty()) return false;
+    return (game == sender.Account && receiver.JoinRequest == game) || GameOf(receiver) == game;
+}
+
 // ---------------------------------------------------------------- password work
 
 // Runs `work` on a worker thread and `done` on the event loop with its result, unless the
@@ -281,7 +300,16 @@ void GameServer::Payload(ClientId id, std::string_view payload) {
 void GameServer::Login(ClientId id, Client& client, std::string_view data) {
     const std::optional<LoginMessage> login = DecodeLogin(data);
     auto refuse = [&](const char* why) { Reply(id, kOpLogin, Masked(why)); };
-    if (!login || login->AccountName.empty()) return refuse("The login was not understood.");
+    if (!login || login->AccountName.empty() || login->AccountName.size() > kMaxNameLength ||
+        login->Product.size() > kMaxNameLength) {
+        return refuse("The login was not understood.");
+    }
+    // Refused, the client forgets its account and asks for a handle again at the next login.
+    if (login->Handle.size() > kMaxNameLength) {
+        return Reply(
+            id, kOpLogin,
+            Masked(LongerThan("Your handle", kMaxNameLength, "  Please choose a shorter one.")));
+    }
     if (login->Password.empty()) return refuse("This account has no password.");
     const std::optional<GameAccount> known = store_.FindGameAccount(login->AccountName);
     if (known) {
@@ -337,6 +365,10 @@ void GameServer::FinishLogin(ClientId id, Client& client, const LoginMessage& lo
 void GameServer::ForwardGameMessage(ClientId id, Client& client, std::string_view payload) {
     const std::optional<OutgoingGameMessage> message = DecodeOutgoingGameMessage(payload);
     if (!message) return;
+    const auto gameOp = static_cast<uint8_t>(message->Body[0]);
+    const bool talk = IsTalk(gameOp);
+    if (talk && message->Body.size() > kMaxTalkLength)
+        return Refuse(id, LongerThan("Your message was not sent: it", kMaxTalkLength));
     const SharedFrame forwarded =
         FrameOf(ForwardedGameMessage(message->Operation, client.Account, message->Body));
     auto deliver = [&](auto&& wanted) {
@@ -344,20 +376,24 @@ void GameServer::ForwardGameMessage(ClientId id, Client& client, std::string_vie
             if (other != id && receiver.LoggedIn && wanted(receiver)) send_(other, forwarded);
         }
     };
-    switch (message->Operation) {
-    case kOpSendToGame: {
+    if (message->Operation == kOpSendToGame) {
         const std::string& game = message->Target;
         const bool member = client.Account == game || client.Game == game;
         if (!member) return;
         deliver([&game](const Client& c) { return c.Account == game || c.Game == game; });
         return;
     }
-    case kOpSendToGamer:
+    if (message->Operation == kOpSendToGamer) {
         // A join request is the user's consent to be put into that host's game.
-        if (!message->Body.empty() && static_cast<uint8_t>(message->Body[0]) == kSSJoinGame)
-            client.JoinRequest = message->Target;
-        if (Online(message->Target) != nullptr) send_(byAccount_[message->Target], forwarded);
+        if (gameOp == kSSJoinGame) client.JoinRequest = message->Target;
+        const Client* receiver = Online(message->Target);
+        if (receiver == nullptr || (!talk && !MayGetGameData(client, *receiver))) return;
+        send_(byAccount_.at(message->Target), forwarded);
         return;
+    }
+    // What goes to many users beyond one game is words, never game data.
+    if (!talk) return;
+    switch (message->Operation) {
     case kOpSendToAll:
         deliver([](const Client&) { return true; });
         return;
@@ -375,7 +411,7 @@ void GameServer::ForwardGameMessage(ClientId id, Client& client, std::string_vie
     }
 }
 
-void GameServer::UserRecordUpdate(ClientId, Client& client, std::string_view data) {
+void GameServer::UserRecordUpdate(ClientId id, Client& client, std::string_view data) {
     const std::optional<RecordUpdate> update = DecodeRecordUpdate(RecordKind::User, data);
     if (!update) return;
     const std::string key = UpperCase(update->Key);
@@ -399,9 +435,13 @@ void GameServer::UserRecordUpdate(ClientId, Client& client, std::string_view dat
         return;
     }
     if (key == "HANDLE") {
+        if (update->Text.size() > kMaxNameLength)
+            return Refuse(id, LongerThan("Your handle", kMaxNameLength));
         client.Handle = update->Text;
         store_.SetHandle(client.Account, client.Handle);
     } else if (key == "DESCRIPTION") {
+        if (update->Text.size() > kMaxUserDescriptionLength)
+            return Refuse(id, LongerThan("Your description", kMaxUserDescriptionLength));
         client.Description = update->Text;
     } else if (key == "GAMEOWNER") {
         // A user leaves a game, hosts his own, or comes back to one whose host let him in;
@@ -462,19 +502,29 @@ void GameServer::AskUserRecords(ClientId id, Client&, std::string_view data) {
 
 void GameServer::CreateGame(ClientId id, Client& client, std::string_view data) {
     const std::optional<CreateGameMessage> game = DecodeCreateGame(data);
-    if (!game && DescriptionTooLong(data)) return Refuse(id, kDescriptionTooLong);
-    if (!game || game->AccountName != client.Account) return;
+    if (!game && DescriptionTooLong(data)) {
+        return Refuse(
+            id, LongerThan("The game was not created: its description", kMaxGameDescriptionLength));
+    }
+    if (!game || game->AccountName != client.Account || game->Product.size() > kMaxNameLength)
+        return;
     store_.PutGame({client.Account, game->Product, client.Handle, game->Description, game->Status});
+    gameList_.reset();
 }
 
+// The list is built once and shared by everyone who asks until a game changes, so a long
+// list is held once however many ask for it.
 void GameServer::AskGames(ClientId id, Client&, std::string_view data) {
     if (data.size() != 1) return;
-    std::vector<GameRecord> games;
-    for (const StoredGame& game : store_.Games()) {
-        games.push_back(
-            {game.Product, game.Name, game.HostHandle, game.Status, game.Description, ""});
+    if (!gameList_) {
+        std::vector<GameRecord> games;
+        for (const StoredGame& game : store_.Games()) {
+            games.push_back(
+                {game.Product, game.Name, game.HostHandle, game.Status, game.Description, ""});
+        }
+        gameList_ = FrameOf(Op(kOpAskGames) + EncodeGameRecordList(games));
     }
-    Reply(id, kOpAskGames, EncodeGameRecordList(games));
+    send_(id, gameList_);
 }
 
 void GameServer::GameRecordUpdate(ClientId, Client& client, std::string_view data) {
@@ -486,14 +536,17 @@ void GameServer::GameRecordUpdate(ClientId, Client& client, std::string_view dat
     if (key == "STATUS") {
         game->Status = static_cast<uint8_t>(update->Number);
         store_.PutGame(*game);
+        gameList_.reset();
     } else if (key == "DESCRIPTION") {
         game->Description = update->Text;
         store_.PutGame(*game);
+        gameList_.reset();
     } else if (key == "OWNER") {
         // Hosting passes only to a player of this game who is on line.
         Client* heir = Online(update->Text);
         if (heir == nullptr || heir->Game != game->Name) return;
         store_.RenameGame(game->Name, update->Text);
+        gameList_.reset();
         // The players let in stay let in, and the old host becomes one of them.
         std::set<std::string> players = std::move(admitted_[game->Name]);
         admitted_.erase(game->Name);
@@ -511,6 +564,7 @@ void GameServer::GameRecordDelete(ClientId, Client& client, std::string_view dat
     const std::optional<std::vector<std::string>> name = DecodeTexts(data, 1);
     if (!name || name->front() != client.Account) return;
     store_.DeleteGame(client.Account);
+    gameList_.reset();
 }
 
 // Locks belong to the game of the player who asks: a user in no game holds none, and the

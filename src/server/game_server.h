@@ -102,6 +102,7 @@ class GameServer {
     Client* Online(const std::string& account);
     bool HostsGame(const Client& client) const;
     std::string GameOf(const Client& client) const;
+    bool MayGetGameData(const Client& sender, const Client& receiver) const;
 
     void CheckPassword(ClientId id, Client& client, const std::string& account, Work work,
                        Done done);
@@ -143,6 +144,7 @@ class GameServer {
     std::map<LockKey, Lock> locks_;
     // By game: the accounts its host has let in (they may rejoin after a reconnect).
     std::map<std::string, std::set<std::string>> admitted_;
+    SharedFrame gameList_; // the list of games as last sent; empty once a game changed
     uint64_t mails_ = 0;
     AttemptLimiter failedPasswords_;  // by account and by address
     AttemptLimiter newAccounts_;      // by address

@@ -5,7 +5,28 @@
 
 #include <cstddef>
 
+#include "gamestate/compiled_rule_set.h"
+#include "gamestate/packed_string.h"
+
 namespace vellumar::server {
+
+// Bytes: the longest payload taken once logged in. The longest any game sends is the whole
+// game a joining player gets: its rule set (the game loads none over 4 MiB), its general
+// data (a few names and texts, each at most 32 KiB, about 0.7 MiB at the very most) and a
+// 99 x 99 map with its 10,000 unit slots (under 150 KiB); a period's batch of every unit
+// is smaller still. One MiB above the rule set holds it.
+constexpr std::size_t kMaxPayloadAfterLogin = kMaxRuleSetFileBytes + 1024 * 1024;
+
+// Characters: the longest texts the server keeps for a user or a game, so that a list of
+// users or games stays bounded. Account names (the game makes them 16 long), handles,
+// product tags and game names are names; a user's description is a line; a game's
+// description may be as long as any text the payloads carry. A chat, a message or a join
+// request, which anyone may send anyone, is no longer than the 32760 bytes every receiver
+// handles.
+constexpr std::size_t kMaxNameLength = 64;
+constexpr std::size_t kMaxUserDescriptionLength = 256;
+constexpr std::size_t kMaxGameDescriptionLength = kMaxPackedField16;
+constexpr std::size_t kMaxTalkLength = 32760;
 
 struct ServerLimits {
     // Connections in all and from one address; beyond them a new connection is closed at once.

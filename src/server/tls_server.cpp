@@ -150,7 +150,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         }
         if (closed_) return;
         if (frames_.Error() != FrameError::None) {
-            if (!wide_) Log(id_, "a broken or too long frame before the login, closed");
+            Log(id_, FrameFault());
             return Close();
         }
         if (!Budget(frames_.Pending())) {
@@ -161,11 +161,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     // Before a login only short frames are taken; once logged in, with no frame begun,
-    // the connection takes frames of any size the protocol allows.
+    // the connection takes frames as long as a game needs.
     void WidenAfterLogin() {
         if (wide_ || frames_.Pending() > 0 || !server_.game_.LoggedIn(id_)) return;
-        frames_ = FrameReader();
+        frames_ = FrameReader(static_cast<uint32_t>(kMaxPayloadAfterLogin));
         wide_ = true;
+    }
+
+    // Why the frame reader gave up, for the log.
+    std::string FrameFault() const {
+        if (frames_.Error() == FrameError::NoMarker) return "a frame without its marker, closed";
+        const std::size_t longest =
+            wide_ ? kMaxPayloadAfterLogin : server_.limits_.PayloadBeforeLogin;
+        return "a frame longer than " + std::to_string(longest) + " bytes" +
+               (wide_ ? "" : " before the login") + ", closed";
     }
 
     // Accounts this connection's unfinished frame in the server's receive budget; false
@@ -289,15 +298,17 @@ void TlsServer::Resume(ClientId client, bool keep) {
     }
 }
 
+// The connection is forgotten before the game hears of it, so that a failure there (the
+// database, say) cannot leave it counted against its address for ever.
 void TlsServer::Closed(ClientId client) {
     const auto found = connections_.find(client);
     if (found == connections_.end()) return;
-    game_.Disconnected(client);
     if (const auto count = perAddress_.find(found->second->Address());
         count != perAddress_.end() && --count->second == 0) {
         perAddress_.erase(count);
     }
     connections_.erase(found);
+    game_.Disconnected(client);
 }
 
 void TlsServer::Stop() {

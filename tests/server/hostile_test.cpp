@@ -3,6 +3,7 @@
 // fall silent, the descriptor limit, and users who reach into games that are not theirs.
 // Every wait has a time limit; the server's own time limits are shortened by its options.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,11 +18,13 @@
 
 #include "net/server_process.h"
 #include "raw_client.h"
+#include "server/server_limits.h"
 
 namespace vellumar::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace vellumar::server;
 
 // True once `condition` holds, false when `seconds` passed first.
 bool Eventually(const std::function<bool()>& condition, double seconds) {
@@ -205,8 +208,9 @@ TEST(ServerHostile, ClientsThatNeverReadCostBoundedMemory) {
     ASSERT_TRUE(pinger);
     const std::size_t before = ResidentBytes(pid);
 
-    constexpr int kMessages = 96;
-    const std::string line(256 * 1024, 'x');
+    // 24 MiB in chats as long as a chat may be.
+    constexpr int kMessages = 768;
+    const std::string line(32 * 1024 - 64, 'x');
     const std::string broadcast =
         BuildServerFrame(BuildGameMessage(kOpSendToAll, kSSChat, "", "Sender", 0, line));
     const std::string ping = BuildServerFrame(OpByte(kOpPing));
@@ -215,7 +219,7 @@ TEST(ServerHostile, ClientsThatNeverReadCostBoundedMemory) {
         pings += ping;
     for (int i = 0; i < kMessages; ++i) {
         ASSERT_TRUE(sender->SendBytes(broadcast));
-        pinger->SendBytes(pings);
+        if (i % 8 == 0) pinger->SendBytes(pings);
     }
     // The sender still has the server's ear once the broadcasts are through.
     ASSERT_TRUE(sender->Send(OpByte(kOpPing)));
@@ -350,12 +354,18 @@ struct TwoGames : Hostile {
     }
     // The game the server has for the account.
     std::optional<std::string> GameOf(const std::string& account) {
-        host->Send(OpByte(kOpAskUserRecords) + EncodeUserListRequest({kUserByAccount, account}));
-        const auto reply = host->ReceiveOp(kOpAskUserRecords);
+        const auto record = RecordOf(*host, account);
+        if (!record) return std::nullopt;
+        return record->Game;
+    }
+    // The record the server has for the account, as `asker` hears it.
+    static std::optional<UserRecord> RecordOf(RawClient& asker, const std::string& account) {
+        asker.Send(OpByte(kOpAskUserRecords) + EncodeUserListRequest({kUserByAccount, account}));
+        const auto reply = asker.ReceiveOp(kOpAskUserRecords);
         if (!reply) return std::nullopt;
         const auto users = DecodeUserRecordList(reply->substr(1));
         if (!users || users->size() != 1) return std::nullopt;
-        return users->front().Game;
+        return users->front();
     }
     std::unique_ptr<RawClient> host, player, stranger;
     bool ok = false;
@@ -399,6 +409,199 @@ TEST(ServerHostile, NonMembersCannotLockOrMovePlayers) {
             return LockRefused(player) == false;
         },
         10));
+}
+
+// Game data to one user, from a host or a player: the operation, the sender's number.
+std::string GameDataTo(const std::string& account, uint8_t gameOp, std::string data = "data") {
+    return BuildGameMessage(kOpSendToGamer, gameOp, account, "", 4242, data);
+}
+
+// The game messages `receiver` gets up to and including the next chat: the game operations
+// in arrival order.
+std::vector<uint8_t> GameOperationsUpToAChat(RawClient& receiver) {
+    std::vector<uint8_t> seen;
+    while (const auto payload = receiver.Receive()) {
+        const auto op = static_cast<uint8_t>((*payload)[0]);
+        if (!IsGameMessageOperation(op)) continue;
+        const auto message = DecodeIncomingGameMessage(*payload);
+        if (!message) continue;
+        seen.push_back(message->GameOperation);
+        if (message->GameOperation == kSSChat) break;
+    }
+    return seen;
+}
+
+TEST(ServerHostile, GameDataGoesOnlyBetweenMembersOfOneGame) {
+    TwoGames games;
+    ASSERT_TRUE(games.ok);
+    RawClient& host = *games.host;
+    RawClient& player = *games.player;
+    RawClient& stranger = *games.stranger;
+
+    // A newcomer asks to join: the host's whole game, his own view and the completion reach
+    // him before the host puts him into the game.
+    auto newcomer = games.Client();
+    ASSERT_TRUE(newcomer && newcomer->LogIn("newcomer", "Newcomer"));
+    ASSERT_TRUE(newcomer->Send(
+        BuildGameMessage(kOpSendToGamer, kSSJoinGame, "host", "", 0, Masked("Newcomer"))));
+    ASSERT_TRUE(host.ReceiveOp(kOpSendToGamer));
+    for (uint8_t gameOp : {kSSFormat1, kSSGameMessaging, kSSFormat2})
+        ASSERT_TRUE(host.Send(GameDataTo("newcomer", gameOp)));
+    ASSERT_TRUE(host.Send(ChatTo("newcomer", "welcome")));
+    EXPECT_EQ(GameOperationsUpToAChat(*newcomer),
+              (std::vector<uint8_t>{kSSFormat1, kSSGameMessaging, kSSFormat2, kSSChat}));
+
+    // A stranger's game data reaches no player, to one user or to all, nor once he hosts a
+    // game of his own; his words still do.
+    for (uint8_t gameOp : {kSSFormat1, kSSFormat2, kSSTransferControl, kSSGameMessaging})
+        ASSERT_TRUE(stranger.Send(GameDataTo("player", gameOp)));
+    ASSERT_TRUE(stranger.Send(BuildGameMessage(kOpSendToAll, kSSFormat1, "", "", 4242, "data")));
+    TwoGames::CreateGame(stranger, "stranger");
+    ASSERT_TRUE(stranger.Send(GameDataTo("player", kSSFormat1)));
+    ASSERT_TRUE(stranger.Send(ChatTo("player", "hello")));
+    EXPECT_EQ(GameOperationsUpToAChat(player), std::vector<uint8_t>{kSSChat});
+    EXPECT_EQ(games.GameOf("player"), "host");
+
+    // Within the game, game data flows both ways.
+    ASSERT_TRUE(player.Send(GameDataTo("host", kSSGameMessaging)));
+    ASSERT_TRUE(player.Send(ChatTo("host", "done")));
+    EXPECT_EQ(GameOperationsUpToAChat(host), (std::vector<uint8_t>{kSSGameMessaging, kSSChat}));
+    ASSERT_TRUE(host.Send(GameDataTo("player", kSSFormat1)));
+    ASSERT_TRUE(host.Send(ChatTo("player", "again")));
+    EXPECT_EQ(GameOperationsUpToAChat(player), (std::vector<uint8_t>{kSSFormat1, kSSChat}));
+}
+
+TEST(ServerHostile, FramesAfterTheLoginAreAsLongAsAWholeGameAtMost) {
+    TwoGames games;
+    ASSERT_TRUE(games.ok);
+    // The whole game of the largest map and rule set goes through.
+    const std::string whole(kMaxPayloadAfterLogin - 64, 'g');
+    ASSERT_TRUE(games.host->Send(GameDataTo("player", kSSFormat1, whole)));
+    games.player->SetTimeout(30000);
+    const auto payload = games.player->ReceiveOp(kOpSendToGamer);
+    ASSERT_TRUE(payload);
+    const auto message = DecodeIncomingGameMessage(*payload);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Data.size(), whole.size());
+
+    // One byte more is refused at the header, and the sender is closed.
+    const std::string header =
+        std::string(kFrameMarker) + PackUnsigned(kMaxPayloadAfterLogin + 1, 4);
+    ASSERT_TRUE(games.stranger->SendBytes(header));
+    EXPECT_TRUE(games.stranger->WaitClosed(10000));
+    ASSERT_TRUE(games.host->Send(OpByte(kOpPing)));
+    EXPECT_TRUE(games.host->ReceiveOp(kOpPing));
+}
+
+TEST(ServerHostile, OverlongNamesDescriptionsAndChatsAreRefusedWithAReason) {
+    Hostile setup;
+    auto talker = setup.Client();
+    auto listener = setup.Client();
+    ASSERT_TRUE(talker && talker->LogIn("talker", "Talker"));
+    ASSERT_TRUE(listener && listener->LogIn("listener", "Listener"));
+    const std::string name(kMaxNameLength + 1, 'n');
+    const LoginMessage longAccount{name, "Handle", "secret", "VLR", false, 0, 0, 0};
+    const LoginMessage longHandle{"other", name, "secret", "VLR", false, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::string payload;
+        uint8_t replyOp;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"account name", OpByte(kOpLogin) + EncodeLogin(longAccount), kOpLogin,
+         "The login was not understood."},
+        {"handle at login", OpByte(kOpLogin) + EncodeLogin(longHandle), kOpLogin,
+         "Your handle is longer than 64 characters."},
+        {"handle", TwoGames::UserUpdate("talker", "HANDLE", name), kOpMessageBox,
+         "Your handle is longer than 64 characters."},
+        {"description",
+         TwoGames::UserUpdate("talker", "DESCRIPTION",
+                              std::string(kMaxUserDescriptionLength + 1, 'd')),
+         kOpMessageBox, "Your description is longer than 256 characters."},
+        {"chat", ChatTo("listener", std::string(kMaxTalkLength, 'c')), kOpMessageBox,
+         "Your message was not sent: it is longer than 32760 characters."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(talker->Send(c.payload)) << c.what;
+        const auto reply = talker->ReceiveOp(c.replyOp);
+        ASSERT_TRUE(reply) << c.what;
+        const auto text = DecodeTexts(reply->substr(1), 1);
+        ASSERT_TRUE(text) << c.what;
+        EXPECT_EQ(text->front().rfind(c.says, 0), 0u) << c.what << ": " << text->front();
+    }
+    // Nothing of it was kept or passed on; a name at the limit is.
+    const std::string longest(kMaxNameLength, 'h');
+    ASSERT_TRUE(talker->Send(TwoGames::UserUpdate("talker", "HANDLE", longest)));
+    ASSERT_TRUE(talker->Send(ChatTo("listener", "short")));
+    EXPECT_EQ(GameOperationsUpToAChat(*listener), std::vector<uint8_t>{kSSChat});
+    const auto record = TwoGames::RecordOf(*listener, "talker");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Handle, longest);
+    EXPECT_EQ(record->Description, "");
+    EXPECT_FALSE(TwoGames::RecordOf(*listener, "other"));
+}
+
+TEST(ServerHostile, AFailingHandlerClosesOnlyItsConnection) {
+    Hostile setup({"--connections-per-address", "2"});
+    auto host = setup.Client();
+    auto watcher = setup.Client();
+    ASSERT_TRUE(host && host->LogIn("host", "Host"));
+    ASSERT_TRUE(watcher && watcher->LogIn("watcher", "Watcher"));
+
+    // The games' table goes missing under the running server: storing a game then fails.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((setup.server.Data() / "vellumar.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    const int dropped = sqlite3_exec(db, "DROP TABLE games", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(dropped, SQLITE_OK);
+
+    // The first request finds the database changed; the next one cannot be prepared.
+    TwoGames::CreateGame(*host, "host");
+    TwoGames::CreateGame(*host, "host");
+    EXPECT_TRUE(host->WaitClosed(10000));
+    ASSERT_TRUE(watcher->Send(OpByte(kOpPing)));
+    EXPECT_TRUE(watcher->ReceiveOp(kOpPing));
+    // The failed connection no longer counts against its address.
+    std::unique_ptr<RawClient> next;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            next = setup.Client();
+            return next != nullptr;
+        },
+        10));
+    EXPECT_TRUE(next->LogIn("next", "Next"));
+    EXPECT_TRUE(setup.server.Running());
+}
+
+// The games the server lists to `asker`.
+std::optional<std::vector<GameRecord>> GamesListed(RawClient& asker) {
+    asker.Send(OpByte(kOpAskGames) + PackUnsigned(3, 1));
+    const auto reply = asker.ReceiveOp(kOpAskGames);
+    if (!reply) return std::nullopt;
+    return DecodeGameRecordList(reply->substr(1));
+}
+
+TEST(ServerHostile, TheSharedGameListFollowsEveryChange) {
+    Hostile setup;
+    auto host = setup.Client();
+    ASSERT_TRUE(host && host->LogIn("host", "Host"));
+    auto update = [&](const char* key, const std::string& text, uint32_t number) {
+        return OpByte(kOpGameRecordUpdate) +
+               EncodeRecordUpdate(RecordKind::Game, {"host", key, text, number}).value_or("");
+    };
+    using Games = std::vector<GameRecord>;
+    EXPECT_EQ(GamesListed(*host), Games{});
+    TwoGames::CreateGame(*host, "host", "Islands");
+    EXPECT_EQ(GamesListed(*host),
+              (Games{{"VLR", "host", "Host", kGameWaitingForPlayers, "Islands", ""}}));
+    host->Send(update("STATUS", "", kGameInProgress));
+    host->Send(update("DESCRIPTION", "Islands at dawn", 0));
+    EXPECT_EQ(GamesListed(*host),
+              (Games{{"VLR", "host", "Host", kGameInProgress, "Islands at dawn", ""}}));
+    host->Send(OpByte(kOpGameRecordDelete) + Masked("host"));
+    EXPECT_EQ(GamesListed(*host), Games{});
 }
 
 TEST(ServerHostile, HostHearsWhyAGameWasRefused) {
