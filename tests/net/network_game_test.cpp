@@ -123,6 +123,31 @@ TEST_F(NetworkGameTest, TheWholeGameIsTakenOnlyFromTheGameAskedToJoin) {
     EXPECT_EQ(other.game.Combat.NetworkGameNumber, 77);
 }
 
+TEST_F(NetworkGameTest, GameDataFromOutsideTheGameChangesNothing) {
+    NetworkGame joined(client, game);
+    game.LocalPlayer = 2;
+    game.Players[2].GamerHandle = "joiner";
+    TestWorld other{{"#i."}};
+    NetworkClient otherClient{other.services, link, NetworkSettings{}};
+    const PackedString otherGame = NetworkGame(otherClient, other.game).EncodeGameFormat();
+    const PackedString newSide =
+        PackInteger(0, 2) + PackInteger(0, 1) + Masked("NEW") + PackInteger(1, 1);
+    const int16_t owner = game.Units.Owner[1];
+    const PackedString takeUnit =
+        PackInteger(kUnitOwnerItem, 1) + PackInteger(owner == 1 ? 2 : 1, 1) + PackInteger(1, 2);
+    const PackedString map = PackMoveString(game);
+    for (const auto& [gameOp, data] : {std::pair{kSSFormat1, otherGame},
+                                       {kSSFormat2, newSide},
+                                       {kSSTransferControl, PackedString{}},
+                                       {kSSGameMessaging, takeUnit}}) {
+        joined.OnGameOperation(Message("stranger", gameOp, 77, data));
+        EXPECT_EQ(PackMoveString(game), map) << int(gameOp);
+        EXPECT_EQ(game.Units.Owner[1], owner) << int(gameOp);
+        EXPECT_EQ(game.LocalPlayer, 2) << int(gameOp);
+        EXPECT_EQ(game.UnitsOnMap.NetworkGameName, "hostacct") << int(gameOp);
+    }
+}
+
 TEST_F(NetworkGameTest, AJoinRequestIsPendingForThirtySecondsPastMidnight) {
     world.services.midnightOffset = 86400 - 10; // ten seconds before midnight
     network.SendJoinRequest("otherhost", "Hanna");
