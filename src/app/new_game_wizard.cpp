@@ -442,6 +442,14 @@ bool NameSavedGame(MenuSystem& menus, NewGameWizard& wizard) {
 
 // ---- the start ---------------------------------------------------------------------------
 
+// Handing a city over leaves it with the hits of a captured one, which nothing in the
+// standard rules repairs; the cities a new game starts with are whole.
+void MakeCitiesWhole(Game& game) {
+    UnitTable& units = game.Units;
+    for (int16_t c = 1; c <= units.CityCount && c <= units.UnitCount; ++c)
+        if (units.UnitType[c] > 0) units.Hits[c] = game.TypeOf(c).Hits;
+}
+
 void StartPlaying(MenuSystem& menus, Game& game) {
     UnitTable& units = game.Units;
     for (int16_t u = 1; u <= units.UnitCount; ++u)
@@ -515,10 +523,9 @@ void BuildAndStart(MenuSystem& menus, NewGameWizard& wizard) {
     // The sides have their names before the player hears his city's surroundings.
     if (!remote) NameLocalSides(game);
     HandOverStartingCities(game, wizard.Setup, mapFromFile);
-    if (remote)
-        CreateServerGame(menus, game, wizard);
-    else
-        BalanceStartingCities(game);
+    if (!remote) BalanceStartingCities(game);
+    MakeCitiesWhole(game);
+    if (remote) CreateServerGame(menus, game, wizard);
     if (!NameSavedGame(menus, wizard)) return ToMainMenu(menus, 0);
     if (remote) SetNetworkPlacementZones(game);
     StartPlaying(menus, game);

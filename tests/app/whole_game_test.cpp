@@ -15,6 +15,7 @@
 #include "app/turn_clock.h"
 #include "input/visual_map.h"
 #include "menus/menu_list_widget.h"
+#include "reports/unit_reports.h"
 #include "startup_host_fixture.h"
 #include "support/qt_app.h"
 #include "support/qt_wait.h"
@@ -144,6 +145,15 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         savedGame = run.game.GameWide.GameName;
         EXPECT_EQ(savedGame.find(" land Practise Skill 2 "), 10u) << savedGame;
 
+        // The cities handed over at the start are whole: the player's own reports no hits.
+        for (int16_t c = 1; c <= run.game.Units.CityCount; ++c)
+            if (run.game.Units.Owner[c] != 0)
+                EXPECT_EQ(run.game.Units.Hits[c], run.game.TypeOf(c).Hits) << "city " << c;
+        const std::string cityReport =
+            UnitPlacementAndMovesText(run.game, run.game.Players[1].StartingCity);
+        EXPECT_NE(cityReport.find("Will produce a Infantry"), std::string::npos) << cityReport;
+        EXPECT_EQ(cityReport.find("Hits remaining"), std::string::npos) << cityReport;
+
         // Periods pass until the first infantry stands in the player's city and the
         // computer's units have left theirs.
         std::vector<int16_t> own;
@@ -166,8 +176,13 @@ TEST_F(WholeGameTest, FromTheMainMenuToAGameAndBackFromItsSavedFile) {
         EXPECT_TRUE(run.window.Map().toPlainText().contains(QChar('\n')));
         run.game.Options.DisplayMode = 0;
 
-        // The new unit has the cursor; it moves one cell by key.
+        // The new unit is at full strength, idle, with its move.
         const int16_t unit = own.front();
+        const std::string unitReport = UnitPlacementAndMovesText(run.game, unit);
+        EXPECT_NE(unitReport.find(". Idle. 1 moves remaining."), std::string::npos) << unitReport;
+        EXPECT_EQ(unitReport.find("Hits remaining"), std::string::npos) << unitReport;
+
+        // The new unit has the cursor; it moves one cell by key.
         const CellCoord from = run.game.Units.Position[unit];
         ASSERT_EQ(run.game.MapCursor, from);
         EXPECT_TRUE(MoveByKey(run, unit));

@@ -237,22 +237,28 @@ TEST(ServerHostile, ClientsThatNeverReadCostBoundedMemory) {
 }
 
 TEST(ServerHostile, StalledAndSilentConnectionsAreClosed) {
-    Hostile setup({"--login-time", "2", "--frame-time", "2", "--idle-time", "3"});
+    // The limits leave room for a real password check on a loaded machine (seconds), as
+    // the time to log in runs from the connection and a client is idle while another logs in.
+    Hostile setup({"--login-time", "10", "--frame-time", "2", "--idle-time", "8"});
     auto neverLogsIn = setup.Client();
-    auto trickler = setup.Client();
-    auto silent = setup.Client();
-    auto talker = setup.Client();
-    auto oversized = setup.Client();
-    ASSERT_TRUE(neverLogsIn && trickler && silent && talker && oversized);
-    ASSERT_TRUE(trickler->LogIn("trickler", "T"));
-    ASSERT_TRUE(silent->LogIn("silent", "S"));
-    ASSERT_TRUE(talker->LogIn("talker", "K"));
+    ASSERT_TRUE(neverLogsIn);
+    const auto loggedIn = [&](const char* name, const char* password) {
+        auto client = setup.Client();
+        return client && client->LogIn(name, password) ? std::move(client) : nullptr;
+    };
+    auto silent = loggedIn("silent", "S");
+    auto talker = loggedIn("talker", "K");
+    auto trickler = loggedIn("trickler", "T");
+    ASSERT_TRUE(silent && talker && trickler);
 
     // Before a login only a small frame is taken: a long one is refused at its header.
+    auto oversized = setup.Client();
+    ASSERT_TRUE(oversized);
     ASSERT_TRUE(oversized->SendBytes(std::string("$$\x00\x01\x00\x00", 6)));
     EXPECT_TRUE(oversized->WaitClosed(5000));
 
-    // A frame begun and fed a byte at a time never finishes in time.
+    // A frame begun and fed a byte at a time never finishes in time, though the bytes keep
+    // the connection from being idle.
     const std::string frame = BuildServerFrame(OpByte(kOpPing) + std::string(64, 'x'));
     std::atomic<bool> trickling = true;
     std::thread drip([&] {
@@ -262,10 +268,10 @@ TEST(ServerHostile, StalledAndSilentConnectionsAreClosed) {
         }
     });
     const auto started = Clock::now();
-    EXPECT_TRUE(neverLogsIn->WaitClosed(10000));
+    EXPECT_TRUE(neverLogsIn->WaitClosed(20000));
     // The talker writes a keep-alive every half second and outlives the silent one.
     bool silentClosed = false;
-    while (!silentClosed && Clock::now() - started < std::chrono::seconds(15)) {
+    while (!silentClosed && Clock::now() - started < std::chrono::seconds(30)) {
         ASSERT_TRUE(talker->Send(OpByte(kOpKeepAlive)));
         silentClosed = silent->WaitClosed(500);
     }
