@@ -106,6 +106,7 @@ void DesktopProgram::WireMenus() {
     menus::AddStandardMenus(*menus_);
     list_->SetEngine(menus_.get());
     program_.Keyboard.Hooks.MenuRoutine = [this](std::string_view id, int16_t depth) {
+        if (gameActive_) menuOpenedDuringStart_ = true;
         menus_->OpenRootMenu(id, depth);
     };
     program_.Keyboard.Hooks.Quit = [this] { quit(game_, quitHost_); };
@@ -215,6 +216,7 @@ void DesktopProgram::PlayIntroAndTheme() {
 // the main menu.
 bool DesktopProgram::Start(const std::vector<std::string>& arguments) {
     gameActive_ = true;
+    menuOpenedDuringStart_ = false;
     progress_ = kProgressWindows;
     window_.show();
     progress_ = kProgressStartValues;
@@ -243,6 +245,7 @@ bool DesktopProgram::Start(const std::vector<std::string>& arguments) {
     gameActive_ = false;
     turnTimer_.start(kTurnClockIntervalMs);
     fastTimer_.start(kFastTickStartMs);
+    if (menuOpenedDuringStart_) return true;
     program_.Menus.MenuDepth = 1;
     menus_->OpenRootMenu(kMainMenu, 1);
     return true;

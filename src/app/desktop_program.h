@@ -123,6 +123,9 @@ class DesktopProgram : public QObject {
     FastTickState fastTick_;
     std::function<HookList()> networkHooks_;
     bool gameActive_ = false;
+    // A key pressed while start-up plays the intro and fades the theme in opens the main
+    // menu at once; start-up then leaves the menu where the player has taken it.
+    bool menuOpenedDuringStart_ = false;
     int16_t progress_ = 0;
 };
 

@@ -7,9 +7,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/desktop_program.h"
 #include "app/main_window.h"
@@ -103,6 +105,36 @@ TEST_F(StartupTest, FirstRunReachesTheMainMenuAndQuitsThroughTheQuestion) {
         QTest::keyClick(&list, Qt::Key_Down);
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_TRUE(ended);
+}
+
+// The intro and the theme's fade leave the player in silence after the first-run
+// questions. A key pressed then opens the main menu at once, the next walks it, and the end
+// of start-up leaves the menu where the player has taken it.
+TEST_F(StartupTest, KeysPressedWhileTheThemeFadesInOpenAndWalkTheMainMenu) {
+    AnswerFirstRun();
+    window.SetGame(&game);
+    QListWidget* list = nullptr;
+    std::vector<std::function<void()>> keys = {
+        [this] { QTest::keyClick(&window, Qt::Key_Down); },
+        [&list] { QTest::keyClick(list, Qt::Key_Down); },
+    };
+    // Each step of the fade lets the next key in.
+    host.SetVolume = [&](SoundId, int) {
+        if (keys.empty() || services.interrupt) return;
+        services.interrupt = keys.front();
+        keys.erase(keys.begin());
+    };
+    DesktopProgram desktop(program, window, services, game, host);
+    list = &desktop.MenuList();
+    ASSERT_TRUE(desktop.Start({"vellumar"}));
+
+    ASSERT_TRUE(keys.empty()) << "the fade let no key through";
+    EXPECT_EQ(std::count_if(services.spoken.begin(), services.spoken.end(),
+                            [](const test::SpokenText& s) { return s.text == "Main Menu"; }),
+              1);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("HELP"));
 }
 
 TEST_F(StartupTest, StoredFolderAsksNothingAndInitForgetsIt) {
