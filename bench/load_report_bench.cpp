@@ -8,9 +8,12 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
+#include "ai/regional_picture.h"
 #include "crowded_world.h"
 #include "gamestate/game_files.h"
+#include "world/regions.h"
 
 namespace vellumar {
 namespace {
@@ -62,6 +65,44 @@ void BM_ReportGameLoadedAgainstOnePass(benchmark::State& state) {
     state.counters["players"] = game.PlayerCount;
 }
 BENCHMARK(BM_ReportGameLoadedAgainstOnePass)
+    ->ArgNames({"units", "own_charts"})
+    ->ArgsProduct({{2000, 9000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The report's map work alone, as the report does it: every player's areas numbered in one
+// sweep and kept while the five players' pictures are rebuilt, then the regions labelled.
+void ReportMapWork(Game& game) {
+    std::vector<int16_t> players{0};
+    for (int16_t p = 1; p <= game.PlayerCount; ++p)
+        players.push_back(p);
+    NumberMapAreasOfPlayers(game, players);
+    game.MapRules.AreasKeptNumbered = (1U << (game.PlayerCount + 1)) - 1;
+    for (int16_t p = 1; p <= game.PlayerCount; ++p)
+        BuildPlayerAreaTable(game, p);
+    game.MapRules.AreasKeptNumbered = 0;
+    LabelMapRegions(game);
+}
+
+void BM_LoadReportMapWorkAgainstOnePass(benchmark::State& state) {
+    auto world = bench::CrowdedWorld(static_cast<int>(state.range(0)));
+    Game& game = world->game;
+    if (state.range(1) != 0) ChartDifferentParts(game);
+    double work = 0, pass = 0;
+    for (auto _ : state) {
+        const double t0 = CpuMicroseconds();
+        ReportMapWork(game);
+        const double t1 = CpuMicroseconds();
+        OnePass(game);
+        const double t2 = CpuMicroseconds();
+        work += t1 - t0;
+        pass += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["map_work_us"] = work / n;
+    state.counters["one_pass_us"] = pass / n;
+    state.counters["passes"] = work / pass;
+}
+BENCHMARK(BM_LoadReportMapWorkAgainstOnePass)
     ->ArgNames({"units", "own_charts"})
     ->ArgsProduct({{2000, 9000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);

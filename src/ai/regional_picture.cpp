@@ -1,5 +1,7 @@
 #include "ai/regional_picture.h"
 
+#include <vector>
+
 #include "world/regions.h"
 
 namespace vellumar {
@@ -29,21 +31,40 @@ void MarkCitiesOnSeveralMasses(Game& game) {
     }
 }
 
+// Per land mass (the true map's areas, never negative), whether a free city stands on it and
+// whether another player's city does: found once for all the player's cities.
+class CitiesOnMasses {
+  public:
+    CitiesOnMasses(const Game& game, int16_t player) {
+        const UnitTable& u = game.Units;
+        for (int16_t i = 1; i <= u.CityCount; ++i) {
+            const int16_t area = AreaOf(game, u.Position[i], 0);
+            if (u.Owner[i] == player || area < 0) continue;
+            const auto mass = static_cast<size_t>(area);
+            if (mass >= free_.size()) {
+                free_.resize(mass + 1, false);
+                other_.resize(mass + 1, false);
+            }
+            (u.Owner[i] == 0 ? free_ : other_)[mass] = true;
+        }
+    }
+    bool FreeOnly(int16_t mass) const {
+        const auto at = static_cast<size_t>(mass);
+        return mass >= 0 && at < free_.size() && free_[at] && !other_[at];
+    }
+
+  private:
+    std::vector<bool> free_;
+    std::vector<bool> other_;
+};
+
 // Cities of the player start at 100 when their land mass offers a free city and no other
 // player's; defenders, long production, a large sea, crowding and a sparse map adjust it.
-int16_t ValueOfCity(const Game& game, const ComputerAreaTable& t, int16_t player, int16_t c) {
+int16_t ValueOfCity(const Game& game, const ComputerAreaTable& t, const CitiesOnMasses& masses,
+                    int16_t player, int16_t c) {
     const UnitTable& u = game.Units;
     if (u.Owner[c] != player) return 100;
-    const int16_t mass = AreaOf(game, u.Position[c], 0);
-    bool freeSeen = false, otherSeen = false;
-    for (int16_t i = 1; i <= u.CityCount && !otherSeen; ++i) {
-        if (u.Owner[i] == player || AreaOf(game, u.Position[i], 0) != mass) continue;
-        if (u.Owner[i] == 0)
-            freeSeen = true;
-        else
-            otherSeen = true;
-    }
-    int value = freeSeen && !otherSeen ? 100 : 0;
+    int value = masses.FreeOnly(AreaOf(game, u.Position[c], 0)) ? 100 : 0;
     // The defenders: the city's own units on its cell, found through the per-cell index.
     for (const int16_t i : u.SlotsAt(u.Position[c])) {
         if (i <= u.CityCount || u.Owner[i] != u.Owner[c]) continue;
@@ -156,8 +177,9 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
         }
 
     t.CityValue.assign(units.CityCount + 1, 0);
+    const CitiesOnMasses masses(game, player);
     for (int16_t c = 1; c <= units.CityCount && c <= units.UnitCount; ++c)
-        t.CityValue[c] = ValueOfCity(game, t, player, c);
+        t.CityValue[c] = ValueOfCity(game, t, masses, player, c);
 }
 
 } // namespace vellumar
