@@ -9,6 +9,7 @@ set(VELLUMAR_PLAYER_SCENARIOS
     new_game
     unit_report
     unit_moved_by_keys
+    quick_keys
     period_waits_for_the_player
     save_and_load
     builder_land

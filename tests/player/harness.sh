@@ -100,12 +100,13 @@ player_window_manager_running() {
 }
 
 # speech-dispatcher with one output module, sd_generic, whose synthesis command appends
-# the text to the heard file; single-client mode on a private socket.
+# the text to the heard file; single-client mode on a private socket. Its log keeps every
+# text it is given (log level 5), heard or cut: see player_said.
 player_speech_dispatcher() {
     local conf="$PLAYER_DIR/speechd"
     cat >"$conf/speechd.conf" <<CONF
 AudioOutputMethod "libao"
-LogLevel 3
+LogLevel 5
 LogDir "$PLAYER_DIR"
 AddModule "heard" "sd_generic" "heard.conf"
 DefaultModule heard
@@ -240,3 +241,28 @@ player_silent_for() {
 
 # The whole heard transcript, for a report.
 player_transcript() { cat "$PLAYER_HEARD"; }
+
+# Every text the program gave speech-dispatcher, one a line, whether it was heard or cut
+# by a later key press before it was said (as a voice is cut): a key answered but cut is
+# said and not heard, a key lost is neither.
+player_said() {
+    sed -n 's/.*Queueing message |\(.*\)| with priority [0-9]*$/\1/p' \
+        "$PLAYER_DIR/speech-dispatcher.log" 2>/dev/null
+}
+
+# Marks the texts said so far; player_wait_said counts only those said after the mark.
+player_said_mark() { PLAYER_SAID_MARK=$(player_said | wc -l); }
+
+# The texts said since the mark that match the regex, one a line.
+player_said_since_mark() {
+    player_said | tail -n "+$((${PLAYER_SAID_MARK:-0} + 1))" | grep -E -- "$1"
+}
+
+# Waits until COUNT texts matching the regex were said since the mark (heard or not).
+# Usage: player_wait_said COUNT REGEX
+player_wait_said() {
+    player_until "$PLAYER_WAIT" "$1 texts matching /$2/ to be said" \
+        player_said_at_least "$1" "$2"
+}
+
+player_said_at_least() { [ "$(player_said_since_mark "$2" | wc -l)" -ge "$1" ]; }

@@ -13,6 +13,11 @@ source "$here/harness.sh"
 # The first start: the first-run questions answered as a screen-reader user answers them,
 # the data folder proposed kept, no Braille display, no video display.
 first_start() {
+    first_run_questions
+    player_hear '^Main Menu$'
+}
+
+first_run_questions() {
     player_launch "$VELLUMAR"
     player_hear 'Press Y to use the eSpeak NG voice, or press N if you will be using a screen reader'
     player_key n
@@ -28,7 +33,13 @@ first_start() {
     player_key n
     player_hear 'Would you like to use the video display\?'
     player_key n
-    player_hear '^Main Menu$'
+}
+
+# True when the window holding the focus is not a dialog (a dialog is transient for the
+# main window).
+main_window_focused() {
+    player_has_focus && ! xprop -id "$(xdotool getwindowfocus)" WM_TRANSIENT_FOR 2>/dev/null |
+        grep -q 'window id'
 }
 
 # Moves through a list with one key per item, hearing each item before the next key.
@@ -99,7 +110,19 @@ new_practise_game() {
 
 scenario_first_start() {
     player_session
-    first_start
+    first_run_questions
+    player_hear '^No$'
+    # The first arrow key after the questions: pressed while the intro plays or the theme
+    # fades in, it opens the main menu at once; pressed later, the menu is open and it
+    # walks it. Either way the next keys walk the menu, which is not opened again.
+    player_until "$PLAYER_WAIT" "the main window to have the keys" main_window_focused
+    player_key Down
+    player_hear '^Main Menu$'
+    player_hear '^(Single-Player Game|HELP)$'
+    [ "$PLAYER_LAST_HEARD" = HELP ] || walk Down '^HELP$'
+    walk Down '^Options$'
+    walk Up '^HELP$'
+    player_not_heard '^Main Menu$'
     # The settings are written into the data folder the player kept, under the home folder.
     player_until 30 "options.ini in the home folder" \
         bash -c "find '$HOME' -name options.ini | grep -q ."
@@ -140,6 +163,12 @@ scenario_new_game() {
     player_session
     first_start
     new_practise_game
+    # The city the player was handed at the start is whole: no hits remaining are said.
+    player_key Tab
+    player_hear '^Your City Harbor +at [0-9]+, [0-9]+\. Will produce a Infantry in [0-9]+ moves\.'
+    case $PLAYER_LAST_HEARD in
+    *"Hits remaining"*) player_fail "a new city reported hits remaining: $PLAYER_LAST_HEARD" ;;
+    esac
 }
 
 # Tab: the report of the unit in focus, a new unit at full strength.
@@ -178,6 +207,31 @@ scenario_period_waits_for_the_player() {
     player_hear '^Time [0-9]+$'
 }
 
+# Keys pressed faster than their answers are said: each is answered, and a key cuts the
+# answer before it at the speech server, as every key press cuts the program's speech.
+# What was said, heard or cut, is told apart from what was heard (player_said).
+scenario_quick_keys() {
+    player_session
+    first_start
+    new_practise_game
+    first_unit
+    player_key Tab
+    player_hear '^Your (new )?Infantry +at '
+    player_said_mark
+    # Each Tab waits for a second press before it answers (two quick presses ask for the
+    # cell): the next Tab goes as the answer is given, and may cut it.
+    local i
+    for i in 1 2 3 4; do
+        player_key Tab
+        player_wait_said "$i" '^Your (new )?Infantry +at '
+    done
+    player_key F4 F4 F4
+    player_wait_said 3 '^Coordinates [0-9]+ [0-9]+$'
+    player_hear '^Coordinates [0-9]+ [0-9]+$'
+    [ "$(player_said_since_mark '^Your (new )?Infantry +at ' | wc -l)" -eq 4 ] ||
+        player_fail "four Tabs, other answers: $(player_said_since_mark .)"
+}
+
 # Control with a direction moves the unit in focus one cell: its new place is heard.
 move_the_unit() {
     local direction
@@ -202,6 +256,15 @@ scenario_unit_moved_by_keys() {
     player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
     [ "${PLAYER_LAST_HEARD%%.*}" != "${before%%.*}" ] ||
         player_fail "the unit is still where it was: $PLAYER_LAST_HEARD"
+    # Q in the period the move began: the quitting question says its own line, then the
+    # line its list opens on; staying keeps the game.
+    player_key q
+    player_hear '^Quitting\? Select one of the following'
+    player_hear '^Sorry, I really do not want to quit right now$'
+    player_key Return
+    player_until "$PLAYER_WAIT" "the main window to have the keys again" main_window_focused
+    player_key Tab
+    player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
 }
 
 # The game saved by quitting at once, then loaded back from the saved-game chooser.
