@@ -86,6 +86,17 @@ struct Hostile {
         if (!client->Connect(server.Port(), 10000, from, receiveBuffer)) return nullptr;
         return client;
     }
+    // A client as soon as the server takes one again; null when it has not within `seconds`.
+    std::unique_ptr<RawClient> ClientWithin(double seconds) {
+        std::unique_ptr<RawClient> client;
+        Eventually(
+            [&] {
+                client = Client();
+                return client != nullptr;
+            },
+            seconds);
+        return client;
+    }
     ServerProcess server;
     asio::io_context io;
     asio::ssl::context tls;
@@ -321,13 +332,8 @@ TEST(ServerHostile, DescriptorLimitReachedWithoutSpinning) {
 
     // Once descriptors are free again, the server takes players as before.
     plain.clear();
-    std::unique_ptr<RawClient> player;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            player = setup.Client();
-            return player != nullptr;
-        },
-        20));
+    const auto player = setup.ClientWithin(20);
+    ASSERT_TRUE(player);
     EXPECT_TRUE(player->LogIn("after", "After"));
 }
 
@@ -570,13 +576,8 @@ TEST(ServerHostile, AFailingHandlerClosesOnlyItsConnection) {
     ASSERT_TRUE(watcher->Send(OpByte(kOpPing)));
     EXPECT_TRUE(watcher->ReceiveOp(kOpPing));
     // The failed connection no longer counts against its address.
-    std::unique_ptr<RawClient> next;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            next = setup.Client();
-            return next != nullptr;
-        },
-        10));
+    const auto next = setup.ClientWithin(10);
+    ASSERT_TRUE(next);
     EXPECT_TRUE(next->LogIn("next", "Next"));
     EXPECT_TRUE(setup.server.Running());
 }
