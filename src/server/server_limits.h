@@ -12,9 +12,9 @@ namespace vellumar::server {
 
 // Bytes: the longest payload taken once logged in. The longest any game sends is the whole
 // game a joining player gets: its rule set (the game loads none over 4 MiB), its general
-// data (a few names and texts, each at most 32 KiB, about 0.7 MiB at the very most) and a
-// 99 x 99 map with its 10,000 unit slots (under 150 KiB); a period's batch of every unit
-// is smaller still. One MiB above the rule set holds it.
+// data (25 names and texts of at most 32 KiB each: under 0.8 MiB) and a 99 x 99 map with
+// its 10,000 unit slots (land 1.6 KB, units 80 KB, mine fields and terrain 60 KB); a
+// period's batch of every unit is smaller still. One MiB above the rule set holds it.
 constexpr std::size_t kMaxPayloadAfterLogin = kMaxRuleSetFileBytes + 1024 * 1024;
 
 // Characters: the longest texts the server keeps for a user or a game, so that a list of
