@@ -12,6 +12,8 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/select_list_widget.h
     ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs.h
+    ${CMAKE_CURRENT_LIST_DIR}/text_box_accessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_box_accessible.h
 )
 set_target_properties(vellumar_frontend PROPERTIES AUTOMOC ON)
 

@@ -15,6 +15,7 @@
 #include "dialogs/dialog_window.h"
 #include "dialogs/message_box_rules.h"
 #include "dialogs/pick_list_spec.h"
+#include "dialogs/text_box_accessible.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -38,7 +39,10 @@ void Call(const std::function<void()>& hook) {
 } // namespace
 
 SpokenDialogs::SpokenDialogs(DialogHooks hooks, QWidget* parent)
-    : hooks_(std::move(hooks)), parent_(parent) {}
+    : hooks_(std::move(hooks)), parent_(parent) {
+    // A screen reader reads a name box's whole text as it takes the focus.
+    InstallTextBoxAccessibility();
+}
 
 bool SpokenDialogs::Arrive(DialogPriority priority) {
     for (;;) {

@@ -1,5 +1,8 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -80,30 +83,73 @@ TEST_F(DesktopServicesTest, WithoutASoundDeviceNothingPlaysAndNothingHangs) {
     EXPECT_FALSE(services.IsPlaying(id));
 }
 
+// The desktop's screen-reader flag on the accessibility bus. These cases set it, so they run
+// only on a session bus of the test's own, which tests/app/with_accessibility_bus.sh starts
+// (the CTest case app_frontend_accessibility_bus) and names in this variable.
+bool OnATestAccessibilityBus() {
+    return qEnvironmentVariableIsSet("VELLUMAR_TEST_ACCESSIBILITY_BUS");
+}
+
+QVariant AccessibilityStatus(const QString& property) {
+    QDBusMessage get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                      "org.freedesktop.DBus.Properties", "Get");
+    get << QStringLiteral("org.a11y.Status") << property;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+bool FlagScreenReader(bool running) {
+    QDBusMessage set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                      "org.freedesktop.DBus.Properties", "Set");
+    set << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
+        << QVariant::fromValue(QDBusVariant(running));
+    return QDBusConnection::sessionBus().call(set).type() == QDBusMessage::ReplyMessage;
+}
+
+// Answers the yes/no question MsgBox2 asks by Tab (to "No") and Return; what was handed to
+// the speech, line by line.
+std::string HeardWhileAnswering(DesktopServices& services) {
+    services.Speech().Log.Clear();
+    const auto shown = QObject::connect(&services.Dialogs(), &dialogs::SpokenDialogs::windowShown,
+                                        [](dialogs::DialogWindow* window) {
+                                            test::WhenHoldsFocus(
+                                                *window,
+                                                [](QWidget& question) {
+                                                    test::KeyToFocus(question, Qt::Key_Tab);
+                                                    test::KeyToFocus(question, Qt::Key_Return);
+                                                },
+                                                "the question");
+                                        });
+    EXPECT_EQ(services.MsgBox2("Ready to march?", kMsgBoxYesNo, "Vellumar", -1), kAnswerNo);
+    QObject::disconnect(shown);
+    return services.Speech().Log.Text();
+}
+
 // The accessibility bus being on (as many desktops keep it) is no screen reader: with the
-// voice chosen and no reader flagged on the bus, the dialogs still voice their controls, and
-// a dialog's text is the program's to say.
+// voice chosen and no reader flagged on the bus, the dialogs voice their controls, and a
+// dialog's text is the program's to say. Once the desktop flags a reader, the program
+// follows and leaves the dialog's text and controls to it.
 TEST_F(DesktopServicesTest, WithTheBusOnAndNoReaderTheVoiceSpeaksTheDialogControls) {
+    if (!OnATestAccessibilityBus()) GTEST_SKIP() << "needs a test accessibility bus";
     options.SpeechSystem = kVoiceSpeech;
     options.DisplayMode = 1; // every text handed to the speech is also kept in the message box
+    ASSERT_TRUE(AccessibilityStatus("IsEnabled").toBool()) << "the accessibility bus is on";
     QAccessible::setActive(true);
     ASSERT_FALSE(services.ScreenReaderRunning());
-    QObject::connect(&services.Dialogs(), &dialogs::SpokenDialogs::windowShown,
-                     [](dialogs::DialogWindow* window) {
-                         test::WhenHoldsFocus(
-                             *window,
-                             [](QWidget& shown) {
-                                 test::KeyToFocus(shown, Qt::Key_Tab);
-                                 test::KeyToFocus(shown, Qt::Key_Return);
-                             },
-                             "the question");
-                     });
-    services.MsgBox2("Ready to march?", kMsgBoxYesNo, "Vellumar", -1);
+    // "yes" is heard as the first button takes the focus, "No" as Tab reaches it and again
+    // as the answer.
+    EXPECT_EQ(HeardWhileAnswering(services), "Vellumar\r\nReady to march?\r\nyes\r\nNo\r\nNo\r\n");
+
+    ASSERT_TRUE(FlagScreenReader(true));
+    EXPECT_TRUE(test::QtWaitUntil([&] { return services.ScreenReaderRunning(); }, test::kWaitLimit,
+                                  "the program to see the reader flagged"));
+    // The buttons are the reader's; the message box still keeps the question's lines.
+    EXPECT_EQ(HeardWhileAnswering(services), "Vellumar\r\nReady to march?\r\nNo\r\n");
+    ASSERT_TRUE(FlagScreenReader(false));
+    EXPECT_TRUE(test::QtWaitUntil([&] { return !services.ScreenReaderRunning(); }, test::kWaitLimit,
+                                  "the program to see the reader gone"));
     QAccessible::setActive(false);
-    // "yes" is only heard as the first button takes the focus, "No" as Tab reaches it and
-    // again as the answer.
-    const std::string heard = services.Speech().Log.Text();
-    EXPECT_EQ(heard, "Vellumar\r\nReady to march?\r\nyes\r\nNo\r\nNo\r\n");
 }
 
 TEST_F(DesktopServicesTest, ALoadedGameEmptiesTheMessageBoxAndTellsTheWindow) {

@@ -18,3 +18,12 @@ endif()
 target_link_libraries(app_frontend_tests PRIVATE vellumar_frontend vellumar_test_support GTest::gtest_main Qt6::Test)
 gtest_discover_tests(app_frontend_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null" TIMEOUT 120)
+# On a session bus of its own with the accessibility bus on, as many desktops keep it: the
+# cases that set the desktop's screen-reader flag (they skip themselves elsewhere).
+add_test(NAME app_frontend_accessibility_bus
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/with_accessibility_bus.sh
+                 $<TARGET_FILE:app_frontend_tests> --gtest_filter=DesktopServicesTest.WithTheBusOn*)
+set_tests_properties(app_frontend_accessibility_bus PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null"
+    SKIP_RETURN_CODE 77
+    TIMEOUT 120)

@@ -1,5 +1,6 @@
 // The spoken dialogs with real widgets, driven by key events: what each answers, what each
 // speaks, and how questions share the one dialog window.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -230,6 +232,34 @@ TEST_F(SpokenDialogsTest, InputBoxWithAScreenReaderSpeaksOnlyThePrompt) {
     // The heading goes to Say with every flag (the speech entry point speaks it only with
     // its own voice); the window speaks nothing of its own.
     EXPECT_EQ(spoken, (std::vector<Spoken>{{"Name", -1}, {"Say it:", 2}}));
+}
+
+// A screen reader reads the box as it takes the focus from its accessible text: the name as
+// its label, the selection, and the text split into attribute runs, each read from where the
+// last ended (Orca joins them to split a line by language: runs that end early had it say
+// "Amberwood lan selected").
+TEST_F(SpokenDialogsTest, InputBoxGivesAScreenReaderTheWholeProposedNameSelected) {
+    const std::string prompt = "Please enter a name for the land :";
+    const std::string proposed = "Amberwood land";
+    OnWindow(1, [&](DialogWindow& window) {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(window.TXTGeneric);
+        ASSERT_NE(box, nullptr);
+        QAccessibleTextInterface* text = box->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(box->text(QAccessible::Name).toStdString(), prompt);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(text->text(start, end).toStdString(), proposed);
+        int runsEnd = 0;
+        for (int offset = 0; offset < text->characterCount(); offset = std::max(end, offset + 1)) {
+            text->attributes(offset, &start, &end);
+            runsEnd = end;
+        }
+        EXPECT_EQ(text->text(0, runsEnd).toStdString(), proposed);
+        Press(window, {{Qt::Key_Return}});
+    });
+    EXPECT_EQ(dialogs.InputBox2(prompt, "Enter Name", proposed, "null"), proposed);
 }
 
 // ---- pick list ----------------------------------------------------------------------------

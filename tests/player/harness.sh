@@ -19,6 +19,13 @@
 #
 # Needs: Xvfb, openbox, xdotool, xprop (x11-utils) and speech-dispatcher (scripts/setup.sh
 # installs them).
+#
+# Beside a screen reader (the Orca test): set PLAYER_TWO_VOICES=1 before player_session,
+# then call player_accessibility_bus and, for the reader, player_screen_reader. Each heard
+# line then says who said it, "O| text" for Orca and "P| text" for the program; a voice
+# takes time to say a line (60 ms a character, at most 8 s), so that a later message can be
+# seen cutting it, and logs "O. text" or "P. text" when it has said it to its end.
+# Those also need dbus-launch (dbus-x11), at-spi2-core and orca.
 
 : "${PLAYER_WAIT:=60}"
 
@@ -121,12 +128,71 @@ GenericDelimiters "\`"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "heard"
 CONF
+    [ -z "${PLAYER_TWO_VOICES:-}" ] || player_two_voices "$conf"
     export SPEECHD_ADDRESS="unix_socket:$PLAYER_DIR/speechd.sock"
     XDG_RUNTIME_DIR="$PLAYER_DIR/run" HOME="$PLAYER_DIR" \
         speech-dispatcher -s -C "$conf" -c unix_socket -S "$PLAYER_DIR/speechd.sock" -t 0 \
         >"$PLAYER_DIR/speechd.out" 2>&1 &
     PLAYER_PIDS+=($!)
     player_until 30 "speech-dispatcher's socket" test -S "$PLAYER_DIR/speechd.sock"
+}
+
+# The heard module as a voice for the program, and a second one that Orca's lines go to,
+# each a script that logs the speaker's letter with the text and takes time to say it.
+player_two_voices() {
+    local conf=$1 voice
+    cat >"$PLAYER_DIR/voice.sh" <<VOICE
+#!/bin/sh
+# \$1 the speaker's letter, \$2 the text.
+printf '%s| %s\\n' "\$1" "\$2" >>"$PLAYER_HEARD"
+sleep "\$(awk -v n="\${#2}" 'BEGIN { t = n * 0.06; if (t > 8) t = 8; printf "%.2f", t }')"
+printf '%s. %s\\n' "\$1" "\$2" >>"$PLAYER_HEARD"
+VOICE
+    chmod +x "$PLAYER_DIR/voice.sh"
+    cat >>"$conf/speechd.conf" <<CONF
+AddModule "orca_heard" "sd_generic" "orca_heard.conf"
+BeginClient "*:orca:*"
+DefaultModule orca_heard
+EndClient
+CONF
+    for voice in P O; do
+        printf '%s\n' "GenericExecuteSynth \"$PLAYER_DIR/voice.sh $voice \\'\$DATA\\'\"" \
+            'GenericMaxChunkLength 100000' 'GenericDelimiters "`"' \
+            'GenericLanguage "en" "en" "utf-8"' 'AddVoice "en" "MALE1" "heard"' \
+            >"$conf/modules/$([ $voice = O ] && echo orca_)heard.conf"
+    done
+}
+
+# The session's D-Bus and the accessibility bus on it, switched on as a desktop switches it
+# on, and Qt's accessibility bridge let on: the program then speaks to whatever listens.
+player_accessibility_bus() {
+    eval "$(dbus-launch --sh-syntax)"
+    PLAYER_PIDS+=("$DBUS_SESSION_BUS_PID")
+    export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=0 GSETTINGS_BACKEND=memory
+    unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$PLAYER_DIR/atspi.log" 2>&1 &
+    PLAYER_PIDS+=($!)
+    player_until 30 "the accessibility bus to start" player_accessibility_status IsEnabled true
+}
+
+# Sets a property of AT-SPI's status on the session bus. Usage: NAME true|false
+player_accessibility_status() {
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method \
+        org.freedesktop.DBus.Properties.Set org.a11y.Status "$1" "<$2>" >/dev/null 2>&1
+}
+
+# Orca, speaking through the session's speech-dispatcher, started as its launcher starts it
+# minus the launcher's check that no other Orca of the same user runs anywhere on the
+# machine; and AT-SPI's screen-reader flag set, as a desktop sets it when it starts a reader.
+# Returns once Orca has said its first line.
+player_screen_reader() {
+    printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+    /usr/bin/python3 -c 'import sys; from orca import orca; m = orca.getSettingsManager()
+m.activate(None, {}); sys.path.insert(0, m.getPrefsDir()); sys.exit(orca.main())' \
+        >"$PLAYER_DIR/orca.log" 2>&1 &
+    PLAYER_PIDS+=($!)
+    player_accessibility_status ScreenReaderEnabled true
+    player_until "$PLAYER_WAIT" "Orca's first line" grep -q '^O| ' "$PLAYER_HEARD"
 }
 
 # Starts a program of the game in the background; its output goes to program.log.
