@@ -1,5 +1,6 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(app_frontend_tests
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_network_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_log_test.cpp
@@ -11,7 +12,9 @@ add_executable(app_frontend_tests
     ${PROJECT_SOURCE_DIR}/tests/input/keyboard_desk_test.cpp
 )
 target_compile_definitions(app_frontend_tests PRIVATE VELLUMAR_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
-                           VELLUMAR_PROGRAM_DIR="${VELLUMAR_PROGRAM_DIR}")
+                           VELLUMAR_PROGRAM_DIR="${VELLUMAR_PROGRAM_DIR}"
+                           VELLUMAR_SERVER_PATH="$<TARGET_FILE:vellumar-server>")
+add_dependencies(app_frontend_tests vellumar-server)
 if(TARGET vellumar_tutorial)
     add_dependencies(app_frontend_tests vellumar_tutorial)
 endif()

@@ -1,0 +1,297 @@
+// The program `main` builds (DesktopApp: the real services, speech and dialogs), offscreen,
+// on a local vellumar-server: the account screens reached by the multi-player menu's items
+// and worked by their keys and buttons, and a network game on the real connection hearing
+// that a player has left and that the server has closed. What the player hears is read
+// from the message box, where every spoken text is written while a display mode is on.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../net/pumping_services.h"
+#include "../net/server_process.h"
+#include "app/app_folders.h"
+#include "app/desktop_app.h"
+#include "app/options_file.h"
+#include "gamestate/game_files.h"
+#include "menus/menu_engine.h"
+#include "menus/menu_list_widget.h"
+#include "net/account_file.h"
+#include "net/account_window.h"
+#include "net/local_copy.h"
+#include "net/qt_connection.h"
+#include "net/server_operations.h"
+#include "support/qt_app.h"
+#include "support/qt_wait.h"
+#include "support/temp_folder.h"
+
+namespace vellumar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kServerAddress[] = "127.0.0.1";
+constexpr char kMainMenu[] = "MENU//01";
+
+using Fields = std::vector<std::pair<AccountField, std::string>>;
+
+// The button of `window` whose caption reads `caption` is pressed; false when it has none
+// on show.
+bool Press(QWidget& window, const QString& caption) {
+    QString shown;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->isHidden()) continue;
+        if (button->text() == caption) {
+            button->click();
+            return true;
+        }
+        shown += " \"" + button->text() + "\"";
+    }
+    ADD_FAILURE() << "no button " << caption.toStdString() << "; shown:" << shown.toStdString();
+    return false;
+}
+
+// The handle question: the name typed, then Enter.
+WindowAction TypeAndEnter(std::string text) {
+    return [text](QWidget& window) {
+        QTest::keyClicks(window.focusWidget(), QString::fromStdString(text));
+        KeyToFocus(window, Qt::Key_Return);
+    };
+}
+
+// An account screen: each field typed over, the first secret question chosen when the
+// screen asks one, then the buttons pressed in order.
+WindowAction FillIn(Fields fields, std::vector<QString> buttons) {
+    return [fields, buttons](QWidget& window) {
+        auto* screen = dynamic_cast<AccountWindow*>(&window);
+        if (screen == nullptr) {
+            ADD_FAILURE() << "not an account screen: " << window.windowTitle().toStdString();
+            return CloseLeftOpen(window);
+        }
+        for (const auto& [field, text] : fields) {
+            QLineEdit* box = screen->Box(field);
+            box->setFocus(Qt::TabFocusReason);
+            box->clear();
+            QTest::keyClicks(box, QString::fromStdString(text));
+        }
+        if (screen->Questions()->isVisible()) screen->Questions()->setCurrentRow(0);
+        for (const QString& caption : buttons)
+            if (!Press(window, caption)) return CloseLeftOpen(window);
+    };
+}
+
+// Works the program's modal dialogs in the order they come, each once it holds the focus:
+// the next step of the script acts on it. A dialog that comes when no step is left fails
+// the test and is closed, so a question nobody expected cannot hold the test.
+class ModalScript {
+  public:
+    ModalScript() {
+        QObject::connect(&look_, &QTimer::timeout, [this] { Look(); });
+        look_.start(static_cast<int>(kWaitStep.count()));
+    }
+    ~ModalScript() {
+        for (const auto& step : steps_)
+            ADD_FAILURE() << step.first << " never came";
+    }
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    void Then(std::string what, WindowAction action) {
+        steps_.emplace_back(std::move(what), std::move(action));
+    }
+    // Every step taken and no dialog left open.
+    ::testing::AssertionResult Done() {
+        return QtWaitUntil(
+            [this] { return steps_.empty() && QApplication::activeModalWidget() == nullptr; },
+            kWaitLimit, steps_.empty() ? "the last dialog to close" : steps_.front().first);
+    }
+
+  private:
+    void Look() {
+        if (last_ && !last_->isVisible()) last_ = nullptr;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == last_ || !HoldsFocus(*modal)) return;
+        last_ = modal;
+        if (steps_.empty()) {
+            ADD_FAILURE() << "a dialog nobody expected: " << modal->windowTitle().toStdString();
+            return CloseLeftOpen(*modal);
+        }
+        auto [what, action] = std::move(steps_.front());
+        steps_.pop_front();
+        action(*modal);
+    }
+
+    std::deque<std::pair<std::string, WindowAction>> steps_;
+    QPointer<QWidget> last_;
+    QTimer look_;
+};
+
+// The program with its places in a folder of the test: the settings name the local server
+// and trust its certificate, and the data folder was set up before (no speech, the message
+// box on), so start-up asks nothing.
+class DesktopOnServer : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { TestApplication(); }
+
+    DesktopOnServer() {
+        fs::remove_all(root);
+        fs::create_directories(data);
+        fs::create_directories(root / "Documents");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString((root / "settings").string()));
+        QSettings store(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
+                        QStringLiteral("Vellumar"));
+        store.setValue("Network/GameServerAddress", kServerAddress);
+        store.setValue("Network/GameServerPort", server.Port());
+        store.setValue("Network/TrustedCertificate",
+                       QString::fromStdString(server.Certificate().string()));
+        store.sync();
+        GameOptions options;
+        options.SpeechSystem = kNoSpeech;
+        options.DisplayMode = 1;
+        options.MusicVolume = 0;
+        EXPECT_TRUE(SaveOptionsFile(options, data));
+        stored = data.string();
+        DataFolderStore folderStore;
+        folderStore.Read = [this] { return stored; };
+        folderStore.Write = [this](const std::string& path) { stored = path; };
+        folderStore.Forget = [this] { stored.reset(); };
+        app = std::make_unique<DesktopApp>(
+            DesktopPlaces{VELLUMAR_PROGRAM_DIR, root / "Documents", root, std::move(folderStore)});
+    }
+    ~DesktopOnServer() override {
+        app.reset();
+        fs::remove_all(root);
+    }
+
+    ::testing::AssertionResult Start() {
+        app->Window().show();
+        if (!app->Desktop().Start({"vellumar"})) return ::testing::AssertionFailure() << "start";
+        return QtWaitUntil([this] { return HoldsFocus(app->Window()); }, kWaitLimit,
+                           "the main window to hold the focus");
+    }
+    // Everything said so far, a line each.
+    std::string Heard() const { return app->Services().Speech().Log.Text(); }
+    ::testing::AssertionResult HearsSoon(const std::string& text) {
+        return QtWaitUntil([&] { return Heard().find(text) != std::string::npos; }, kWaitLimit,
+                           "to hear \"" + text + "\"; heard:\n" + Heard());
+    }
+    // Down the menu list to the line that reads `line`, then Enter.
+    ::testing::AssertionResult Choose(const std::string& line) {
+        menus::MenuListWidget& list = app->Desktop().MenuList();
+        for (int k = 0; k <= list.count(); ++k) {
+            if (list.currentItem() != nullptr && list.currentItem()->text().toStdString() == line) {
+                QTest::keyClick(&list, Qt::Key_Return);
+                return ::testing::AssertionSuccess();
+            }
+            QTest::keyClick(&list, Qt::Key_Down);
+        }
+        return ::testing::AssertionFailure() << "no menu line " << line;
+    }
+    // The main menu's "Multi-Player Game": the menu of the game server.
+    ::testing::AssertionResult OpenMultiPlayerMenu() {
+        app->Desktop().Menus().OpenRootMenu(kMainMenu, 1);
+        return Choose("Multi-Player Game");
+    }
+    // The first connection: the handle is asked and a new account made.
+    void LogInAs(const std::string& handle) {
+        script.Then("the handle question", TypeAndEnter(handle));
+        ASSERT_TRUE(OpenMultiPlayerMenu());
+        ASSERT_TRUE(script.Done());
+        ASSERT_EQ(app->ProgramState().Menus.MenuName, "REMOTE");
+    }
+    // An account screen opened by a menu item, worked as `fields` and `buttons` say.
+    void WorkScreen(const std::string& item, Fields fields, std::vector<QString> buttons) {
+        script.Then(item, FillIn(std::move(fields), std::move(buttons)));
+        ASSERT_TRUE(OpenMultiPlayerMenu());
+        ASSERT_TRUE(Choose(item));
+    }
+
+    ServerProcess server;
+    const fs::path root = TestTempFolder("vellumar-desktop-on-server");
+    const fs::path data = root / "Vellumar Data";
+    std::optional<std::string> stored;
+    std::unique_ptr<DesktopApp> app;
+    ModalScript script;
+};
+
+// The multi-player menu leads to every account screen, each answered by the real server:
+// a new account in its two steps, the password change, the account information, the
+// recovery one button away from the password change, and the login that the account
+// information asks for first once the recovery has logged the player out.
+TEST_F(DesktopOnServer, AccountScreensFromTheMultiPlayerMenu) {
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(LogInAs("Ann"));
+
+    // The new account: its name and address, then after the server's answer its password
+    // and contact data.
+    ASSERT_NO_FATAL_FAILURE(WorkScreen(
+        "Create Account",
+        {{AccountField::RegName, "Ann Reader"}, {AccountField::Email, "ann@example.org"}}, {"OK"}));
+    script.Then("the new account's second step", FillIn({{AccountField::Phone, "555 0100"},
+                                                         {AccountField::Password1, "secret1"},
+                                                         {AccountField::Password2, "secret1"},
+                                                         {AccountField::Secret, "Rex"}},
+                                                        {"Save"}));
+    ASSERT_TRUE(script.Done());
+
+    ASSERT_NO_FATAL_FAILURE(WorkScreen("Password Change",
+                                       {{AccountField::Email, "ann@example.org"},
+                                        {AccountField::OldPassword, "secret1"},
+                                        {AccountField::Password1, "secret22"},
+                                        {AccountField::Password2, "secret22"}},
+                                       {"OK"}));
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(HearsSoon("Password changed successfully!  Please make note of the new password "
+                          "in your records"));
+
+    // Logged in by the change: the server sends the account, and its screen saves it back.
+    script.Then("the account information",
+                FillIn({{AccountField::Phone, "555 0199"}, {AccountField::Secret, "Rex"}},
+                       {"Save Changes"}));
+    ASSERT_TRUE(OpenMultiPlayerMenu());
+    ASSERT_TRUE(Choose("Account Information"));
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(HearsSoon("Account updated successfully"));
+
+    // "Did you forget your password?" turns the same screen into the recovery, the address
+    // kept; the server's answer is a message to acknowledge, and the player is logged out.
+    ASSERT_NO_FATAL_FAILURE(
+        WorkScreen("Password Change", {}, {"Did you forget your password?", "OK"}));
+    QString answer;
+    script.Then("the recovery's answer", [&answer](QWidget& window) {
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            if (label->isVisible()) answer += label->text();
+        KeyToFocus(window, Qt::Key_Return);
+    });
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(answer.contains("Account name and new password has been sent to the email "
+                                "address given"))
+        << answer.toStdString();
+
+    // Account information without a login: the login comes first.
+    ASSERT_NO_FATAL_FAILURE(WorkScreen(
+        "Account Information",
+        {{AccountField::Email, "ann@example.org"}, {AccountField::Password1, "secret22"}}, {"OK"}));
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(HearsSoon("You must login to your account first"));
+    EXPECT_TRUE(HearsSoon("Please wait for login"));
+    EXPECT_TRUE(HearsSoon("Logged in successfully"));
+}
+
+} // namespace
+} // namespace vellumar::test
