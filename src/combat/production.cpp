@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "audio/announce.h"
+#include "audio/speech.h"
 #include "audio/cues.h"
 #include "combat/production_codes.h"
 #include "combat/production_menu.h"
@@ -293,8 +294,9 @@ bool ChooseProduction(Game& game, int16_t player, int16_t unit) {
     const CellCoord position = units.Position[unit];
     game.MapCursor = position;
     game.services.SetCursor(position.x, position.y);
+    // The question's prompt ends with the place, and a screen reader reads the prompt.
     const std::string location = FormatAtCoordinates(position, -1, 0);
-    game.services.Say(location, 0);
+    game.services.Say(location, kSpeechReaderReads);
 
     const int32_t oldCode = units.Production[unit];
     const std::string name = UnitNameForPlayer(game, unit, -1, 0);

@@ -421,7 +421,9 @@ void DialogWindow::SpeakFocus(QObject* watched) {
     const bool promptJustSaid =
         std::exchange(firstFocus_, false) && hooks_.speaksOwnControls && hooks_.speaksOwnControls();
     if (watched == TXTGeneric) {
-        TXTGeneric->selectAll();
+        // Selected whole as the box opens (a screen reader reads "<text> selected" with the
+        // focus); selecting it again would tell the reader a new selection, read once more.
+        if (TXTGeneric->selectedText() != TXTGeneric->text()) TXTGeneric->selectAll();
         if (!promptJustSaid) XSpeak(ControlCaption(lblgeneric));
         XSpeak(FromWidgetText(TXTGeneric->text()));
         return;

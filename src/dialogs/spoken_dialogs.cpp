@@ -185,6 +185,7 @@ std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_vi
     window.lblgeneric->setBuddy(window.TXTGeneric);
     window.Place(window.line1, {Twips(label.Bottom() + 100), 0, 50, 6000});
     window.TXTGeneric->setText(ToWidgetText(defVal));
+    window.TXTGeneric->selectAll(); // typing replaces the proposed text
     window.PlaceTracked(window.TXTGeneric,
                         {Twips(cursor.LastBottom + 600), cursor.LeftMargin, 480, 5000});
     window.SetupButtons(

@@ -113,35 +113,36 @@ QString TextBoxAccessible::text(int startOffset, int endOffset) const {
     return ShownText().mid(startOffset, endOffset - startOffset);
 }
 
-// A hidden password has no words or lines to tell.
-QString TextBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int* startOffset, int* endOffset) const {
+// A hidden password has no words or lines to tell; offset -2 asks at the caret.
+template <class Read>
+QString TextBoxAccessible::AroundOffset(int offset, int* startOffset, int* endOffset,
+                                        Read read) const {
     if (!ShowsText()) {
         *startOffset = *endOffset = -1;
         return {};
     }
-    if (offset == -2) offset = cursorPosition();
-    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    return read(offset == -2 ? cursorPosition() : offset);
+}
+
+QString TextBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int* startOffset, int* endOffset) const {
+    return AroundOffset(offset, startOffset, endOffset, [&](int at) {
+        return QAccessibleTextInterface::textBeforeOffset(at, boundaryType, startOffset, endOffset);
+    });
 }
 
 QString TextBoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                            int* startOffset, int* endOffset) const {
-    if (!ShowsText()) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    if (offset == -2) offset = cursorPosition();
-    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    return AroundOffset(offset, startOffset, endOffset, [&](int at) {
+        return QAccessibleTextInterface::textAfterOffset(at, boundaryType, startOffset, endOffset);
+    });
 }
 
 QString TextBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
-    if (!ShowsText()) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    if (offset == -2) offset = cursorPosition();
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    return AroundOffset(offset, startOffset, endOffset, [&](int at) {
+        return QAccessibleTextInterface::textAtOffset(at, boundaryType, startOffset, endOffset);
+    });
 }
 
 int TextBoxAccessible::characterCount() const {

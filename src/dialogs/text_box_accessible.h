@@ -54,6 +54,8 @@ class TextBoxAccessible : public QAccessibleWidget,
     // The text as shown: a hidden password is its mask characters.
     QString ShownText() const;
     bool ShowsText() const;
+    template <class Read>
+    QString AroundOffset(int offset, int* startOffset, int* endOffset, Read read) const;
 };
 
 // Makes every text box the program shows from now on describe itself with
