@@ -1,5 +1,7 @@
 #include "net/qt_connection.h"
 
+#include <utility>
+
 #include <QSslConfiguration>
 
 namespace vellumar {
@@ -21,12 +23,16 @@ void QtServerLink::MakeSocket() {
     if (!trusted_.isEmpty()) config.addCaCertificates(trusted_);
     socket_->setSslConfiguration(config);
     QSslSocket* socket = socket_.get();
+    encrypted_ = false;
     connect(socket, &QSslSocket::encrypted, this, [this] {
+        encrypted_ = true;
         if (client_) client_->SocketConnected();
     });
-    connect(socket, &QSslSocket::disconnected, this, [this, socket] {
-        // Only a connection that was up is closed by the peer.
-        if (client_ && socket->isEncrypted() && client_->session.Online) client_->SocketClosed();
+    connect(socket, &QSslSocket::disconnected, this, [this] {
+        // Only a connection that was up is closed by the peer. The socket has forgotten its
+        // encryption by the time it tells of the close, so the link remembers it.
+        const bool wasUp = std::exchange(encrypted_, false);
+        if (client_ && wasUp && client_->session.Online) client_->SocketClosed();
     });
     connect(socket, &QSslSocket::readyRead, this, [this] { ReadAvailable(); });
     connect(socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError>& errors) {

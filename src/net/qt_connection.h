@@ -36,6 +36,7 @@ class QtServerLink : public QObject, public ServerLink {
     NetworkClient* client_ = nullptr;
     QList<QSslCertificate> trusted_;
     std::unique_ptr<QSslSocket> socket_;
+    bool encrypted_ = false; // the handshake of the current socket has finished
 };
 
 // The connection window: the link, the client and the read timer together.

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "net/account_file.h"
 #include "net/account_window.h"
 #include "net/local_copy.h"
+#include "net/payloads.h"
 #include "net/qt_connection.h"
 #include "net/server_operations.h"
 #include "support/qt_app.h"
@@ -291,6 +293,115 @@ TEST_F(DesktopOnServer, AccountScreensFromTheMultiPlayerMenu) {
     EXPECT_TRUE(HearsSoon("You must login to your account first"));
     EXPECT_TRUE(HearsSoon("Please wait for login"));
     EXPECT_TRUE(HearsSoon("Logged in successfully"));
+}
+
+// The host of a network game: a second program's connection, driven by its functions, that
+// logs in, offers its game and lets the program in when it asks to join.
+struct OtherHost {
+    explicit OtherHost(const ServerProcess& server, const fs::path& folder) {
+        fs::create_directories(folder);
+        NetworkSettings settings;
+        settings.GameServerAddress = kServerAddress;
+        settings.GameServerPort = std::to_string(server.Port());
+        settings.AccountFilePath = folder / kAccountFileName;
+        connection = std::make_unique<NetworkConnection>(
+            services, settings, QString::fromStdString(server.Certificate().string()));
+    }
+    NetworkClient& Client() { return connection->Client(); }
+    ::testing::AssertionResult LogInAndOfferAGame(const std::string& handle) {
+        services.AnswerInputBox(handle, "What would you like to call yourself:");
+        Client().ReceivedOperationFlags[kOpLogin] = false;
+        if (Client().MakeConnection(true) != -1) return ::testing::AssertionFailure() << "login";
+        const auto in = PumpUntil([&] { return Client().ReceivedOperationFlags[kOpLogin]; },
+                                  "the second program's login");
+        if (in) Client().SendCreateGame("Tutorial with friends", kGameWaitingForPlayers);
+        return in;
+    }
+    // Whether the server counts `account` among the players of this host's game.
+    bool HasInGame(const std::string& account) {
+        Client().lists.Users.clear();
+        Client().QueueServerMessage(
+            kOpAskUserRecords, EncodeUserListRequest({kUsersOfGame, Client().session.AccountName}),
+            true);
+        if (!Client().WaitForServerReply(1, kOpAskUserRecords)) return false;
+        for (const UserRecord& user : Client().lists.Users)
+            if (user.AccountName == account) return true;
+        return false;
+    }
+
+    PumpingServices services;
+    std::unique_ptr<NetworkConnection> connection;
+};
+
+// The program joined to a network game hosted by another: the game summary says the host
+// is active; when the host's connection ends, the server's word that he left marks him
+// gone ("Inactive"); when the server itself closes, the player hears it, is gone from the
+// game himself and keeps its local copy.
+TEST_F(DesktopOnServer, ANetworkGameHearsWhoLeftAndThatTheServerClosed) {
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(LogInAs("Ann"));
+    const std::string own = ReadAccountFile(data / kAccountFileName).Contents.AccountName;
+    ASSERT_FALSE(own.empty());
+
+    OtherHost host(server, root / "host");
+    ASSERT_TRUE(host.LogInAndOfferAGame("Jon"));
+    const std::string hostAccount = host.Client().session.AccountName;
+    // The program asks to join, and the host lets it into his game on the server.
+    app->Services().SendGameMessage(kOpSendToGamer, kSSJoinGame, hostAccount, "", Masked("Ann"));
+    ASSERT_TRUE(QtWaitUntil(
+        [&] {
+            host.Client().UpdateUserRecord(own, "GAMEOWNER", hostAccount);
+            return host.HasInGame(own);
+        },
+        kWaitLimit, "the program to be in the host's game"));
+
+    // The game: the tutorial, played as the second side of the host's network game.
+    Game& game = app->GameState();
+    const AppFolders& folders = app->Desktop().Folders();
+    std::string path = (folders.SinglePlayerFolder / kTutorialFile).string();
+    int16_t flags = 0;
+    ASSERT_EQ(LoadGameFile(game, game.Period.Folders.Files, path, flags), 0);
+    game.PlayerCount = std::max<int16_t>(game.PlayerCount, 2);
+    game.Players[1].GamerHandle = hostAccount;
+    game.Players[1].DisplayName = "Jon";
+    game.Players[1].IsComputer = 0;
+    game.Players[2].GamerHandle = own;
+    game.Players[2].DisplayName = "Ann";
+    game.Players[2].IsComputer = 0;
+    game.LocalPlayer = 2;
+    game.GameWide.GameName = "friends";
+    game.UnitsOnMap.NetworkGameName = hostAccount;
+    game.Combat.PlayerConnectionState[1] = game.Combat.PlayerConnectionState[2] = 1;
+    game.Announcements.RemoteGame = -1;
+    game.Combat.GameInProgress = -1;
+    game.Combat.GameKeysActive = -1;
+    game.Movement.MoveLock = 0;
+    app->Desktop().Menus().CloseListBox();
+
+    // Shift+/ reads the game summary out in a message box; Enter closes it.
+    const auto summary = [this] {
+        const size_t before = Heard().size();
+        script.Then("the game summary", KeyIn(Qt::Key_Return));
+        QTest::keyClick(&app->Window(), Qt::Key_Question, Qt::ShiftModifier);
+        EXPECT_TRUE(script.Done());
+        return Heard().substr(before);
+    };
+    EXPECT_NE(summary().find("Jon Active,"), std::string::npos) << Heard();
+
+    // The host's connection ends: the server says he has left.
+    host.connection.reset();
+    ASSERT_TRUE(QtWaitUntil([&] { return game.Combat.PlayerConnectionState[1] == 4; }, kWaitLimit,
+                            "the host to be marked gone"));
+    EXPECT_NE(summary().find("Jon Inactive,"), std::string::npos) << Heard();
+
+    // The server closes: heard, the player is gone from the game, and the copy is kept.
+    server.Stop();
+    EXPECT_TRUE(HearsSoon("The remote server has closed the connection"));
+    EXPECT_EQ(game.Combat.PlayerConnectionState[2], 4);
+    EXPECT_TRUE(fs::exists(LocalCopyPath(folders.MultiPlayerFolder, "friends")));
+    // No reconnection after the test.
+    game.Announcements.RemoteGame = 0;
+    game.Combat.GameInProgress = 0;
 }
 
 } // namespace
