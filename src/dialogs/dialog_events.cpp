@@ -133,7 +133,8 @@ void Handler::AnnounceFocus() const {
 
 bool Handler::FolderBlock() {
     if (state.GenDialogStarted == 0) {
-        if (OwnVoice()) SayText(controls.WindowCaption());
+        // The window's title was said as the form opened (when the program voices its own
+        // controls; a screen reader reads it itself).
         const std::string start = state.Result.Text(4);
         if (!start.empty() && start != kTemplateText) {
             controls.SetFocus(kTextBoxControl, 0);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -100,7 +101,8 @@ TEST_F(GenDialogTest, TheChooserIsWalkedByKeysAndSpeaksEveryLine) {
     EXPECT_TRUE(fs::exists(root / "game.sf"));
     EXPECT_NE(std::find(said.begin(), said.end(), "game.sf (own voice)"), said.end())
         << "moving in the list speaks the line";
-    EXPECT_NE(std::find(said.begin(), said.end(), "Load Game"), said.end());
+    EXPECT_EQ(std::count(said.begin(), said.end(), "Load Game"), static_cast<long>(shown))
+        << "the title is said once each time the chooser opens";
     EXPECT_EQ(listSounds, 0) << "the list sound stops with every dialog";
     EXPECT_EQ(state.GenDialogOpen, 0);
 }

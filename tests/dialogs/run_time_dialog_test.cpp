@@ -109,8 +109,9 @@ TEST_F(DialogEventsTest, FolderFirstEventGoesToTheNameBoxAndSkipsOneEvent) {
     controls.text = "save1.sf";
     Event(kListControl, kEventGotFocus);
     EXPECT_EQ(controls.focused, (std::pair<int16_t, int16_t>{kTextBoxControl, 0}));
-    EXPECT_EQ(said, (std::vector<std::string>{"Load Game", "save1.sf"}))
-        << "the list's own focus is not announced before the dialog has started";
+    EXPECT_EQ(said, (std::vector<std::string>{"save1.sf"}))
+        << "the list's own focus is not announced before the dialog has started, and the "
+           "title was said as the form opened";
     said.clear();
     Event(kListControl, kEventLostFocus); // skipped
     EXPECT_TRUE(said.empty());
