@@ -17,18 +17,25 @@ QtServerLink::QtServerLink(QString trustedCertificateFile, QObject* parent) : QO
     }
 }
 
+QtServerLink::~QtServerLink() {
+    if (socket_) socket_->disconnect(this);
+}
+
 void QtServerLink::MakeSocket() {
+    // The socket replaced is closed by us: its close is no news of the server.
+    encrypted_ = false;
+    if (socket_) socket_->disconnect(this);
     socket_ = std::make_unique<QSslSocket>();
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     if (!trusted_.isEmpty()) config.addCaCertificates(trusted_);
     socket_->setSslConfiguration(config);
     QSslSocket* socket = socket_.get();
-    encrypted_ = false;
     connect(socket, &QSslSocket::encrypted, this, [this] {
         encrypted_ = true;
         if (client_) client_->SocketConnected();
     });
-    connect(socket, &QSslSocket::disconnected, this, [this] {
+    connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        if (socket != socket_.get()) return;
         // Only a connection that was up is closed by the peer. The socket has forgotten its
         // encryption by the time it tells of the close, so the link remembers it.
         const bool wasUp = std::exchange(encrypted_, false);

@@ -20,6 +20,8 @@ class QtServerLink : public QObject, public ServerLink {
     // `trustedCertificateFile`: a PEM file whose certificates are trusted; empty for the
     // system's authorities only.
     explicit QtServerLink(QString trustedCertificateFile = {}, QObject* parent = nullptr);
+    // The socket's last close, as the link goes, is no news of the server.
+    ~QtServerLink() override;
     void Attach(NetworkClient* client) { client_ = client; }
 
     int Open(const std::string& host, uint16_t port) override;
