@@ -136,6 +136,7 @@ StartupHost DesktopApp::MakeStartupHost(DesktopPlaces places) {
 HookList DesktopApp::ListHooks() {
     return HookList("DesktopApp")
         .Include(services_.ListHooks())
+        .Include(audio::ListHooks(services_.Sound().Host()))
         .Include(vellumar::ListHooks(program_.Keyboard.Hooks))
         .Include(vellumar::ListHooks(program_.KeyCommands.Doors))
         .Include(mapbuilder::ListHooks(program_.Builder.Hooks))

@@ -27,6 +27,7 @@
 #include "audio/sound_settings.h"
 #include "audio/sound_slots.h"
 #include "audio/stream_player.h"
+#include "world/hook_list.h"
 
 namespace vellumar::audio {
 
@@ -51,10 +52,22 @@ struct SoundHost {
     std::function<float()> Random;
 };
 
+inline HookList ListHooks(const SoundHost& host) {
+    const auto& [MsgBox2, InputBox2, Speak, StopSpeakingAll, Silenced, Random] = host;
+    return HookList("SoundHost")
+        .Required("MsgBox2", MsgBox2)
+        .Required("InputBox2", InputBox2)
+        .Required("Speak", Speak)
+        .Required("StopSpeakingAll", StopSpeakingAll)
+        .Required("Silenced", Silenced)
+        .Optional("Random", Random, "the engine's own generator serves the program");
+}
+
 class SoundEngine {
   public:
     // `deviceName`: the OpenAL device to open; empty for the default device.
     explicit SoundEngine(SoundHost host = {}, std::string deviceName = {});
+    const SoundHost& Host() const { return host_; }
     ~SoundEngine();
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;
