@@ -147,15 +147,12 @@ main_menu() {
     echo "== the main menu walked with the arrows: Orca reads the items"
     # The line a menu opens on, as the list takes the focus, is the program's to say.
     hear "[OP]" "Single-Player Game"
-    mark
-    key Down
-    hear O "HELP"
-    key Down
-    hear O "Options"
-    key Up
-    hear O "HELP"
-    key Up
-    hear O "Single-Player Game"
+    local step
+    for step in "Down HELP" "Down Options" "Up HELP" "Up Single-Player Game"; do
+        mark
+        key "${step%% *}"
+        hear O "${step#* }"
+    done
     key Return
     hear "[OP]" "New Game"
 }
