@@ -70,16 +70,20 @@ std::string ServiceAccountKey(const std::string& email) {
     return "mail:" + UpperCase(email);
 }
 
-// Whether a create-game payload that did not decode failed on a description too long for
-// the wire's texts (the player's own client never sends one; a changed client may).
-bool DescriptionTooLong(std::string_view data) {
+// The first `count` texts of a payload that did not decode because the text after them is
+// longer than the wire's texts carry (the game's own client never sends one; a changed
+// client may); nullopt when it failed otherwise.
+std::optional<std::vector<std::string>> TextsBeforeAnOverlongOne(std::string_view data, int count) {
     PackedReader reader(data, 1);
-    reader.Text();
-    reader.Text();
-    if (reader.Failed()) return false;
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(reader.Text());
+    if (reader.Failed()) return std::nullopt;
     int64_t length = reader.Unsigned(1);
     if (length == kLongTextLength) length = static_cast<uint32_t>(reader.Unsigned(4));
-    return !reader.Failed() && length > static_cast<int64_t>(kMaxGameDescriptionLength);
+    if (reader.Failed() || length <= static_cast<int64_t>(kMaxGameDescriptionLength))
+        return std::nullopt;
+    return texts;
 }
 
 // Game operations anyone may send anyone: words between users, and a join request. Every
@@ -500,16 +504,36 @@ void GameServer::AskUserRecords(ClientId id, Client&, std::string_view data) {
     Reply(id, kOpAskUserRecords, EncodeUserRecordList(users));
 }
 
+// An account hosts one game, under its own name: creating it again replaces it. The server
+// holds a bounded number of games; when they are all taken, the one whose host is not on
+// line and that changed longest ago gives way (its host creates it again when he comes
+// back), and when every host is on line the new game is refused.
 void GameServer::CreateGame(ClientId id, Client& client, std::string_view data) {
     const std::optional<CreateGameMessage> game = DecodeCreateGame(data);
-    if (!game && DescriptionTooLong(data)) {
+    if (!game && TextsBeforeAnOverlongOne(data, 2)) {
         return Refuse(
             id, LongerThan("The game was not created: its description", kMaxGameDescriptionLength));
     }
     if (!game || game->AccountName != client.Account || game->Product.size() > kMaxNameLength)
         return;
+    if (!store_.FindGame(client.Account) && !RoomForAGame()) {
+        return Refuse(id, "The game was not created: the server already has " +
+                              std::to_string(options_.Limits.Games) +
+                              " games.  Please try again later.");
+    }
     store_.PutGame({client.Account, game->Product, client.Handle, game->Description, game->Status});
     gameList_.reset();
+}
+
+bool GameServer::RoomForAGame() {
+    if (store_.GameCount() < options_.Limits.Games) return true;
+    for (const std::string& name : store_.GameNamesOldestFirst()) {
+        if (Online(name) != nullptr) continue;
+        store_.DeleteGame(name);
+        gameList_.reset();
+        return true;
+    }
+    return false;
 }
 
 // The list is built once and shared by everyone who asks until a game changes, so a long
@@ -527,9 +551,17 @@ void GameServer::AskGames(ClientId id, Client&, std::string_view data) {
     send_(id, gameList_);
 }
 
-void GameServer::GameRecordUpdate(ClientId, Client& client, std::string_view data) {
+void GameServer::GameRecordUpdate(ClientId id, Client& client, std::string_view data) {
     const std::optional<RecordUpdate> update = DecodeRecordUpdate(RecordKind::Game, data);
-    if (!update || update->Name != client.Account) return; // the host's own game only
+    if (!update) {
+        const auto texts = TextsBeforeAnOverlongOne(data, 2); // the game's name, the key
+        if (texts && (*texts)[0] == client.Account && UpperCase((*texts)[1]) == "DESCRIPTION") {
+            Refuse(id, LongerThan("The game's description was not changed: it",
+                                  kMaxGameDescriptionLength));
+        }
+        return;
+    }
+    if (update->Name != client.Account) return; // the host's own game only
     std::optional<StoredGame> game = store_.FindGame(update->Name);
     if (!game) return;
     const std::string key = UpperCase(update->Key);

@@ -115,6 +115,8 @@ class GameServer {
     void Ping(ClientId id, Client& client, std::string_view data);
     void AskUserRecords(ClientId id, Client& client, std::string_view data);
     void CreateGame(ClientId id, Client& client, std::string_view data);
+    // Whether a further game may be stored: one is free, or a game of a host gone gives way.
+    bool RoomForAGame();
     void AskGames(ClientId id, Client& client, std::string_view data);
     void GameRecordUpdate(ClientId id, Client& client, std::string_view data);
     void GameRecordDelete(ClientId id, Client& client, std::string_view data);

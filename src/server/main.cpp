@@ -44,13 +44,14 @@ constexpr LimitOption kLimitOptions[] = {
     {"--connections", nullptr, &ServerLimits::Connections},
     {"--connections-per-address", nullptr, &ServerLimits::ConnectionsPerAddress},
     {"--send-queue", nullptr, &ServerLimits::SendQueue},
+    {"--games", nullptr, &ServerLimits::Games},
 };
 
 int Usage() {
     std::cerr << "usage: vellumar-server --port PORT --data DIR [--address ADDRESS]\n"
                  "         [--login-time S] [--frame-time S] [--idle-time S] [--connections N]\n"
                  "         [--connections-per-address N] [--send-queue BYTES] [--hash-threads N]\n"
-                 "         [--failed-logins N] [--accounts-per-address N]\n"
+                 "         [--failed-logins N] [--accounts-per-address N] [--games N]\n"
                  "  --port 0 picks a free port; the port is printed on the first line.\n";
     return 2;
 }

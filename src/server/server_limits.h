@@ -28,6 +28,11 @@ constexpr std::size_t kMaxUserDescriptionLength = 256;
 constexpr std::size_t kMaxGameDescriptionLength = kMaxPackedField16;
 constexpr std::size_t kMaxTalkLength = 32760;
 
+// Bytes: the longest record of a game in the list of games (three names, its status, its
+// description and an empty text, each text with its length).
+constexpr std::size_t kMaxGameRecordBytes =
+    3 * (1 + kMaxNameLength) + 1 + (5 + kMaxGameDescriptionLength) + 1;
+
 struct ServerLimits {
     // Connections in all and from one address; beyond them a new connection is closed at once.
     std::size_t Connections = 1000;
@@ -51,6 +56,12 @@ struct ServerLimits {
     int FreeFailedAttempts = 5;
     // New accounts one address makes before each further one waits (hours, then longer).
     int FreeNewAccounts = 5;
+    // Games the server holds at once (an account hosts one, under its name), so that the
+    // list of games every player asks for is never longer than a whole game's frame.
+    std::size_t Games = 128;
 };
+
+static_assert(ServerLimits{}.Games * kMaxGameRecordBytes < kMaxPayloadAfterLogin,
+              "a full list of the longest games is no longer than a whole game");
 
 } // namespace vellumar::server

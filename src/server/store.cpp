@@ -193,6 +193,20 @@ std::vector<StoredGame> Store::Games() {
     return games;
 }
 
+std::size_t Store::GameCount() {
+    Statement s(db_, "SELECT COUNT(*) FROM games");
+    return s.Row() ? static_cast<std::size_t>(s.Number(0)) : 0;
+}
+
+// A game stored again (INSERT OR REPLACE) takes a new row id, so row ids run oldest first.
+std::vector<std::string> Store::GameNamesOldestFirst() {
+    Statement s(db_, "SELECT name FROM games ORDER BY rowid");
+    std::vector<std::string> names;
+    while (s.Row())
+        names.push_back(s.Text(0));
+    return names;
+}
+
 void Store::DeleteGame(const std::string& name) {
     Statement s(db_, "DELETE FROM games WHERE name = ?");
     s.Bind(name).Done();

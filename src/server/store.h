@@ -63,6 +63,9 @@ class Store {
     void PutGame(const StoredGame& game);
     std::optional<StoredGame> FindGame(const std::string& name);
     std::vector<StoredGame> Games();
+    std::size_t GameCount();
+    // The names of the games, the one stored (created or changed) longest ago first.
+    std::vector<std::string> GameNamesOldestFirst();
     void DeleteGame(const std::string& name);
     void RenameGame(const std::string& name, const std::string& newName);
 

@@ -611,22 +611,94 @@ TEST(ServerHostile, TheSharedGameListFollowsEveryChange) {
     EXPECT_EQ(GamesListed(*host), Games{});
 }
 
-TEST(ServerHostile, HostHearsWhyAGameWasRefused) {
+// The text of the next message box `client` gets; empty when none came.
+std::string BoxText(RawClient& client) {
+    const auto reply = client.ReceiveOp(kOpMessageBox);
+    if (!reply) return {};
+    const auto box = DecodeTexts(reply->substr(1), 2);
+    return box ? box->front() : std::string();
+}
+
+TEST(ServerHostile, HostHearsWhyAnOverlongDescriptionWasRefused) {
     Hostile setup;
     auto host = setup.Client();
     ASSERT_TRUE(host && host->LogIn("host", "Host"));
+    TwoGames::CreateGame(*host, "host", "Islands");
     // Built by hand: the game's own packer never writes a text this long.
     const std::string description(40000, 'd');
-    const std::string payload = OpByte(kOpCreateGame) + Masked("host") + Masked("VLR") +
-                                std::string(1, static_cast<char>(kLongTextLength)) +
-                                PackUnsigned(static_cast<uint32_t>(description.size()), 4) +
-                                description + PackUnsigned(kGameWaitingForPlayers, 1);
-    ASSERT_TRUE(host->Send(payload));
-    const auto reply = host->ReceiveOp(kOpMessageBox);
-    ASSERT_TRUE(reply);
-    const auto box = DecodeTexts(reply->substr(1), 2);
-    ASSERT_TRUE(box);
-    EXPECT_NE(box->front().find("description is longer than 32767"), std::string::npos);
+    const std::string overlong = std::string(1, static_cast<char>(kLongTextLength)) +
+                                 PackUnsigned(static_cast<uint32_t>(description.size()), 4) +
+                                 description;
+    struct Case {
+        const char* what;
+        std::string payload;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"create",
+         OpByte(kOpCreateGame) + Masked("host") + Masked("VLR") + overlong +
+             PackUnsigned(kGameWaitingForPlayers, 1),
+         "The game was not created: its description is longer than 32767 characters."},
+        {"update", OpByte(kOpGameRecordUpdate) + Masked("host") + Masked("DESCRIPTION") + overlong,
+         "The game's description was not changed: it is longer than 32767 characters."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(host->Send(c.payload)) << c.what;
+        EXPECT_EQ(BoxText(*host), c.says) << c.what;
+    }
+    const auto games = GamesListed(*host);
+    ASSERT_TRUE(games && games->size() == 1);
+    EXPECT_EQ(games->front().Text1, "Islands");
+}
+
+// Names of the games the server lists to `asker`, in its order.
+std::vector<std::string> GameNamesListed(RawClient& asker) {
+    std::vector<std::string> names;
+    for (const GameRecord& game : GamesListed(asker).value_or(std::vector<GameRecord>{}))
+        names.push_back(game.Name);
+    return names;
+}
+
+TEST(ServerHostile, EachAccountHostsOneGameAndTheServerABoundedNumber) {
+    Hostile setup({"--games", "2"});
+    auto first = setup.Client();
+    auto second = setup.Client();
+    auto third = setup.Client();
+    ASSERT_TRUE(first && first->LogIn("first", "First"));
+    ASSERT_TRUE(second && second->LogIn("second", "Second"));
+    ASSERT_TRUE(third && third->LogIn("third", "Third"));
+    using Names = std::vector<std::string>;
+
+    // Creating again replaces the account's game; a game under another name is not made.
+    TwoGames::CreateGame(*first, "first", "Old");
+    TwoGames::CreateGame(*first, "first", "New");
+    first->Send(OpByte(kOpCreateGame) +
+                EncodeCreateGame({"somebody", "VLR", "More", kGameWaitingForPlayers}));
+    const auto games = GamesListed(*first);
+    ASSERT_TRUE(games && games->size() == 1);
+    EXPECT_EQ(games->front().Text1, "New");
+
+    // Full, with every host on line: the new game is refused with the reason.
+    TwoGames::CreateGame(*second, "second");
+    ASSERT_EQ(GameNamesListed(*second), (Names{"first", "second"}));
+    TwoGames::CreateGame(*third, "third");
+    EXPECT_EQ(BoxText(*third),
+              "The game was not created: the server already has 2 games.  Please try again later.");
+    EXPECT_EQ(GameNamesListed(*third), (Names{"first", "second"}));
+    // A host still changes his own game when the server is full.
+    TwoGames::CreateGame(*second, "second", "Again");
+    const auto full = GamesListed(*second);
+    ASSERT_TRUE(full && full->size() == 2);
+    EXPECT_EQ(full->back().Text1, "Again");
+
+    // Once a host has gone, his game gives way to the next one.
+    first.reset();
+    EXPECT_TRUE(Eventually(
+        [&] {
+            TwoGames::CreateGame(*third, "third");
+            return GameNamesListed(*third) == Names{"second", "third"};
+        },
+        10));
 }
 
 } // namespace
