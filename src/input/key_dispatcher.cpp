@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/placement.h"
 #include "app/program.h"
@@ -234,11 +235,15 @@ void RunHeldKeys(Program& program, Game& game) {
     if (!IsOn(game.Combat.GameInProgress)) keys.HeldKeys.clear(); // their game has ended
     if (keys.RunningHeldKeys) return;
     keys.RunningHeldKeys = true;
+    // Each key cut the speech as it was pressed; run now, it leaves what has been said
+    // since (the new period's time) to be heard.
+    auto stopSpeech = std::exchange(keys.Hooks.StopSpeech, nullptr);
     while (!keys.HeldKeys.empty() && !PeriodEndUnderWay(keys, game)) {
         const Keystroke key = keys.HeldKeys.front();
         keys.HeldKeys.pop_front();
         DispatchKey(program, game, key.keyCode, key.modifiers);
     }
+    keys.Hooks.StopSpeech = std::move(stopSpeech);
     keys.RunningHeldKeys = false;
 }
 

@@ -18,8 +18,9 @@ using test::TestWorld;
 class Dispatcher : public testing::Test {
   protected:
     Dispatcher() {
-        ReadStandardKeys(program.Keys, "[Z] [1]\n[B] Bombard [66]\n[UP] [I] North [73-0-73]\n"
-                                       "[Control-PageUp] Back [2033-0-33]\n");
+        ReadStandardKeys(program.Keys,
+                         "[Z] [1]\n[B] Bombard [66]\n[UP] [I] North [73-0-73]\n"
+                         "[Control-PageUp] Back [2033-0-33]\n[TAB] Unit report [9]\n");
         game.Combat.GameInProgress = -1;
         game.Combat.GameKeysActive = -1;
         game.MapCursor = {3, 3};
@@ -175,22 +176,28 @@ TEST_F(Dispatcher, AltF4QuitsAndTheMapBuilderTakesItsKeys) {
 }
 
 // The player's moves are over and the game keys off until the next period opens: keys
-// pressed meanwhile run, in order, once it has opened.
+// pressed meanwhile run, in order, once it has opened, without cutting what it has said.
 TEST_F(Dispatcher, KeysPressedWhileThePeriodEndsRunWhenTheNextOneOpens) {
-    int quits = 0;
+    int quits = 0, stops = 0;
     program.Keyboard.Hooks.Quit = [&] { ++quits; };
+    program.Keyboard.Hooks.StopSpeech = [&] { ++stops; };
     game.Combat.GameKeysActive = 0;
     game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
     Press(38);
+    Press(9); // no unit in focus: the cell report, which first stops the speech
     Press(115, kAltBit);
     RunHeldKeys(program, game); // the period has not ended yet
     EXPECT_EQ(game.MapCursor, (CellCoord{3, 3}));
     EXPECT_EQ(quits, 0);
     game.Combat.TurnFinishedFlags[game.LocalPlayer] = 0; // the next period opens
     game.Combat.GameKeysActive = -1;
+    world.services.Clear();
     RunHeldKeys(program, game);
     EXPECT_EQ(game.MapCursor, (CellCoord{3, 4}));
     EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(Spoken().empty()) << "the held Tab is answered";
+    EXPECT_EQ(stops, 0) << "a held key does not cut the new period's speech";
+    EXPECT_TRUE(program.Keyboard.Hooks.StopSpeech) << "keys pressed later still cut it";
     EXPECT_TRUE(program.Keyboard.HeldKeys.empty());
 }
 
