@@ -19,8 +19,11 @@ void InitializeBeginningOfGame(Game& game, NewGameSetup& setup);
 // refused or cancelled (the reason spoken or shown; players already cleared).
 int16_t StartNewGame(Game& game, NewGameSetup& setup, int16_t width, int16_t height);
 
-// After StartNewGame: hands each player 1..PlayerCount its starting city (home cities are
-// chosen first on a random, unmirrored map with more than 5 cities and none for player 1).
+// After StartNewGame: hands each player 1..PlayerCount its starting city through
+// SetUnitOwner (home cities are chosen first on a random, unmirrored map with more than 5
+// cities and none for player 1). Only the local player is asked its name and first build
+// here; in a network game another human side's city waits, building nothing, until its
+// player has the game and is asked on his own machine.
 void HandOverStartingCities(Game& game, NewGameSetup& setup, bool mapFromFile);
 
 // Every player 1..PlayerCount knows the whole map or nothing of it, by KnowsEntireMap;

@@ -6,6 +6,7 @@
 #include "audio/announce.h"
 #include "audio/cues.h"
 #include "combat/game_result.h"
+#include "combat/production_codes.h"
 #include "gamestate/computer_side_section.h"
 #include "gamestate/game_files.h"
 #include "gamestate/general_game_data.h"
@@ -435,8 +436,13 @@ void NetworkGame::Format2(const IncomingGameMessage& message) {
         if (units.UnitName[unit].empty()) units.UnitName[unit] = game_.TypeOf(unit).Name;
         ownsCity = ownsCity || units.Owner[unit] == side;
     }
+    // The player takes up his home city on his own machine, where he is asked its name and
+    // first build: a city of no one's when he has none, or the one the host's set-up handed
+    // his side before he had the game, still with nothing to build.
     const int16_t city = game_.Players[side].StartingCity;
-    if (!ownsCity && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city))
+    const bool waitsForHim = units.IsUnit(city) && units.Owner[city] == side &&
+                             units.Production[city] == kProduceNothing;
+    if ((!ownsCity || waitsForHim) && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city))
         SetUnitOwner(game_, side, city);
     SetPlayerStatus(side, kStatusInGame);
     PublishSession();

@@ -88,6 +88,16 @@ struct NetPlayer {
                      [](const GameRecord& g) { return g.Status == kGameWaitingForPlayers; });
         return open;
     }
+    // What the game sent to the server goes out on the connection, as the program's own
+    // services send it.
+    void SendWhatTheGameSent() {
+        for (const ServerMessage& sent : world.services.server)
+            if (sent.gameOperation >= 0)
+                Client().SendGameMessage(static_cast<uint8_t>(sent.operation),
+                                         static_cast<uint8_t>(sent.gameOperation), sent.target, "",
+                                         sent.data);
+        world.services.server.clear();
+    }
     // Said to the player, by the connection or by the game.
     bool Heard(const std::string& text) const {
         for (const RecordingServices* s : {static_cast<const RecordingServices*>(&services),
@@ -133,11 +143,7 @@ void HostANewGame(ProgramRun<PumpingServices>& run) {
     ASSERT_NE(run.game.Combat.GameInProgress, 0);
 }
 
-// Parked: since home cities found by the search are handed to their players through
-// SetUnitOwner at the game's start, the joining player is no longer asked to name his city
-// or choose its first build, and this case waits for those questions. Which side is right
-// is still open; the case comes back once it is settled.
-TEST_F(TwoPlayers, DISABLED_HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
+TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     ASSERT_TRUE(host.Start());
     Game& hosts = host.game;
 
@@ -153,10 +159,15 @@ TEST_F(TwoPlayers, DISABLED_HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
 
     // The second player finds the game on the server and asks to join; the host lets him
     // in, and the game, full now, begins on both sides: the second player names his city
-    // and gives it its first build.
+    // and gives it its first build on his own machine, and the host learns what it builds.
     ASSERT_TRUE(joiner.LogIn("Jon"));
-    const std::vector<GameRecord> open = joiner.OpenGames();
-    ASSERT_EQ(open.size(), 1u);
+    std::vector<GameRecord> open;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            open = joiner.OpenGames();
+            return open.size() == 1;
+        },
+        "the host's game on the server's list"));
     EXPECT_EQ(open[0].HostHandle, "Hanna");
     const Step begin = host.Mark();
     host.services.AnswerMsgBox(kAnswerYes, "Jon(");
@@ -174,6 +185,16 @@ TEST_F(TwoPlayers, DISABLED_HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     EXPECT_TRUE(begin.Audible());
     EXPECT_EQ(hosts.Movement.MoveLock, 0);
     EXPECT_EQ(hosts.Players[2].DisplayName, "Jon");
+    const int16_t city = joiner.game().Players[2].StartingCity;
+    ASSERT_TRUE(joiner.game().Units.IsUnit(city));
+    EXPECT_EQ(joiner.game().Units.Owner[city], 2);
+    EXPECT_EQ(joiner.game().Units.UnitName[city], "Harbour");
+    const int32_t build = joiner.game().Units.Production[city];
+    EXPECT_NE(build, 0);
+    joiner.SendWhatTheGameSent();
+    ASSERT_TRUE(PumpUntil([&] { return hosts.Units.Production[city] == build; },
+                          "the second player's first build to reach the host"));
+    EXPECT_EQ(hosts.Units.Owner[city], 2);
 
     // A chat each way: the host's by keys from the chat menu; each heard with the chat cue.
     const std::string& gameName = joiner.game().UnitsOnMap.NetworkGameName;

@@ -15,6 +15,7 @@
 #include "net/server_operations.h"
 #include "support/ascii_map.h"
 #include "support/temp_folder.h"
+#include "world/unit_creation.h"
 
 namespace vellumar {
 namespace {
@@ -171,6 +172,72 @@ TEST_F(NetworkGameTest, AKnownAccountIsReadmittedWithoutAskingAndTheGameStarts) 
     EXPECT_EQ(game.Movement.MoveLock, 0);
     EXPECT_TRUE(world.services.WasSaid("***The game has begun."));
 }
+
+// The joiner takes up his home city on his own machine once he has the game: he names it
+// and chooses its first build, and the choice goes to the game. A city the host's set-up
+// handed his side, still building nothing, waits for him like a city of no one's; a city
+// already building (a player let in again) is left as it is.
+struct JoinerCityCase {
+    const char* name;
+    int16_t ownerOnTheHost;
+    int16_t buildOnTheHost;
+    bool asked;
+};
+void PrintTo(const JoinerCityCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class JoinerCityTest : public NetworkGameTest,
+                       public ::testing::WithParamInterface<JoinerCityCase> {};
+
+TEST_P(JoinerCityTest, TheJoinerIsAskedHisHomeCitysNameAndFirstBuildOnce) {
+    const JoinerCityCase& c = GetParam();
+    int16_t city = 1;
+    while (game.Units.Owner[city] != 2)
+        ++city;
+    game.Players[2].StartingCity = city;
+    game.Players[2].GamerHandle = "joiner"; // let in without a question
+    if (c.ownerOnTheHost == 2) SetUnitOwner(game, 2, city);
+    game.Units.Owner[city] = c.ownerOnTheHost;
+    game.Units.Production[city] = c.buildOnTheHost;
+    network.HandleJoinRequest("joiner", "Jon");
+
+    TestWorld joinerWorld{{"...."}};
+    CapturingLink joinerLink;
+    NetworkClient joinerClient{joinerWorld.services, joinerLink, NetworkSettings{}};
+    NetworkGame joiner{joinerClient, joinerWorld.game};
+    if (c.asked) {
+        joinerWorld.services.AnswerInputBox("Harbour", "Name of city");
+        joinerWorld.services.AnswerPickList("Infantry", "What would you like to produce");
+    }
+    joiner.SendJoinRequest("hostacct", "Jon");
+    for (IncomingGameMessage message : link.GameMessages()) {
+        message.Sender = "hostacct";
+        joiner.OnGameOperation(message);
+    }
+    const UnitTable& units = joinerWorld.game.Units;
+    EXPECT_EQ(joinerWorld.game.LocalPlayer, 2);
+    EXPECT_EQ(units.Owner[city], 2);
+    EXPECT_TRUE(joinerWorld.services.AllAnswersUsed());
+    if (!c.asked) {
+        EXPECT_EQ(units.Production[city], c.buildOnTheHost);
+        EXPECT_TRUE(joinerWorld.services.asked.empty());
+        return;
+    }
+    EXPECT_EQ(units.UnitName[city], "Harbour");
+    EXPECT_EQ(units.Production[city], test::kInfantry);
+    ASSERT_FALSE(joinerWorld.services.server.empty());
+    const test::ServerMessage& sent = joinerWorld.services.server.back();
+    EXPECT_EQ(sent.gameOperation, kSSGameMessaging);
+    EXPECT_EQ(sent.target, "hostacct");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeCities, JoinerCityTest,
+    ::testing::Values(JoinerCityCase{"handedOverAtTheSetUp", 2, 0, true},
+                      JoinerCityCase{"ofNoOnes", 0, 0, true},
+                      JoinerCityCase{"alreadyBuilding", 2, test::kArmour, false}),
+    [](const ::testing::TestParamInfo<JoinerCityCase>& info) { return info.param.name; });
 
 TEST_F(NetworkGameTest, AFullGameWithoutComputersSaysSo) {
     game.Players[2].GamerHandle = "someone";
