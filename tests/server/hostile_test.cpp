@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -204,6 +205,13 @@ TEST(ServerHostile, RepeatedFailuresMakeAttemptsWait) {
 }
 
 TEST(ServerHostile, ClientsThatNeverReadCostBoundedMemory) {
+    // Under the address sanitizer freed memory waits in a quarantine of 256 MiB before it is
+    // reused, and on a loaded machine all of it would count as growth here: the server gets a
+    // small one.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") + "quarantine_size_mb=16";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     Hostile setup({"--connections-per-address", "100", "--accounts-per-address", "100"});
     const pid_t pid = setup.server.Pid();
     constexpr int kSleepers = 30;
