@@ -442,8 +442,17 @@ void NetworkGame::Format2(const IncomingGameMessage& message) {
     const int16_t city = game_.Players[side].StartingCity;
     const bool waitsForHim = units.IsUnit(city) && units.Owner[city] == side &&
                              units.Production[city] == kProduceNothing;
-    if ((!ownsCity || waitsForHim) && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city))
+    if ((!ownsCity || waitsForHim) && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city)) {
+        // His home city is not a capture: it keeps the hits the game began it with, and the
+        // others hear it so after the state the hand-over sent.
+        const int16_t hits = units.Hits[city];
         SetUnitOwner(game_, side, city);
+        if (units.Hits[city] != hits) {
+            units.Hits[city] = hits;
+            SendToGame(kSSGameMessaging,
+                       PackInteger(kUnitStateItem, 1) + PackUnitRecord(game_, city));
+        }
+    }
     SetPlayerStatus(side, kStatusInGame);
     PublishSession();
     ChatToGame(game_.Players[side].DisplayName + " has joined the game");

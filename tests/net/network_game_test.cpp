@@ -3,6 +3,8 @@
 // clock, and the game menu's items and host list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../menus/fake_menu_view.h"
 #include "capturing_link.h"
 #include "gamestate/map_sections.h"
@@ -200,6 +202,8 @@ TEST_P(JoinerCityTest, TheJoinerIsAskedHisHomeCitysNameAndFirstBuildOnce) {
     if (c.ownerOnTheHost == 2) SetUnitOwner(game, 2, city);
     game.Units.Owner[city] = c.ownerOnTheHost;
     game.Units.Production[city] = c.buildOnTheHost;
+    const int16_t whole = game.TypeOf(city).Hits;
+    game.Units.Hits[city] = whole; // as the set-up leaves the cities a game begins with
     network.HandleJoinRequest("joiner", "Jon");
 
     TestWorld joinerWorld{{"...."}};
@@ -226,10 +230,17 @@ TEST_P(JoinerCityTest, TheJoinerIsAskedHisHomeCitysNameAndFirstBuildOnce) {
     }
     EXPECT_EQ(units.UnitName[city], "Harbour");
     EXPECT_EQ(units.Production[city], test::kInfantry);
+    EXPECT_EQ(units.Hits[city], whole) << "a home city taken up is no capture";
     ASSERT_FALSE(joinerWorld.services.server.empty());
     const test::ServerMessage& sent = joinerWorld.services.server.back();
     EXPECT_EQ(sent.gameOperation, kSSGameMessaging);
     EXPECT_EQ(sent.target, "hostacct");
+    const std::string wholeState =
+        PackInteger(kUnitStateItem, 1) + PackUnitRecord(joinerWorld.game, city);
+    const auto toGame = joinerLink.GameMessages();
+    EXPECT_TRUE(std::any_of(toGame.begin(), toGame.end(), [&](const IncomingGameMessage& m) {
+        return m.GameOperation == kSSGameMessaging && m.Data == wholeState;
+    })) << "the others hear the city whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(
