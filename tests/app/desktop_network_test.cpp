@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "../net/local_server_link.h"
 #include "../net/pumping_services.h"
 #include "../net/server_process.h"
 #include "app/app_folders.h"
@@ -46,7 +47,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kServerAddress[] = "127.0.0.1";
 constexpr char kMainMenu[] = "MENU//01";
 
 using Fields = std::vector<std::pair<AccountField, std::string>>;
@@ -155,13 +155,7 @@ class DesktopOnServer : public ::testing::Test {
         fs::create_directories(root / "Documents");
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((root / "settings").string()));
-        QSettings store(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
-                        QStringLiteral("Vellumar"));
-        store.setValue("Network/GameServerAddress", kServerAddress);
-        store.setValue("Network/GameServerPort", server.Port());
-        store.setValue("Network/TrustedCertificate",
-                       QString::fromStdString(server.Certificate().string()));
-        store.sync();
+        StoreServerSettings(server);
         GameOptions options;
         options.SpeechSystem = kNoSpeech;
         options.DisplayMode = 1;
@@ -299,13 +293,7 @@ TEST_F(DesktopOnServer, AccountScreensFromTheMultiPlayerMenu) {
 // logs in, offers its game and lets the program in when it asks to join.
 struct OtherHost {
     explicit OtherHost(const ServerProcess& server, const fs::path& folder) {
-        fs::create_directories(folder);
-        NetworkSettings settings;
-        settings.GameServerAddress = kServerAddress;
-        settings.GameServerPort = std::to_string(server.Port());
-        settings.AccountFilePath = folder / kAccountFileName;
-        connection = std::make_unique<NetworkConnection>(
-            services, settings, QString::fromStdString(server.Certificate().string()));
+        connection = ConnectionToServer(services, server, folder);
     }
     NetworkClient& Client() { return connection->Client(); }
     ::testing::AssertionResult LogInAndOfferAGame(const std::string& handle) {

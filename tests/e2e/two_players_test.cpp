@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "../net/local_server_link.h"
 #include "../net/pumping_services.h"
 #include "../net/server_process.h"
 #include "app/app_folders.h"
@@ -27,20 +28,13 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t kAllGames = 3; // the scope of the games list: every game on the server
 constexpr double kListSeconds = 5;
-constexpr char kServerAddress[] = "127.0.0.1";
-
 // The program's settings in a folder of the test: the game server it connects to and the
 // certificate it trusts there.
 struct ServerSettings {
     explicit ServerSettings(const ServerProcess& server) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((server.Folder() / "settings").string()));
-        QSettings store(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
-                        QStringLiteral("Vellumar"));
-        store.setValue("Network/GameServerAddress", kServerAddress);
-        store.setValue("Network/GameServerPort", server.Port());
-        store.setValue("Network/TrustedCertificate",
-                       QString::fromStdString(server.Certificate().string()));
+        StoreServerSettings(server);
     }
 };
 
@@ -50,13 +44,7 @@ struct ServerSettings {
 struct NetPlayer {
     NetPlayer(SoundStage& stage, const ServerProcess& server, const fs::path& folder)
         : services(stage), world({"..."}) {
-        fs::create_directories(folder);
-        NetworkSettings settings;
-        settings.GameServerAddress = kServerAddress;
-        settings.GameServerPort = std::to_string(server.Port());
-        settings.AccountFilePath = folder / kAccountFileName;
-        connection = std::make_unique<NetworkConnection>(
-            services, settings, QString::fromStdString(server.Certificate().string()));
+        connection = ConnectionToServer(services, server, folder);
         NetworkGameHooks hooks;
         hooks.RequestEndTurn = [this] { ++endTurnRequests; };
         hooks.MultiPlayerFolder = folder;
