@@ -147,7 +147,13 @@ class ModalScript {
 // box on), so start-up asks nothing.
 class DesktopOnServer : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { TestApplication(); }
+    static void SetUpTestSuite() {
+        // The program's real sound engine opens a device as it starts; a test machine has
+        // no sound card, and the engine's null device spares the "Unable to initialize"
+        // message box. Set here, as the test list's environment does not reach every case.
+        qputenv("ALSOFT_DRIVERS", "null");
+        TestApplication();
+    }
 
     DesktopOnServer() {
         fs::remove_all(root);
