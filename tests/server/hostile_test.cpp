@@ -266,8 +266,8 @@ TEST(ServerHostile, StalledAndSilentConnectionsAreClosed) {
         return client && client->LogIn(name, password) ? std::move(client) : nullptr;
     };
     auto silent = loggedIn("silent", "S");
-    auto talker = loggedIn("talker", "K");
     auto trickler = loggedIn("trickler", "T");
+    auto talker = loggedIn("talker", "K");
     ASSERT_TRUE(silent && talker && trickler);
 
     // Before a login only a small frame is taken: a long one is refused at its header.
@@ -286,17 +286,18 @@ TEST(ServerHostile, StalledAndSilentConnectionsAreClosed) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
     });
+    // The talker writes a keep-alive every half second from the start, and outlives the one
+    // that never logs in and the silent one.
     const auto started = Clock::now();
-    EXPECT_TRUE(neverLogsIn->WaitClosed(20000));
-    // The talker writes a keep-alive every half second and outlives the silent one.
-    bool silentClosed = false;
-    while (!silentClosed && Clock::now() - started < std::chrono::seconds(30)) {
-        ASSERT_TRUE(talker->Send(OpByte(kOpKeepAlive)));
-        silentClosed = silent->WaitClosed(500);
+    bool talking = true;
+    bool othersClosed = false;
+    while (talking && !othersClosed && Clock::now() - started < std::chrono::seconds(30)) {
+        talking = talker->Send(OpByte(kOpKeepAlive));
+        othersClosed = silent->WaitClosed(250) && neverLogsIn->WaitClosed(250);
     }
-    EXPECT_TRUE(silentClosed);
-    ASSERT_TRUE(talker->Send(OpByte(kOpPing)));
-    EXPECT_TRUE(talker->ReceiveOp(kOpPing)) << "a talking client was closed";
+    EXPECT_TRUE(othersClosed);
+    EXPECT_TRUE(talking && talker->Send(OpByte(kOpPing)) && talker->ReceiveOp(kOpPing))
+        << "a talking client was closed";
     trickling = false;
     drip.join();
     EXPECT_TRUE(trickler->WaitClosed(10000));
