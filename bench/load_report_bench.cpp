@@ -43,25 +43,34 @@ void ChartDifferentParts(Game& game) {
                 game.Map.At(x, y).Charted[p] = (x + p * y) % (p + 5) == 0 ? 0 : -1;
 }
 
+// Times `work` against one pass over the map, each iteration, and counts the passes the work
+// is worth under `counter`.
+template <typename Work>
+void TimeAgainstOnePass(benchmark::State& state, Game& game, const char* counter, Work work) {
+    double worked = 0, pass = 0;
+    for (auto _ : state) {
+        const double t0 = CpuMicroseconds();
+        work();
+        const double t1 = CpuMicroseconds();
+        OnePass(game);
+        const double t2 = CpuMicroseconds();
+        worked += t1 - t0;
+        pass += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters[counter] = worked / n;
+    state.counters["one_pass_us"] = pass / n;
+    state.counters["passes"] = worked / pass;
+}
+
 void BM_ReportGameLoadedAgainstOnePass(benchmark::State& state) {
     auto world = bench::CrowdedWorld(static_cast<int>(state.range(0)));
     Game& game = world->game;
     if (state.range(1) != 0) ChartDifferentParts(game);
-    double report = 0, pass = 0;
-    for (auto _ : state) {
+    TimeAgainstOnePass(state, game, "report_us", [&] {
         world->services.Clear();
-        const double t0 = CpuMicroseconds();
         ReportGameLoaded(game);
-        const double t1 = CpuMicroseconds();
-        OnePass(game);
-        const double t2 = CpuMicroseconds();
-        report += t1 - t0;
-        pass += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["report_us"] = report / n;
-    state.counters["one_pass_us"] = pass / n;
-    state.counters["passes"] = report / pass;
+    });
     state.counters["players"] = game.PlayerCount;
 }
 BENCHMARK(BM_ReportGameLoadedAgainstOnePass)
@@ -87,20 +96,7 @@ void BM_LoadReportMapWorkAgainstOnePass(benchmark::State& state) {
     auto world = bench::CrowdedWorld(static_cast<int>(state.range(0)));
     Game& game = world->game;
     if (state.range(1) != 0) ChartDifferentParts(game);
-    double work = 0, pass = 0;
-    for (auto _ : state) {
-        const double t0 = CpuMicroseconds();
-        ReportMapWork(game);
-        const double t1 = CpuMicroseconds();
-        OnePass(game);
-        const double t2 = CpuMicroseconds();
-        work += t1 - t0;
-        pass += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["map_work_us"] = work / n;
-    state.counters["one_pass_us"] = pass / n;
-    state.counters["passes"] = work / pass;
+    TimeAgainstOnePass(state, game, "map_work_us", [&] { ReportMapWork(game); });
 }
 BENCHMARK(BM_LoadReportMapWorkAgainstOnePass)
     ->ArgNames({"units", "own_charts"})
