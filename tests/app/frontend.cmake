@@ -19,8 +19,11 @@ if(TARGET vellumar_tutorial)
     add_dependencies(app_frontend_tests vellumar_tutorial)
 endif()
 target_link_libraries(app_frontend_tests PRIVATE vellumar_frontend vellumar_test_support GTest::gtest_main Qt6::Test)
-gtest_discover_tests(app_frontend_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null" TIMEOUT 120)
+# The environment goes through `env`: a list of two variables in the discovered tests'
+# ENVIRONMENT property is split, and the second is read as a property's name.
+set_target_properties(app_frontend_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=null")
+gtest_discover_tests(app_frontend_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
 # On a session bus of its own with the accessibility bus on, as many desktops keep it: the
 # cases that set the desktop's screen-reader flag (they skip themselves elsewhere).
 add_test(NAME app_frontend_accessibility_bus

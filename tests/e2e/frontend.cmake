@@ -20,4 +20,4 @@ endforeach()
 target_link_libraries(e2e_frontend_tests PRIVATE vellumar_frontend vellumar_test_support
     Qt6::Network Qt6::Test GTest::gtest_main)
 gtest_discover_tests(e2e_frontend_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALSOFT_DRIVERS=wave" TIMEOUT 180)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
