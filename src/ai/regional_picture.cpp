@@ -1,5 +1,7 @@
 #include "ai/regional_picture.h"
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "world/regions.h"
@@ -58,6 +60,35 @@ class CitiesOnMasses {
     std::vector<bool> other_;
 };
 
+// The player's units by behaviour class (lists 1..10), gathered in plain vectors and handed
+// to the lists once, each class read once per type rather than once per unit.
+class ClassMembers {
+  public:
+    explicit ClassMembers(const Game& game) : classOf_(game.Rules.UnitTypeCount + 1) {
+        for (size_t type = 0; type < classOf_.size(); ++type)
+            classOf_[type] = game.Rules.Type(static_cast<int>(type)).ComputerAI;
+        for (auto& units : members_)
+            units.assign(1, 0); // entry 0 of a list is unused
+    }
+    int16_t ClassOf(const Game& game, int16_t type) const {
+        const auto at = static_cast<size_t>(type);
+        return type >= 0 && at < classOf_.size() ? classOf_[at] : game.Rules.Type(type).ComputerAI;
+    }
+    void Add(int16_t cls, int16_t unit) {
+        if (cls >= 1 && cls < kClassListCount) members_[cls].push_back(unit);
+    }
+    void StoreInto(std::array<UnitClassList, kClassListCount>& lists) {
+        for (size_t cls = 0; cls < lists.size(); ++cls) {
+            lists[cls].Count = static_cast<int16_t>(members_[cls].size() - 1);
+            lists[cls].Units = std::move(members_[cls]);
+        }
+    }
+
+  private:
+    std::vector<int16_t> classOf_; // per type 0..UnitTypeCount
+    std::array<std::vector<int16_t>, kClassListCount> members_;
+};
+
 // Cities of the player start at 100 when their land mass offers a free city and no other
 // player's; defenders, long production, a large sea, crowding and a sparse map adjust it.
 int16_t ValueOfCity(const Game& game, const ComputerAreaTable& t, const CitiesOnMasses& masses,
@@ -88,8 +119,6 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
     if (player < 1 || player > kMaxPlayers) return;
     ComputerAreaTable& t = game.Computer.Areas[player];
     auto& lists = game.Computer.ClassLists[player];
-    for (auto& list : lists)
-        list = UnitClassList{};
 
     NumberMapAreas(game, player);
     const int16_t n = game.PlayerAreas[player].AreaCount;
@@ -121,18 +150,19 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
         }
     }
 
-    // Foreign sightings: the highest-numbered unit last seen on a cell stands for it. The
-    // counts are sums, so the cells may be taken in any order.
+    // Foreign sightings: the highest-numbered unit last seen on a cell stands for it (the
+    // units the player has seen come in ascending order). The counts are sums, so the cells
+    // may be taken in any order.
     std::vector<int16_t> seenUnit((W + 1) * (H + 1), 0);
     std::vector<int> seenCells;
-    for (int16_t u = 1; u <= units.UnitCount; ++u) {
-        if (units.Owner[u] == player || units.UnitType[u] == 0) continue;
+    units.ForEachSeenBy(player, [&](int16_t u) {
+        if (units.Owner[u] == player || units.UnitType[u] == 0) return;
         const CellCoord seen = units.LastSeenAt[u][player];
-        if (seen.x <= 0 || !game.Map.OnMap(seen.x, seen.y)) continue;
+        if (!game.Map.OnMap(seen.x, seen.y)) return;
         const int index = seen.y * (W + 1) + seen.x;
         if (seenUnit[index] == 0) seenCells.push_back(index);
         seenUnit[index] = u;
-    }
+    });
     for (const int index : seenCells) {
         const int16_t a = game.Map.At(index % (W + 1), index / (W + 1)).AreaNumber[player];
         const int16_t seen = seenUnit[index];
@@ -150,21 +180,26 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
     }
 
     const bool human = game.Players[player].IsComputer == 0;
+    ClassMembers members(game);
     for (int16_t u = 1; u <= units.UnitCount; ++u) {
         const int16_t type = units.UnitType[u];
-        if (type == 0) continue;
+        const int16_t owner = units.Owner[u];
+        // Only the player's own units and the free ones he has seen are counted: the map is
+        // read for no other.
+        if (type == 0 || (owner != player && owner != 0)) continue;
         const int16_t a = AreaOf(game, units.Position[u], player);
-        if (units.Owner[u] == 0 && units.LastSeenAt[u][player].x > 0 && a >= 0 && a <= n)
-            CountUp(t.AreaFreeCities[a]);
-        if (units.Owner[u] != player) continue;
+        if (owner == 0) {
+            if (units.LastSeenAt[u][player].x > 0 && a >= 0 && a <= n) CountUp(t.AreaFreeCities[a]);
+            continue;
+        }
         if (type >= 0 && type <= T + 1) CountUp(t.UnitsByType[type]);
         CountUp(t.UnitsByType[T + 1]);
         t.UnitsByTypeOwnerArea.Add(a, player, type);
         t.UnitsByTypeOwnerArea.Add(a, player, T + 1);
-        const int16_t cls = game.TypeOf(u).ComputerAI;
-        if (human) lists[10].Append(u);
-        if (cls >= 1 && cls <= 10) lists[cls].Append(u);
+        if (human) members.Add(10, u);
+        members.Add(members.ClassOf(game, type), u);
     }
+    members.StoreInto(lists);
 
     for (int16_t a = 1; a <= n; ++a)
         for (int16_t q = 1; q <= P; ++q) {
