@@ -1,52 +1,12 @@
 #include "app/desktop_app.h"
 
-#include <algorithm>
-
-#include "app/fast_tick.h"
 #include "app/hand_over_hooks.h"
 #include "dialogs/select_list_desk.h"
 #include "input/visual_map.h"
-#include "menus/menu_engine.h"
 #include "net/release_check_desk.h"
-#include "reports/map_summaries.h"
 
 namespace vellumar {
 namespace {
-
-constexpr int16_t kLocalPlayer = -1;
-constexpr int16_t kWholeRange = 1000;
-
-// The select list as a new period opens: whether it was on and the line it was on.
-SelectListNote NoteSelectList(const Game& game) {
-    const SelectListModel& list = game.Reports.UnitList.Select;
-    SelectListNote note{list.Enabled, 0};
-    if (list.Enabled && list.Current >= 0 && list.Current < static_cast<int>(list.Rows.size()))
-        note.SavedItem = list.Rows[static_cast<std::size_t>(list.Current)].ItemData;
-    return note;
-}
-
-// A list that was on is filled again for the new period, back on the line it was on.
-void RestoreSelectList(Game& game, const SelectListNote& note) {
-    SelectListModel& list = game.Reports.UnitList.Select;
-    list.Enabled = note.WasEnabled;
-    list.Changed();
-    if (!note.WasEnabled) return;
-    list.StartListSound();
-    ReportHandOvers& reports = game.Reports.HandOvers;
-    if (list.ListMode == kListRegions) {
-        reports.ShowSelectList(game, ListMapRegionSummary(game));
-    } else {
-        const UnitListCriteria& c = game.Reports.List;
-        reports.ShowUnitList(game, c.ListUnitType, c.ListScope, c.ListSide,
-                             game.Options.UnitListFlags, kLocalPlayer, kWholeRange);
-    }
-    const auto saved =
-        std::find_if(list.Rows.begin(), list.Rows.end(),
-                     [&](const SelectListRow& r) { return r.ItemData == note.SavedItem; });
-    if (saved == list.Rows.end()) return;
-    list.Current = static_cast<int>(saved - list.Rows.begin());
-    list.Changed();
-}
 
 audio::SoundFolders ProgramSoundFolders(const std::filesystem::path& programFolder) {
     audio::SoundFolders folders;
@@ -65,22 +25,6 @@ DesktopApp::DesktopApp(DesktopPlaces places)
     desktop_ = std::make_unique<DesktopProgram>(program_, window_, services_, game_,
                                                 MakeStartupHost(std::move(places)));
     services_.OnQuit = program_.Keyboard.Hooks.Quit;
-    WireHandOvers();
-}
-
-// The game's hand-overs that reach the window, the menus and the timers.
-void DesktopApp::WireHandOvers() {
-    EndOfPeriodHandOvers& period = game_.Period.HandOvers;
-    period.ClearUnitListAnchor = [](Game& g) { g.Reports.List.ListAnchor = {}; };
-    period.NoteSelectList = [](Game& g) { return NoteSelectList(g); };
-    period.RestoreSelectList = [](Game& g, const SelectListNote& note) {
-        RestoreSelectList(g, note);
-    };
-    period.StartFastTick = [this](Game&) { desktop_->FastTimer().start(kFastTickStartMs); };
-    game_.Movement.HandOvers.AnchorUnitList = [](Game& g, CellCoord cell) {
-        g.Reports.List.ListAnchor = cell;
-    };
-    game_.Tick.HandOvers.CloseListBox = [this](Game&) { desktop_->Menus().CloseListBox(); };
 }
 
 // The services reach the window's map, the game's rules and the keyboard's speech stop.

@@ -43,7 +43,6 @@ class DesktopApp {
 
   private:
     void WireServices();
-    void WireHandOvers();
     StartupHost MakeStartupHost(DesktopPlaces places);
 
     Program program_;

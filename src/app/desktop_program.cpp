@@ -4,9 +4,11 @@
 
 #include "ai/computer_turns.h"
 #include "app/desktop_services.h"
+#include "app/hand_over_wiring.h"
 #include "app/main_window.h"
 #include "app/new_game_wizard_desk.h"
 #include "app/options_file.h"
+#include "app/options_list.h"
 #include "app/program.h"
 #include "app/program_screens.h"
 #include "app/quit.h"
@@ -87,10 +89,12 @@ DataFolderStore SettingsDataFolderStore() {
 DesktopProgram::DesktopProgram(Program& program, MainWindow& window, Services& services, Game& game,
                                StartupHost host)
     : program_(program), window_(window), services_(services), game_(game), host_(std::move(host)),
+      dialogHooks_(ProgramDialogHooks(services, game.Options)),
       list_(new menus::MenuListWidget(&window)) {
     list_->hide();
     WireMenus();
     WireTimers();
+    WireHandOvers(game_, window_, *menus_, fastTimer_);
 }
 
 DesktopProgram::~DesktopProgram() = default;
@@ -122,17 +126,19 @@ void DesktopProgram::WireMenus() {
             if (game_.Options.DisplayMode > 0) window_.ShowMap();
         };
     }
-    game_.Period.HandOvers.RedisplayScreen = [this](Game&) { window_.Map().RedisplayScreen(); };
     WireSelectList(*this, program_, window_, game_, services_, host_);
-    networkHooks_ =
-        WireNetwork(*menus_, game_, services_, folders_, this, program_.KeyCommands.Doors,
-                    program_.Keyboard.Hooks, turnHost_.Network, quitHost_);
+    networkHooks_ = WireNetwork(*menus_, game_, services_, folders_, dialogHooks_, this,
+                                program_.KeyCommands.Doors, program_.Keyboard.Hooks,
+                                turnHost_.Network, quitHost_);
     WireProgramScreens(*this, window_, game_, host_);
-    // The run-time dialogs voice their own controls as the map builder's do.
-    const auto speaksOwnControls = [this] { return game_.Options.SpeechSystem != kNoSpeech; };
-    WireNewGameMenus(*menus_, services_, folders_, fastTick_, &window_, speaksOwnControls);
-    mapbuilder::WireMapBuilderDesk(program_, game_, *menus_, services_, window_);
-    toolbox::WireToolbox(*menus_, services_, folders_, &window_, speaksOwnControls);
+    WireNewGameMenus(*menus_,
+                     DesktopNewGameHost(services_, folders_, fastTick_, &window_, dialogHooks_));
+    mapbuilder::WireMapBuilderDesk(program_, game_, *menus_, services_, window_, dialogHooks_);
+    toolbox::WireToolbox(*menus_, DesktopToolbox());
+}
+
+toolbox::ToolboxHost DesktopProgram::DesktopToolbox() {
+    return toolbox::DesktopToolboxHost(services_, folders_, &window_, dialogHooks_);
 }
 
 void DesktopProgram::WireTimers() {
@@ -151,22 +157,21 @@ void DesktopProgram::WireTimers() {
     connect(&turnTimer_, &QTimer::timeout, this,
             [this] { TurnClockTick(game_, clock_, turnHost_); });
 
-    auto fastHost = std::make_shared<FastTickHost>();
-    fastHost->SetInterval = [this](int ms) { fastTimer_.setInterval(ms); };
-    fastHost->SetVolume = [this](int id, int volume) {
+    fastHost_.SetInterval = [this](int ms) { fastTimer_.setInterval(ms); };
+    fastHost_.SetVolume = [this](int id, int volume) {
         if (host_.SetVolume) host_.SetVolume(id, volume);
     };
-    fastHost->EndTurn = [this] { EndTurn(game_); };
-    fastHost->MovementTick = [this] { MovementTick(game_); };
-    fastHost->MoveOrAttack = [this](int16_t unit, int16_t x, int16_t y) {
+    fastHost_.EndTurn = [this] { EndTurn(game_); };
+    fastHost_.MovementTick = [this] { MovementTick(game_); };
+    fastHost_.MoveOrAttack = [this](int16_t unit, int16_t x, int16_t y) {
         MoveOrAttack(game_, game_.LocalPlayer, unit, x, y, -1);
     };
-    fastHost->MoveUnitOneCell = [this](int16_t key) { MoveUnitOneCell(game_, key); };
-    connect(&fastTimer_, &QTimer::timeout, this, [this, fastHost] {
+    fastHost_.MoveUnitOneCell = [this](int16_t key) { MoveUnitOneCell(game_, key); };
+    connect(&fastTimer_, &QTimer::timeout, this, [this] {
         // Keys pressed while the last period ended are answered before new requests run.
         RunHeldKeys(program_, game_);
-        fastHost->ListOrderRunning = game_.Reports.UnitList.Select.BulkCommandActive != 0;
-        FastTick(game_, fastTick_, *fastHost);
+        fastHost_.ListOrderRunning = game_.Reports.UnitList.Select.BulkCommandActive != 0;
+        FastTick(game_, fastTick_, fastHost_);
     });
     WireKeyboardDesk(program_, game_, window_, clock_);
 }
@@ -200,8 +205,12 @@ bool DesktopProgram::SettleFoldersAndKeys(const std::vector<std::string>& argume
     return true;
 }
 
+StartupSoundHost DesktopProgram::StartupSounds() {
+    return {&services_, host_.SetVolume, host_.KeyPresses};
+}
+
 void DesktopProgram::PlayIntroAndTheme() {
-    const StartupSoundHost sound{&services_, host_.SetVolume, host_.KeyPresses};
+    const StartupSoundHost sound = StartupSounds();
     services_.LoadSoundIndex(kDefaultSoundPack);
     progress_ = kProgressIntro;
     PlayIntro(sound);
@@ -257,6 +266,13 @@ HookList DesktopProgram::ListHooks() {
         .Include(vellumar::ListHooks(host_))
         .Include(vellumar::ListHooks(turnHost_))
         .Include(vellumar::ListHooks(quitHost_))
+        .Include(vellumar::ListHooks(fastHost_))
+        .Include(vellumar::ListHooks(StartupSounds()))
+        .Include(vellumar::ListHooks(ProgramOptionsHost(*this, window_, game_, host_)))
+        .Include(vellumar::ListHooks(
+            DesktopNewGameHost(services_, folders_, fastTick_, &window_, dialogHooks_)))
+        .Include(toolbox::ListHooks(DesktopToolbox()))
+        .Include(dialogs::ListHooks(dialogHooks_, "ProgramDialogHooks"))
         .Include(networkHooks_());
 }
 

@@ -18,6 +18,7 @@
 #include "app/names_database.h"
 #include "app/quit.h"
 #include "app/turn_clock.h"
+#include "dialogs/dialog_hooks.h"
 #include "world/services.h"
 
 namespace vellumar {
@@ -29,6 +30,9 @@ namespace menus {
 class MenuListWidget;
 class MenuSystem;
 } // namespace menus
+namespace toolbox {
+struct ToolboxHost;
+}
 
 // What start-up needs of the desktop beyond the Services.
 struct StartupHost {
@@ -105,12 +109,18 @@ class DesktopProgram : public QObject {
     void RemoveLeftoversOfKilledSaves() const;
     void PlayIntroAndTheme();
     void SetSoundVolume();
+    // The sounds of start-up: the intro and the theme's fade.
+    StartupSoundHost StartupSounds();
+    // The toolbox's host: its file chooser, the clipboard, the folders, the sound packs.
+    toolbox::ToolboxHost DesktopToolbox();
 
     Program& program_;
     MainWindow& window_;
     Services& services_;
     Game& game_;
     StartupHost host_;
+    // The program's one set of dialog hooks, shared by every run-time dialog it opens.
+    dialogs::DialogHooks dialogHooks_;
     AppFolders folders_;
     NamesDatabase database_;
     menus::MenuListWidget* list_;
@@ -121,6 +131,7 @@ class DesktopProgram : public QObject {
     TurnClockHost turnHost_;
     QuitHost quitHost_;
     FastTickState fastTick_;
+    FastTickHost fastHost_;
     std::function<HookList()> networkHooks_;
     bool gameActive_ = false;
     // A key pressed while start-up plays the intro and fades the theme in opens the main

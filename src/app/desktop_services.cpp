@@ -92,6 +92,15 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
     QCoreApplication::instance()->installEventFilter(&keys_);
 }
 
+dialogs::DialogHooks ProgramDialogHooks(Services& services, const GameOptions& options) {
+    if (auto* desktop = dynamic_cast<DesktopServices*>(&services))
+        return desktop->Dialogs().Hooks();
+    dialogs::DialogHooks hooks;
+    hooks.say = [&services](std::string_view text, int16_t flags) { services.Say(text, flags); };
+    hooks.speaksOwnControls = [&options] { return options.SpeechSystem != kNoSpeech; };
+    return hooks;
+}
+
 DesktopServices::~DesktopServices() {
     if (auto* application = QCoreApplication::instance()) application->removeEventFilter(&keys_);
 }

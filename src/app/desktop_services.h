@@ -127,4 +127,10 @@ class DesktopServices : public Services, public ServerMessageRoute {
     std::unique_ptr<dialogs::SpokenDialogs> dialogs_;
 };
 
+// The dialog hooks every run-time dialog of the program shares (the file choosers, the map
+// builder's form, the account screens): the spoken dialogs' own. Other services (a test's
+// recorder) lend only their speech; the windows then voice their own controls while speech
+// is on.
+dialogs::DialogHooks ProgramDialogHooks(Services& services, const GameOptions& options);
+
 } // namespace vellumar

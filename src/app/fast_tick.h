@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "world/hook_list.h"
+
 namespace vellumar {
 
 struct Game;
@@ -23,6 +25,19 @@ struct FastTickHost {
     std::function<void(int16_t key)> MoveUnitOneCell;
     bool ListOrderRunning = false;
 };
+
+// `ListOrderRunning` is the tick's own state, not a hook.
+inline HookList ListHooks(const FastTickHost& host) {
+    const auto& [SetInterval, SetVolume, EndTurn, MovementTick, MoveOrAttack, MoveUnitOneCell,
+                 ListOrderRunning] = host;
+    return HookList("FastTickHost")
+        .Required("SetInterval", SetInterval)
+        .Required("SetVolume", SetVolume)
+        .Required("EndTurn", EndTurn)
+        .Required("MovementTick", MovementTick)
+        .Required("MoveOrAttack", MoveOrAttack)
+        .Required("MoveUnitOneCell", MoveUnitOneCell);
+}
 
 // Requests the fast tick serves that no other subsystem keeps.
 struct FastTickState {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "world/hook_list.h"
 #include "world/services.h"
 
 namespace vellumar {
@@ -16,6 +17,14 @@ struct StartupSoundHost {
     std::function<void(SoundId id, int volume)> SetVolume; // the sound engine's volume
     std::function<unsigned long()> KeyPresses;             // key presses counted so far
 };
+
+inline HookList ListHooks(const StartupSoundHost& host) {
+    const auto& [services, SetVolume, KeyPresses] = host;
+    return HookList("StartupSoundHost")
+        .Required("services", services)
+        .Required("SetVolume", SetVolume)
+        .Required("KeyPresses", KeyPresses);
+}
 
 inline constexpr std::string_view kIntroSound = "intro.wav";
 inline constexpr std::string_view kKilledSound = "killed.wav";

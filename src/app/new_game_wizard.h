@@ -19,6 +19,7 @@
 #include "dialogs/file_chooser.h"
 #include "menus/menu_engine.h"
 #include "world/game.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -33,6 +34,15 @@ struct NewGameHost {
     // The period ends at the next tick of the fast timer (a loaded game goes on).
     std::function<void()> RequestEndTurn;
 };
+
+inline HookList ListHooks(const NewGameHost& host) {
+    const auto& [Folders, ChooseFile, Now, RequestEndTurn] = host;
+    return HookList("NewGameHost")
+        .Required("Folders", Folders)
+        .Required("ChooseFile", ChooseFile)
+        .Optional("Now", Now, "the saved game is named by the local time, as the player reads it")
+        .Required("RequestEndTurn", RequestEndTurn);
+}
 
 // By two players 0..5: 1 allied (and a player with himself), -1 at war, 0 not yet decided.
 using AllianceTable = std::array<std::array<int16_t, kPlayerSlots>, kPlayerSlots>;

@@ -2,10 +2,10 @@
 // debug menu, with the file chooser as a run-time dialog on the main window.
 #pragma once
 
-#include <functional>
-
 #include "app/app_folders.h"
 #include "app/fast_tick.h"
+#include "app/new_game_wizard.h"
+#include "dialogs/dialog_hooks.h"
 #include "world/services.h"
 
 class QWidget;
@@ -15,11 +15,14 @@ namespace menus {
 class MenuSystem;
 }
 
-// `folders` is settled later by start-up and read when a menu runs; it, the services and
-// the fast tick's state must outlive the menus. `speaksOwnControls` says whether the file
-// chooser voices its controls itself (no screen reader reads them).
-void WireNewGameMenus(menus::MenuSystem& menus, Services& services, const AppFolders& folders,
-                      FastTickState& fastTick, QWidget* parent,
-                      std::function<bool()> speaksOwnControls);
+// The wizard's host on the desktop. `folders` is settled later by start-up and read when a
+// menu runs; it, the services, the fast tick's state and the program's dialog hooks, which
+// the file chooser speaks and asks through, must outlive the menus.
+NewGameHost DesktopNewGameHost(Services& services, const AppFolders& folders,
+                               FastTickState& fastTick, QWidget* parent,
+                               const dialogs::DialogHooks& dialogHooks);
+
+// Gives the menus the single-player menu, the wizard and the debug menu.
+void WireNewGameMenus(menus::MenuSystem& menus, NewGameHost host);
 
 } // namespace vellumar

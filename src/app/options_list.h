@@ -10,6 +10,7 @@
 
 #include "app/names_database.h"
 #include "world/game.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -29,6 +30,19 @@ struct OptionsListHost {
     // The visual map is shown again when it is enabled.
     std::function<void()> ShowVisualMap;
 };
+
+// `DataFolder` is start-up's to settle, not a hook.
+inline HookList ListHooks(const OptionsListHost& host) {
+    const auto& [DataFolder, HideMenuList, ShowMenuList, TTSSetup, SetSapiValues, ApplyDisplayMode,
+                 ShowVisualMap] = host;
+    return HookList("OptionsListHost")
+        .Required("HideMenuList", HideMenuList)
+        .Required("ShowMenuList", ShowMenuList)
+        .Required("TTSSetup", TTSSetup)
+        .Required("SetSapiValues", SetSapiValues)
+        .Required("ApplyDisplayMode", ApplyDisplayMode)
+        .Required("ShowVisualMap", ShowVisualMap);
+}
 
 inline constexpr std::string_view kNamingResetText = "Naming Method Reset";
 inline constexpr std::string_view kOptionsNotSavedText = "The options could not be saved.";

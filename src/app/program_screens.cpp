@@ -11,10 +11,9 @@
 #include "world/game.h"
 
 namespace vellumar {
-namespace {
 
-OptionsListHost OptionsHost(DesktopProgram& desktop, MainWindow& window, Game& game,
-                            const StartupHost& host) {
+OptionsListHost ProgramOptionsHost(DesktopProgram& desktop, MainWindow& window, Game& game,
+                                   const StartupHost& host) {
     OptionsListHost options;
     options.DataFolder = desktop.Folders().DataFolder;
     options.HideMenuList = [&desktop] { desktop.Menus().HideListBox(); };
@@ -43,14 +42,12 @@ OptionsListHost OptionsHost(DesktopProgram& desktop, MainWindow& window, Game& g
     return options;
 }
 
-} // namespace
-
 void WireProgramScreens(DesktopProgram& desktop, MainWindow& window, Game& game,
                         const StartupHost& host) {
     menus::MenuHooks& hooks = desktop.Menus().Hooks();
     hooks.loadOptions = [&desktop, &window, &game, &host] {
         ShowOptionsList(game, desktop.Database().OptionLines,
-                        OptionsHost(desktop, window, game, host));
+                        ProgramOptionsHost(desktop, window, game, host));
     };
     hooks.soundReview = [&game] { SoundReview(game); };
 }
@@ -58,7 +55,7 @@ void WireProgramScreens(DesktopProgram& desktop, MainWindow& window, Game& game,
 void CloseProgramOptions(DesktopProgram& desktop, MainWindow& window, Game& game,
                          const StartupHost& host) {
     CloseOptionsList(game, desktop.Database().OptionLines,
-                     OptionsHost(desktop, window, game, host));
+                     ProgramOptionsHost(desktop, window, game, host));
 }
 
 bool ProgramDialogOpen(const StartupHost& host) {

@@ -10,6 +10,11 @@ class DesktopProgram;
 class MainWindow;
 struct Game;
 struct StartupHost;
+struct OptionsListHost;
+
+// The options screen's host: the menu list, the speech settings and the visual map.
+OptionsListHost ProgramOptionsHost(DesktopProgram& desktop, MainWindow& window, Game& game,
+                                   const StartupHost& host);
 
 // Sets the menus' loadOptions and soundReview hooks. The database and the folders are read
 // when a screen opens, so this may run before start-up has filled them.

@@ -33,10 +33,11 @@ struct DialogHooks {
     std::function<void()> quit;
 };
 
-inline HookList ListHooks(const DialogHooks& hooks) {
+// `table` names whose dialogs these are, where the program holds more than one set.
+inline HookList ListHooks(const DialogHooks& hooks, std::string_view table = "DialogHooks") {
     const auto& [say, speaksOwnControls, isNetworkGame, startListSound, stopListSound, stopSpeech,
                  spellWord, sayCharacter, quit] = hooks;
-    return HookList("DialogHooks")
+    return HookList(table)
         .Required("say", say)
         .Required("speaksOwnControls", speaksOwnControls)
         .Required("isNetworkGame", isNetworkGame)

@@ -9,6 +9,7 @@
 
 #include "net/network_session.h"
 #include "world/cell.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -39,6 +40,13 @@ struct CellLockHooks {
     std::function<bool()> DialogOpen;
     std::function<bool()> FinishingPeriod;
 };
+
+inline HookList ListHooks(const CellLockHooks& hooks) {
+    const auto& [DialogOpen, FinishingPeriod] = hooks;
+    return HookList("CellLockHooks")
+        .Required("DialogOpen", DialogOpen)
+        .Required("FinishingPeriod", FinishingPeriod);
+}
 
 // Sends one request for the keys and waits for its reply on the monotonic clock, pumping
 // events. 0 granted, -1 refused, 1 timed out (said to the player).

@@ -11,6 +11,7 @@
 
 #include "menus/menu_engine.h"
 #include "net/network_game.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -29,6 +30,13 @@ struct GameMenuHooks {
         ChooseFile;
     std::function<std::filesystem::path()> MultiPlayerFolder;
 };
+
+inline HookList ListHooks(const GameMenuHooks& hooks) {
+    const auto& [ChooseFile, MultiPlayerFolder] = hooks;
+    return HookList("GameMenuHooks")
+        .Required("ChooseFile", ChooseFile)
+        .Required("MultiPlayerFolder", MultiPlayerFolder);
+}
 
 std::vector<std::string> GameMenuItems(const NetworkGame& network);
 // "REMOTE//GA": opens the menu, or says that there is no connection.

@@ -8,6 +8,7 @@
 
 #include "menus/menu_engine.h"
 #include "net/network_client.h"
+#include "world/hook_list.h"
 
 namespace vellumar {
 
@@ -18,6 +19,13 @@ struct NetworkMenuHooks {
     // The game menu of a network game.
     std::function<void(menus::MenuSystem&)> OpenGameMenu;
 };
+
+inline HookList ListHooks(const NetworkMenuHooks& hooks) {
+    const auto& [ShowChatHistory, OpenGameMenu] = hooks;
+    return HookList("NetworkMenuHooks")
+        .Required("ShowChatHistory", ShowChatHistory)
+        .Required("OpenGameMenu", OpenGameMenu);
+}
 
 // The connection check of the menu items: closes the list (or steps back a level while the
 // menus are locked before a game), and lets the item go on only while connected; else

@@ -86,8 +86,10 @@ std::string ChooseTurnFile(Services& services, const std::filesystem::path& fold
 class NetworkWiring : public QObject {
   public:
     NetworkWiring(menus::MenuSystem& menus, Game& game, Services& services,
-                  const AppFolders& folders, QObject* owner)
+                  const AppFolders& folders, const dialogs::DialogHooks& dialogHooks,
+                  QObject* owner)
         : QObject(owner), menus_(menus), game_(game), services_(services), folders_(folders),
+          dialogHooks_(dialogHooks),
           connection_(services, NetworkSettings{}, Setting("TrustedCertificate")),
           network_(connection_.Client(), game, Hooks()) {
         connection_.Client().SetGame(&game);
@@ -116,25 +118,41 @@ class NetworkWiring : public QObject {
         return HookList("NetworkWiring")
             .Include(Client().ListHooks())
             .Include(vellumar::ListHooks(network_.Hooks()))
-            .Include(dialogs::ListHooks(dialogHooks_));
+            .Include(vellumar::ListHooks(LockHooks()))
+            .Include(vellumar::ListHooks(MenuHooks()))
+            .Include(vellumar::ListHooks(GameHooks()));
     }
     void Refresh(const std::string& menuAddress) {
         RefreshSettings(Client().Settings(), folders_, menuAddress);
         network_.Hooks().MultiPlayerFolder = folders_.MultiPlayerFolder;
     }
 
+    // The multi-player menu's chat history and game menu.
+    NetworkMenuHooks MenuHooks() {
+        NetworkMenuHooks hooks;
+        hooks.ShowChatHistory = [this] {
+            if (auto* desktop = dynamic_cast<DesktopServices*>(&services_))
+                DisplayHistory(game_, 1, desktop->Speech().History);
+        };
+        hooks.OpenGameMenu = [this](menus::MenuSystem& m) { OpenGameMenu(m, network_); };
+        return hooks;
+    }
+
+    // The game menu's file chooser: the turn files of the multi-player folder.
+    GameMenuHooks GameHooks() {
+        GameMenuHooks hooks;
+        hooks.MultiPlayerFolder = [this] { return folders_.MultiPlayerFolder; };
+        hooks.ChooseFile = [this](const std::filesystem::path&, const std::string&,
+                                  const std::string& title) {
+            return ChooseTurnFile(services_, folders_.MultiPlayerFolder, title);
+        };
+        return hooks;
+    }
+
   private:
-    // The account service's replies open and close the account screens.
+    // The account service's replies open and close the account screens, which speak and
+    // ask through the program's dialog hooks.
     void WireAccountDialogs() {
-        // The account screens speak and ask as the program's other dialogs do.
-        if (auto* desktop = dynamic_cast<DesktopServices*>(&services_)) {
-            dialogHooks_ = desktop->Dialogs().Hooks();
-        } else {
-            dialogHooks_.say = [this](std::string_view text, int16_t flags) {
-                services_.Say(text, flags);
-            };
-            dialogHooks_.speaksOwnControls = [] { return true; };
-        }
         Client().ShowAccountDialog = [this](AccountDialogKind kind) {
             if (accountWindow_) {
                 accountWindow_->Layout(kind);
@@ -157,16 +175,22 @@ class NetworkWiring : public QObject {
         return hooks;
     }
 
-    void InstallLocksOnce() {
-        if (locksInstalled_) return;
-        locksInstalled_ = true;
+    // A lock wait runs on while a spoken dialog is up, and locks nothing while the units of
+    // a finished period complete their moves.
+    CellLockHooks LockHooks() {
         CellLockHooks hooks;
         auto* desktop = dynamic_cast<DesktopServices*>(&services_);
         hooks.DialogOpen = [desktop] {
             return desktop != nullptr && desktop->Dialogs().State().DialogUpState != 0;
         };
         hooks.FinishingPeriod = [this] { return game_.Announcements.QuietFlag != 0; };
-        InstallNetworkCellLocks(game_, Client(), services_, hooks,
+        return hooks;
+    }
+
+    void InstallLocksOnce() {
+        if (locksInstalled_) return;
+        locksInstalled_ = true;
+        InstallNetworkCellLocks(game_, Client(), services_, LockHooks(),
                                 [this] { return network_.IsHost(); });
     }
 
@@ -174,11 +198,11 @@ class NetworkWiring : public QObject {
     Game& game_;
     Services& services_;
     const AppFolders& folders_;
+    const dialogs::DialogHooks& dialogHooks_;
     NetworkConnection connection_;
     NetworkGame network_;
     QTimer joinTimer_;
     bool locksInstalled_ = false;
-    dialogs::DialogHooks dialogHooks_;
     QPointer<AccountWindow> accountWindow_;
 };
 
@@ -209,13 +233,13 @@ void WireQuit(QuitHost& quit, NetworkClient& client, NetworkGame& network) {
 } // namespace
 
 std::function<HookList()> WireNetwork(menus::MenuSystem& menus, Game& game, Services& services,
-                                      const AppFolders& folders, QObject* owner,
+                                      const AppFolders& folders,
+                                      const dialogs::DialogHooks& dialogHooks, QObject* owner,
                                       CommandKeyDoors& doors, KeyboardHooks& keys,
                                       TurnClockNetwork& turnClock, QuitHost& quitHost) {
-    auto* wiring = new NetworkWiring(menus, game, services, folders, owner);
+    auto* wiring = new NetworkWiring(menus, game, services, folders, dialogHooks, owner);
     NetworkClient& client = wiring->Client();
     NetworkGame& network = wiring->Network();
-    auto* desktop = dynamic_cast<DesktopServices*>(&services);
     if (auto* route = dynamic_cast<ServerMessageRoute*>(&services)) {
         route->OnQueueServerMessage = [&client](int16_t op, std::string_view data, bool flush) {
             client.QueueServerMessage(static_cast<uint8_t>(op), data, flush);
@@ -248,12 +272,7 @@ std::function<HookList()> WireNetwork(menus::MenuSystem& menus, Game& game, Serv
         network.BeginHosting(description, status);
     };
 
-    NetworkMenuHooks hooks;
-    hooks.ShowChatHistory = [&game, desktop] {
-        if (desktop != nullptr) DisplayHistory(game, 1, desktop->Speech().History);
-    };
-    hooks.OpenGameMenu = [&network](menus::MenuSystem& m) { OpenGameMenu(m, network); };
-    std::vector<menus::MenuRoute> routes = NetworkMenuRoutes(client, hooks);
+    std::vector<menus::MenuRoute> routes = NetworkMenuRoutes(client, wiring->MenuHooks());
     // The main menu's "MENU//MU" opens the multi-player menu through its screen hook.
     const auto multi = std::find_if(routes.begin(), routes.end(),
                                     [](const menus::MenuRoute& r) { return r.lo == "MENU//MU"; });
@@ -270,13 +289,7 @@ std::function<HookList()> WireNetwork(menus::MenuSystem& menus, Game& game, Serv
     }
     menus.AddRoutes(std::move(routes));
 
-    GameMenuHooks gameHooks;
-    gameHooks.MultiPlayerFolder = [&folders] { return folders.MultiPlayerFolder; };
-    gameHooks.ChooseFile = [&services, &folders](const std::filesystem::path&, const std::string&,
-                                                 const std::string& title) {
-        return ChooseTurnFile(services, folders.MultiPlayerFolder, title);
-    };
-    menus.AddRoutes(GameMenuRoutes(network, std::move(gameHooks)));
+    menus.AddRoutes(GameMenuRoutes(network, wiring->GameHooks()));
     return [wiring] { return wiring->ListHooks(); };
 }
 

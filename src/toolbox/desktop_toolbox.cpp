@@ -25,7 +25,6 @@ std::string FolderText(const std::filesystem::path& folder) {
 struct ChooserParts {
     dialogs::GenDialogState state;
     dialogs::GenDialogLayout layout;
-    dialogs::DialogHooks hooks;
     std::unique_ptr<dialogs::GenDialogChooserDesk> desk;
 };
 
@@ -37,14 +36,10 @@ void SetSystemClipboardText(std::string_view text) {
 }
 
 ToolboxHost DesktopToolboxHost(Services& services, const AppFolders& folders, QWidget* parent,
-                               std::function<bool()> speaksOwnControls) {
+                               const dialogs::DialogHooks& dialogHooks) {
     auto parts = std::make_shared<ChooserParts>();
-    parts->hooks.say = [&services](std::string_view text, int16_t flags) {
-        services.Say(text, flags);
-    };
-    parts->hooks.speaksOwnControls = std::move(speaksOwnControls);
     parts->desk = std::make_unique<dialogs::GenDialogChooserDesk>(
-        parts->state, parts->layout, parts->hooks, [] { return false; },
+        parts->state, parts->layout, dialogHooks, [] { return false; },
         [&services](std::string_view text, int16_t type, std::string_view heading) {
             return services.MsgBox2(text, type, heading, kHighPriority);
         },
@@ -67,10 +62,8 @@ ToolboxHost DesktopToolboxHost(Services& services, const AppFolders& folders, QW
     return host;
 }
 
-void WireToolbox(menus::MenuSystem& menus, Services& services, const AppFolders& folders,
-                 QWidget* parent, std::function<bool()> speaksOwnControls) {
-    menus::AddToolboxMenus(
-        menus, DesktopToolboxHost(services, folders, parent, std::move(speaksOwnControls)));
+void WireToolbox(menus::MenuSystem& menus, ToolboxHost host) {
+    menus::AddToolboxMenus(menus, std::move(host));
 }
 
 } // namespace vellumar::toolbox

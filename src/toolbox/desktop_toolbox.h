@@ -2,9 +2,9 @@
 // clipboard, the program's folders and the sound engine's sound-pack creator.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
+#include "dialogs/dialog_hooks.h"
 #include "toolbox/toolbox.h"
 
 class QWidget;
@@ -23,13 +23,12 @@ namespace vellumar::toolbox {
 void SetSystemClipboardText(std::string_view text);
 
 // The toolbox's host for the desktop program. `folders` is read at each use, so it may be
-// settled after this call; it and `services` must outlive the host. `speaksOwnControls`
-// says whether the chooser voices its controls itself (no screen reader reads them).
+// settled after this call; it, `services` and `dialogHooks` (the program's own, which the
+// file chooser speaks and asks through) must outlive the host.
 ToolboxHost DesktopToolboxHost(Services& services, const AppFolders& folders, QWidget* parent,
-                               std::function<bool()> speaksOwnControls = {});
+                               const dialogs::DialogHooks& dialogHooks);
 
-// Gives the menus the builder's menu and the toolbox menu, working on the desktop.
-void WireToolbox(menus::MenuSystem& menus, Services& services, const AppFolders& folders,
-                 QWidget* parent, std::function<bool()> speaksOwnControls);
+// Gives the menus the builder's menu and the toolbox menu, working through `host`.
+void WireToolbox(menus::MenuSystem& menus, ToolboxHost host);
 
 } // namespace vellumar::toolbox

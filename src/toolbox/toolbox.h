@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "world/hook_list.h"
+
 namespace vellumar {
 struct Game;
 }
@@ -76,6 +78,17 @@ struct ToolboxHost {
     // The sound-pack creator; unset when the program has none.
     std::function<void()> CreateSoundPack;
 };
+
+inline HookList ListHooks(const ToolboxHost& host) {
+    const auto& [ChooseFile, SetClipboardText, ProgramFolder, UnitDefinitionsFolder,
+                 CreateSoundPack] = host;
+    return HookList("ToolboxHost")
+        .Required("ChooseFile", ChooseFile)
+        .Required("SetClipboardText", SetClipboardText)
+        .Required("ProgramFolder", ProgramFolder)
+        .Required("UnitDefinitionsFolder", UnitDefinitionsFolder)
+        .Required("CreateSoundPack", CreateSoundPack);
+}
 
 // One toolbox: the game whose rule-set tables the compiler fills, its state and its host.
 struct Toolbox {

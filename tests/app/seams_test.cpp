@@ -16,6 +16,7 @@
 
 #include "app/desktop_app.h"
 #include "app/desktop_program.h"
+#include "app/hand_over_hooks.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "input/key_map.h"
@@ -108,6 +109,13 @@ class DesktopSeams : public testing::Test {
     bool started = false;
     int16_t infantry = 0;
 };
+
+// The program the tests build with their recorder plays its games through the wiring of
+// the program `main` builds: every hand-over of the game is set there too.
+TEST_F(DesktopSeams, TheGamesHandOversAreWiredAsInTheProgramMainBuilds) {
+    ASSERT_TRUE(started);
+    EXPECT_EQ(ListHandOvers(game).Empty(), std::vector<std::string>{});
+}
 
 // X opens the direction menu; a direction key lists what lies that way and how far the
 // land reaches, and leaves the cursor where it was.

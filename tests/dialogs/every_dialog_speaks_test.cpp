@@ -377,7 +377,7 @@ std::vector<DialogCase> DialogCases() {
          [](EveryDialogSpeaksTest& t) {
              AppFolders folders;
              toolbox::ToolboxHost host =
-                 toolbox::DesktopToolboxHost(t.services, folders, nullptr, [] { return true; });
+                 toolbox::DesktopToolboxHost(t.services, folders, nullptr, t.hooks);
              host.ChooseFile({t.folder.string(), "*.txt", 0, "Open rules"});
          }},
         // One attacker's table, question by question, then the attacker list again, left.

@@ -8,7 +8,6 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
-#include "audio/speech.h"
 #include "dialogs/file_chooser_desk.h"
 #include "dialogs/gen_dialog.h"
 #include "input/visual_map.h"
@@ -101,7 +100,6 @@ void BuildMapConfigForm(MapConfigWindow& dialog, const MapConfigForm& form) {
 
 // What the builder's dialogs keep between showings.
 struct DeskParts {
-    dialogs::DialogHooks hooks;
     dialogs::GenDialogState state;
     dialogs::GenDialogLayout layout;
 };
@@ -127,19 +125,16 @@ std::optional<dialogs::GenDialogResult> ShowMapConfigDialog(const MapConfigForm&
 }
 
 void WireMapBuilderDesk(Program& program, Game& game, menus::MenuSystem& menus, Services& services,
-                        MainWindow& window) {
+                        MainWindow& window, const dialogs::DialogHooks& dialogHooks) {
     WireMapBuilder(program, game, menus);
     auto parts = std::make_shared<DeskParts>();
-    parts->hooks.say = [&services](std::string_view text, int16_t flags) {
-        services.Say(text, flags);
-    };
-    parts->hooks.speaksOwnControls = [&game] { return game.Options.SpeechSystem != kNoSpeech; };
     program.Builder.Edit.Beep = [] { QApplication::beep(); };
     BuilderHooks& hooks = program.Builder.Hooks;
     QWidget* parent = &window;
-    hooks.ChooseFile = [parts, &services, parent](const dialogs::ChooseFileRequest& request) {
+    hooks.ChooseFile = [parts, &services, &dialogHooks,
+                        parent](const dialogs::ChooseFileRequest& request) {
         dialogs::GenDialogChooserDesk desk(
-            parts->state, parts->layout, parts->hooks, [] { return false; },
+            parts->state, parts->layout, dialogHooks, [] { return false; },
             [&services](std::string_view text, int16_t type, std::string_view heading) {
                 return services.MsgBox2(text, type, heading, -1);
             },
@@ -147,8 +142,8 @@ void WireMapBuilderDesk(Program& program, Game& game, menus::MenuSystem& menus, 
         std::string message;
         return dialogs::ChooseFile(desk, request, message);
     };
-    hooks.ShowMapConfig = [parts, parent](const MapConfigForm& form) {
-        return ShowMapConfigDialog(form, parts->state, parts->layout, parts->hooks, parent);
+    hooks.ShowMapConfig = [parts, &dialogHooks, parent](const MapConfigForm& form) {
+        return ShowMapConfigDialog(form, parts->state, parts->layout, dialogHooks, parent);
     };
     hooks.RedisplayScreen = [&window] { window.Map().RedisplayScreen(); };
     hooks.HideMap = [&window] {

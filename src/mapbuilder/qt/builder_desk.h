@@ -31,9 +31,10 @@ std::optional<dialogs::GenDialogResult> ShowMapConfigDialog(const MapConfigForm&
                                                             const dialogs::DialogHooks& hooks,
                                                             QWidget* parent);
 
-// The builder's keys, menus and desktop doors. Everything passed must outlive the menus.
+// The builder's keys, menus and desktop doors; its file chooser and form speak and ask
+// through the program's dialog hooks. Everything passed must outlive the menus.
 void WireMapBuilderDesk(Program& program, Game& game, menus::MenuSystem& menus, Services& services,
-                        MainWindow& window);
+                        MainWindow& window, const dialogs::DialogHooks& dialogHooks);
 
 } // namespace mapbuilder
 } // namespace vellumar
