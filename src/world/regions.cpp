@@ -14,7 +14,325 @@ namespace vellumar {
 
 namespace {
 
-// Bits of the passability of one labelling.
+// Which kinds of unit may cross a cell: none (closed), ships, land units or both.
+constexpr uint8_t kClosed = 0;
+constexpr uint8_t kShips = 1;
+constexpr uint8_t kLandUnits = 2;
+constexpr uint8_t kBoth = kShips | kLandUnits;
+
+// Steps 2 to 4 of the labelling, per cell in row order: which kinds of unit may cross it, and
+// whether it is land (the kind of region it starts). Cities count as both; a stationary
+// installation that carries land units across water (or ships across land) adds the other
+// kind to its cell.
+struct Passability {
+    explicit Passability(const Game& game);
+
+    // Whether some cell is open to the other kind alone: a closed cell with an installation.
+    // Only the step-by-step fill numbers the regions of such a map.
+    bool openToOtherKindOnly = false;
+    int width;
+    int height;
+    std::vector<uint8_t> pass;
+    std::vector<uint8_t> land;
+
+  private:
+    void MarkTerrain(const Game& game);
+    void MarkInstallations(const Game& game, int16_t firstUnit);
+};
+
+Passability::Passability(const Game& game)
+    : width(game.Map.Width()), height(game.Map.Height()),
+      pass(static_cast<size_t>(width) * height, kClosed), land(pass.size(), 0) {
+    MarkTerrain(game);
+    const UnitTable& units = game.Units;
+    const int16_t lastCity = std::min(units.CityCount, units.UnitCount);
+    for (int16_t city = 1; city <= lastCity; ++city) {
+        const CellCoord at = units.Position[city];
+        if (game.Map.OnMap(at.x, at.y))
+            pass[static_cast<size_t>(at.y - 1) * width + at.x - 1] = kBoth;
+    }
+    MarkInstallations(game, static_cast<int16_t>(lastCity + 1));
+}
+
+void Passability::MarkTerrain(const Game& game) {
+    size_t i = 0;
+    for (int16_t y = 1; y <= height; ++y) {
+        for (int16_t x = 1; x <= width; ++x, ++i) {
+            const MapCell& cell = game.Map.At(x, y);
+            land[i] = cell.Land != 0;
+            // Plain land and water (no terrain) block nothing: asked only of the others.
+            const bool terrain = cell.Terrain >= 1;
+            if (terrain && TerrainImpassable(game, x, y)) continue;
+            if (cell.Land == 0)
+                pass[i] = kShips;
+            else if (!terrain || !TerrainBlocksLandUnit(game, 0, x, y))
+                pass[i] = kLandUnits;
+        }
+    }
+}
+
+void Passability::MarkInstallations(const Game& game, int16_t firstUnit) {
+    // Per unit type: what it adds to a land cell and to a water cell (0 unless a stationary
+    // installation that carries).
+    const RuleSet& rules = game.Rules;
+    const auto adds = [&](int type) {
+        const UnitTypeDefinition& def = rules.Type(type);
+        std::array<uint8_t, 2> onWaterOnLand{};
+        if (!def.NoAllegiance || def.Moves != 0) return onWaterOnLand;
+        for (const int16_t contained : def.ContainList) {
+            const UnitTypeDefinition& carried = rules.Type(contained);
+            if (carried.ByAir) continue;
+            if (carried.ByLand) onWaterOnLand[0] |= kLandUnits;
+            if (carried.BySea) onWaterOnLand[1] |= kShips;
+        }
+        return onWaterOnLand;
+    };
+    std::vector<std::array<uint8_t, 2>> byType(rules.UnitTypes.size());
+    for (size_t type = 0; type < byType.size(); ++type)
+        byType[type] = adds(static_cast<int>(type));
+    const UnitTable& units = game.Units;
+    for (int16_t unit = firstUnit; unit <= units.UnitCount; ++unit) {
+        const int16_t type = units.UnitType[unit];
+        const auto known = static_cast<size_t>(type);
+        const auto added = type >= 0 && known < byType.size() ? byType[known] : adds(type);
+        const CellCoord at = units.Position[unit];
+        if ((added[0] | added[1]) == 0 || !game.Map.OnMap(at.x, at.y)) continue;
+        const size_t i = static_cast<size_t>(at.y - 1) * width + at.x - 1;
+        pass[i] |= added[land[i]];
+        if (pass[i] == (land[i] ? kShips : kLandUnits)) openToOtherKindOnly = true;
+    }
+}
+
+// The cells of one kind of unit (those counting as both included) joined into their
+// connected groups: runs of such cells along each row, joined to the runs of the row before
+// that touch them (corners too). A group's key is the column-order place of its first cell
+// that is not shared, the cell where a column-order scan starts its region.
+class KindGroups {
+  public:
+    static constexpr int kNone = 0;
+    static constexpr int kNoKey = std::numeric_limits<int>::max();
+
+    KindGroups(const Passability& p, uint8_t kind)
+        : label_(p.pass.size(), kNone), parent_(1, kNone), key_(1, kNoKey) {
+        std::vector<Run> before, row;
+        for (int y = 0; y < p.height; ++y) {
+            FindRuns(p, kind, y, row);
+            JoinToRowBefore(row, before);
+            std::swap(before, row);
+        }
+        for (size_t label = 1; label < parent_.size(); ++label) {
+            const int root = parent_[parent_[label]]; // a parent is smaller than its child
+            parent_[label] = root;
+            key_[root] = std::min(key_[root], key_[label]);
+        }
+    }
+
+    // The group of a cell of this kind (row order), kNone for the others.
+    int GroupAt(size_t cell) const { return parent_[label_[cell]]; }
+    // The label of a cell of this kind (row order), kNone for the others.
+    int LabelAt(size_t cell) const { return label_[cell]; }
+    // A value per group spread to every label of the group (kNone keeps 0).
+    std::vector<int16_t> PerLabel(const std::vector<int16_t>& perGroup) const {
+        std::vector<int16_t> values(parent_.size(), 0);
+        for (size_t label = 1; label < parent_.size(); ++label)
+            values[label] = perGroup[parent_[label]];
+        return values;
+    }
+    int GroupCount() const { return static_cast<int>(parent_.size()); }
+    bool IsGroup(int label) const { return label != kNone && parent_[label] == label; }
+    int KeyOf(int group) const { return key_[group]; }
+
+  private:
+    struct Run {
+        int first;
+        int last;
+        int label;
+    };
+
+    void FindRuns(const Passability& p, uint8_t kind, int y, std::vector<Run>& row) {
+        row.clear();
+        const size_t start = static_cast<size_t>(y) * p.width;
+        const uint8_t* pass = p.pass.data() + start;
+        for (int x = 0; x < p.width;) {
+            if ((pass[x] & kind) == 0) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            int key = kNoKey;
+            for (; x < p.width && (pass[x] & kind) != 0; ++x)
+                if (key == kNoKey && pass[x] != kBoth) key = x * p.height + y;
+            const auto label = static_cast<int>(parent_.size());
+            parent_.push_back(label);
+            key_.push_back(key);
+            row.push_back({first, x - 1, label});
+            std::fill(label_.begin() + static_cast<std::ptrdiff_t>(start + first),
+                      label_.begin() + static_cast<std::ptrdiff_t>(start + x), label);
+        }
+    }
+
+    void JoinToRowBefore(const std::vector<Run>& row, const std::vector<Run>& before) {
+        size_t j = 0;
+        for (const Run& run : row) {
+            while (j < before.size() && before[j].last < run.first - 1)
+                ++j;
+            for (size_t k = j; k < before.size() && before[k].first <= run.last + 1; ++k)
+                Join(run.label, before[k].label);
+        }
+    }
+
+    int Root(int label) {
+        while (parent_[label] != label) {
+            parent_[label] = parent_[parent_[label]];
+            label = parent_[label];
+        }
+        return label;
+    }
+
+    void Join(int a, int b) {
+        a = Root(a);
+        b = Root(b);
+        if (a > b) std::swap(a, b);
+        parent_[b] = a;
+    }
+
+    std::vector<int> label_;  // per cell in row order
+    std::vector<int> parent_; // per label (0: none)
+    std::vector<int> key_;    // per label, then per group
+};
+
+// The regions of a map whose every cell open to one kind only is of that kind, worked out
+// from the groups of cells of each kind. A column-order scan starts a region at the first
+// unshared cell of each group that no region took before, and at each closed cell: this one
+// takes in every group of its own kind next to it that is still free, and, since shared cells
+// are released before each region, also the shared cells next to it, with the shared cells
+// joined to those, taking them from the region that had them.
+class RegionNumbers {
+  public:
+    explicit RegionNumbers(const Passability& p)
+        : p_(p), groups_{KindGroups(p, kShips), KindGroups(p, kLandUnits)},
+          pieceOf_(p.pass.size(), kNoPiece) {
+        for (int kind = 0; kind < 2; ++kind)
+            regionOf_[kind].assign(groups_[kind].GroupCount(), 0);
+        for (const Start& start : StartsInColumnOrder())
+            StartRegion(start);
+    }
+
+    // Writes the regions into the two grids.
+    void Store(CellGrid<int16_t>& landGrid, CellGrid<int16_t>& waterGrid) const {
+        std::array<CellGrid<int16_t>*, 2> grids{&waterGrid, &landGrid};
+        for (int kind = 0; kind < 2; ++kind) {
+            const KindGroups& groups = groups_[kind];
+            const std::vector<int16_t> regionOfLabel = groups.PerLabel(regionOf_[kind]);
+            size_t i = 0;
+            for (int y = 1; y <= p_.height; ++y) {
+                int16_t* row = &grids[kind]->At(1, y);
+                for (int x = 0; x < p_.width; ++x, ++i)
+                    row[x] = regionOfLabel[groups.LabelAt(i)];
+            }
+        }
+        for (int kind = 0; kind < 2; ++kind)
+            for (size_t piece = 0; piece < pieces_.size(); ++piece)
+                if (const int16_t region = pieceRegion_[kind][piece]; region != 0)
+                    for (const size_t cell : pieces_[piece])
+                        grids[kind]->At(XOf(cell), YOf(cell)) = region;
+        for (const Closed& c : closed_)
+            grids[c.kind]->At(XOf(c.cell), YOf(c.cell)) = c.region;
+    }
+
+  private:
+    static uint8_t KindBit(int kind) { return kind == 0 ? kShips : kLandUnits; }
+
+    struct Start {
+        int key;
+        int kind;
+        int group; // KindGroups::kNone for a closed cell
+        size_t cell;
+    };
+    struct Closed {
+        size_t cell;
+        int kind;
+        int16_t region;
+    };
+    static constexpr int kNoPiece = -1;
+
+    int16_t XOf(size_t cell) const { return static_cast<int16_t>(cell % p_.width + 1); }
+    int16_t YOf(size_t cell) const { return static_cast<int16_t>(cell / p_.width + 1); }
+
+    std::vector<Start> StartsInColumnOrder() const {
+        std::vector<Start> starts;
+        for (int kind = 0; kind < 2; ++kind)
+            for (int g = 1; g < groups_[kind].GroupCount(); ++g)
+                if (groups_[kind].IsGroup(g) && groups_[kind].KeyOf(g) != KindGroups::kNoKey)
+                    starts.push_back({groups_[kind].KeyOf(g), kind, g, 0});
+        for (size_t i = 0; i < p_.pass.size(); ++i) {
+            if (p_.pass[i] != kClosed) continue;
+            const int x = static_cast<int>(i % p_.width), y = static_cast<int>(i / p_.width);
+            starts.push_back({x * p_.height + y, p_.land[i], KindGroups::kNone, i});
+        }
+        std::sort(starts.begin(), starts.end(),
+                  [](const Start& a, const Start& b) { return a.key < b.key; });
+        return starts;
+    }
+
+    void StartRegion(const Start& start) {
+        if (start.group != KindGroups::kNone) {
+            int16_t& region = regionOf_[start.kind][start.group];
+            if (region == 0) region = ++count_;
+            return;
+        }
+        const auto region = ++count_;
+        closed_.push_back({start.cell, start.kind, region});
+        const int x = static_cast<int>(start.cell % p_.width);
+        const int y = static_cast<int>(start.cell / p_.width);
+        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, p_.height - 1); ++ny) {
+            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, p_.width - 1); ++nx) {
+                const size_t n = static_cast<size_t>(ny) * p_.width + nx;
+                if ((p_.pass[n] & KindBit(start.kind)) == 0) continue;
+                int16_t& taken = regionOf_[start.kind][groups_[start.kind].GroupAt(n)];
+                if (taken == 0) taken = region;
+                if (p_.pass[n] == kBoth) pieceRegion_[start.kind][PieceOf(n)] = region;
+            }
+        }
+    }
+
+    // The piece of a shared cell: the shared cells joined to it through shared cells, found
+    // when first asked for.
+    int PieceOf(size_t cell) {
+        if (pieceOf_[cell] != kNoPiece) return pieceOf_[cell];
+        const auto piece = static_cast<int>(pieces_.size());
+        for (auto& regions : pieceRegion_)
+            regions.push_back(0);
+        std::vector<size_t> found{cell};
+        pieceOf_[cell] = piece;
+        for (size_t k = 0; k < found.size(); ++k) {
+            const int x = static_cast<int>(found[k] % p_.width);
+            const int y = static_cast<int>(found[k] / p_.width);
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, p_.height - 1); ++ny) {
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, p_.width - 1); ++nx) {
+                    const size_t n = static_cast<size_t>(ny) * p_.width + nx;
+                    if (p_.pass[n] != kBoth || pieceOf_[n] != kNoPiece) continue;
+                    pieceOf_[n] = piece;
+                    found.push_back(n);
+                }
+            }
+        }
+        pieces_.push_back(std::move(found));
+        return piece;
+    }
+
+    const Passability& p_;
+    std::array<KindGroups, 2> groups_;             // ships, land units
+    std::array<std::vector<int16_t>, 2> regionOf_; // per kind and group; 0: taken by none
+    int16_t count_ = 0;
+    std::vector<Closed> closed_;
+    std::vector<int> pieceOf_;                        // per cell: its piece, if found yet
+    std::vector<std::vector<size_t>> pieces_;         // the cells of each piece
+    std::array<std::vector<int16_t>, 2> pieceRegion_; // per kind and piece: the last region
+                                                      // that took it from a closed cell
+};
+
+// Bits of the step-by-step fill's passability.
 constexpr int16_t kWaterBit = 1024;
 constexpr int16_t kLandBit = 2048;
 constexpr int16_t kBothBits = kWaterBit | kLandBit;
@@ -22,7 +340,7 @@ constexpr int16_t kVisitedBit = 4096;
 
 // The map in column order (index x * stride + y) with a border of one cell on every side,
 // so that the fills need no bounds checks and a scan in index order meets the cells in
-// column order. The map's own cells lie in row order, so copies walk them row by row.
+// column order.
 struct PaddedLayout {
     explicit PaddedLayout(const MapGrid& map)
         : stride(map.Height() + 2), cells(static_cast<size_t>(map.Width() + 2) * stride),
@@ -34,13 +352,19 @@ struct PaddedLayout {
     std::array<int, 8> neighbours;
 };
 
-// One labelling's working state: which kinds of unit may cross each cell (the border is
-// visited and crossable by neither, so no fill enters it), the region of each cell of
+// The step-by-step fill's working state: which kinds of unit may cross each cell (the border
+// is visited and crossable by neither, so no fill enters it), the region of each cell of
 // either kind, and the cells counting as both that fills took since the last release.
 struct RegionScratch {
-    explicit RegionScratch(const MapGrid& map)
+    RegionScratch(const MapGrid& map, const Passability& p)
         : layout(map), pass(layout.cells, kVisitedBit), land(layout.cells, 0),
-          water(layout.cells, 0) {}
+          water(layout.cells, 0) {
+        static constexpr std::array<int16_t, 4> kBits{0, kWaterBit, kLandBit, kBothBits};
+        size_t i = 0;
+        for (int y = 1; y <= p.height; ++y)
+            for (int x = 1; x <= p.width; ++x, ++i)
+                pass[layout.IndexOf(x, y)] = kBits[p.pass[i]];
+    }
 
     PaddedLayout layout;
     std::vector<int16_t> pass;
@@ -49,47 +373,6 @@ struct RegionScratch {
     std::vector<int> takenShared;
     std::vector<int> stack;
 };
-
-// Steps 2 to 4 of the labelling: which kinds of unit may cross each cell. Cities count as
-// both; a stationary installation that carries land units across water (or ships across
-// land) adds the other kind to its cell.
-void MarkPassability(const Game& game, RegionScratch& s) {
-    const MapGrid& map = game.Map;
-    for (int16_t y = 1; y <= map.Height(); ++y) {
-        for (int16_t x = 1; x <= map.Width(); ++x) {
-            int16_t& pass = s.pass[s.layout.IndexOf(x, y)];
-            const MapCell& cell = map.At(x, y);
-            // Plain land and water (no terrain) block nothing: asked only of the others.
-            const bool terrain = cell.Terrain >= 1;
-            pass = 0;
-            if (terrain && TerrainImpassable(game, x, y)) continue;
-            if (cell.Land == 0)
-                pass = kWaterBit;
-            else if (!terrain || !TerrainBlocksLandUnit(game, 0, x, y))
-                pass = kLandBit;
-        }
-    }
-    const UnitTable& units = game.Units;
-    const int16_t lastCity = std::min(units.CityCount, units.UnitCount);
-    for (int16_t city = 1; city <= lastCity; ++city) {
-        const CellCoord at = units.Position[city];
-        if (map.OnMap(at.x, at.y)) s.pass[s.layout.IndexOf(at.x, at.y)] = kBothBits;
-    }
-    for (int16_t unit = lastCity + 1; unit <= units.UnitCount; ++unit) {
-        const UnitTypeDefinition& def = game.TypeOf(unit);
-        const CellCoord at = units.Position[unit];
-        if (!def.NoAllegiance || def.Moves != 0 || def.ContainList.empty()) continue;
-        if (!map.OnMap(at.x, at.y)) continue;
-        const bool onLand = map.At(at).Land != 0;
-        int16_t& pass = s.pass[s.layout.IndexOf(at.x, at.y)];
-        for (const int16_t contained : def.ContainList) {
-            const UnitTypeDefinition& carried = game.Rules.Type(contained);
-            if (carried.ByAir) continue;
-            if (carried.ByLand && !onLand) pass |= kLandBit;
-            if (carried.BySea && onLand) pass |= kWaterBit;
-        }
-    }
-}
 
 // The cells counting as both land and water that earlier fills took are open again, so
 // that a later fill of the other kind (or of another region of the same kind) can take
@@ -125,11 +408,24 @@ void FillRegion(RegionScratch& s, int start, bool land, int16_t region) {
     }
 }
 
-// The region numbers of the scratch into the map's region grids.
-void StoreRegionGrids(Game& game, const RegionScratch& s) {
+// The regions by a fill from each cell a column-order scan meets that no fill took (and that
+// does not count as both), into the map's region grids.
+void FillRegionsStepByStep(Game& game, const Passability& p) {
+    const MapGrid& map = game.Map;
+    RegionScratch s(map, p);
+    int16_t region = 0;
+    for (int x = 1; x <= map.Width(); ++x) {
+        for (int y = 1; y <= map.Height(); ++y) {
+            const int cell = s.layout.IndexOf(x, y);
+            // A cell that counts as both never starts a region.
+            if ((s.pass[cell] & kVisitedBit) || s.pass[cell] == kBothBits) continue;
+            ReleaseSharedCells(s);
+            FillRegion(s, cell, map.At(x, y).Land != 0, ++region);
+        }
+    }
     auto& state = game.MapRules;
-    for (int y = 1; y <= game.Map.Height(); ++y) {
-        for (int x = 1; x <= game.Map.Width(); ++x) {
+    for (int y = 1; y <= map.Height(); ++y) {
+        for (int x = 1; x <= map.Width(); ++x) {
             const int cell = s.layout.IndexOf(x, y);
             state.LandRegionGrid.At(x, y) = s.land[cell];
             state.WaterRegionGrid.At(x, y) = s.water[cell];
@@ -359,20 +655,11 @@ void LabelMapRegions(Game& game) {
     const MapGrid& map = game.Map;
     state.LandRegionGrid.Reset(map.Width(), map.Height());
     state.WaterRegionGrid.Reset(map.Width(), map.Height());
-    RegionScratch scratch(map);
-    MarkPassability(game, scratch);
-
-    int16_t region = 0;
-    for (int x = 1; x <= map.Width(); ++x) {
-        for (int y = 1; y <= map.Height(); ++y) {
-            const int cell = scratch.layout.IndexOf(x, y);
-            // A cell that counts as both never starts a region.
-            if ((scratch.pass[cell] & kVisitedBit) || scratch.pass[cell] == kBothBits) continue;
-            ReleaseSharedCells(scratch);
-            FillRegion(scratch, cell, map.At(x, y).Land != 0, ++region);
-        }
-    }
-    StoreRegionGrids(game, scratch);
+    const Passability passability(game);
+    if (passability.openToOtherKindOnly)
+        FillRegionsStepByStep(game, passability);
+    else
+        RegionNumbers(passability).Store(state.LandRegionGrid, state.WaterRegionGrid);
     state.RegionsLabelled = -1;
     CountRegionSizes(game);
 }
@@ -382,8 +669,8 @@ void CountRegionSizes(Game& game) {
     const auto& water = state.WaterRegionGrid;
     auto& counts = state.RegionCellCount;
     counts.clear();
-    for (int16_t x = 1; x <= water.Width(); ++x) {
-        for (int16_t y = 1; y <= water.Height(); ++y) {
+    for (int16_t y = 1; y <= water.Height(); ++y) {
+        for (int16_t x = 1; x <= water.Width(); ++x) {
             const int16_t region = water.At(x, y);
             if (region < 1) continue;
             if (static_cast<size_t>(region) >= counts.size()) counts.resize(region + 1, 0);

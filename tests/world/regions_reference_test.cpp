@@ -317,6 +317,56 @@ TEST(RegionsReference, SameRegionsAreasAndCountsOnRandomMaps) {
     }
 }
 
+// Maps crowded with cells closed to both kinds (impassable terrain, land that blocks land
+// units) and with cities and bridges, which count as both. A closed cell starts a region of
+// its own that takes in the free land or water next to it and takes shared cells back from
+// the regions that had them. With bridges on closed cells too, some cells are open to the
+// other kind alone.
+template <typename Labelling>
+Outcome LabelClosedAndSharedMap(uint32_t seed, int side, bool bridgesOnClosedCells,
+                                Labelling labelling) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> picture(side, std::string(side, '.'));
+    for (auto& row : picture)
+        for (char& c : row)
+            c = rng() % 8 == 0 ? static_cast<char>('0' + rng() % 3) : rng() % 2 ? '#' : '.';
+    TestWorld world(picture);
+    Game& game = world.game;
+    game.Rules.UnitTypeCount = kBridge;
+    game.Rules.UnitTypes.resize(kBridge + 1);
+    auto& bridge = game.Rules.UnitTypes[kBridge];
+    bridge.NoAllegiance = -1;
+    bridge.ContainList = {test::kInfantry, test::kDestroyer};
+    game.Rules.Terrains.resize(3);
+    game.Rules.TerrainCount = 2;
+    game.Rules.Terrains[kBlockingTerrain].LandUnitBlock = -1;
+    game.Rules.Terrains[kImpassableTerrain].Impassable = -1;
+    const auto coordinate = [&] { return static_cast<int16_t>(1 + rng() % side); };
+    for (int16_t x = 1; x <= side; ++x)
+        for (int16_t y = 1; y <= side; ++y)
+            if (rng() % 3 == 0) game.Map.At(x, y).Terrain = static_cast<int16_t>(1 + rng() % 2);
+    for (int k = 0; k < side * side / 10; ++k) {
+        const int16_t x = coordinate(), y = coordinate();
+        if (bridgesOnClosedCells || game.Map.At(x, y).Terrain == 0) world.AddUnit(kBridge, 0, x, y);
+    }
+    labelling(game);
+    return Outcome(game);
+}
+
+TEST(RegionsReference, SameRegionsWhereClosedCellsMeetSharedCells) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        const int side = seed % 10 == 0 ? 99 : 1 + static_cast<int>(seed * 7 % 30);
+        const bool bridgesOnClosedCells = seed % 3 == 0;
+        SCOPED_TRACE("seed " + std::to_string(seed) + " side " + std::to_string(side));
+        const Outcome expected = LabelClosedAndSharedMap(
+            seed, side, bridgesOnClosedCells, [](Game& game) { reference::LabelMapRegions(game); });
+        const Outcome actual = LabelClosedAndSharedMap(seed, side, bridgesOnClosedCells,
+                                                       [](Game& game) { LabelMapRegions(game); });
+        EXPECT_TRUE(actual.cells == expected.cells);
+        EXPECT_EQ(actual.counts, expected.counts);
+    }
+}
+
 // Hand-drawn maps where a numbering could go wrong: islands, lakes inside land, land and
 // water touching only at corners, areas along every edge, one-cell areas, and shapes whose
 // arms meet only further on (a U, a comb, a spiral, a staircase going back against the
