@@ -148,8 +148,7 @@ void ChangeLandOrWater(Game& game, int16_t owner, CellCoord cell, int16_t land) 
     RefreshCellOccupant(game, cell.x, cell.y, -1);
     game.Production.MapChangedForSync = -1;
     LabelMapRegions(game);
-    NumberMapAreas(game, 0);
-    NumberMapAreas(game, owner);
+    NumberMapAreasOfPlayers(game, {0, owner});
 }
 
 // Engineering works on the producer's cell. Every change of the terrain and mine-field

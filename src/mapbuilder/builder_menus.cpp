@@ -185,8 +185,7 @@ void LoadMapForBuilder(menus::MenuSystem& menus, Program& program, Game& game) {
     }
     state.GameFilePath = setup.CurrentFilePath;
     EndBuilderRun(state);
-    NumberMapAreas(game, 0);
-    NumberMapAreas(game, game.LocalPlayer);
+    NumberMapAreasOfPlayers(game, {0, game.LocalPlayer});
     game.Combat.GameKeysActive = -1;
     game.Combat.GameInProgress = -1;
     menus.CloseListBox();

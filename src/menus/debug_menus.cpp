@@ -119,9 +119,7 @@ void SetCursorLand(DebugContext& c, int16_t land) {
     if (!game.Map.OnMap(at.x, at.y)) return PlayErrorSound(game);
     game.Map.At(at).Land = land;
     LabelMapRegions(game);
-    NumberMapAreas(game, 0);
-    NumberMapAreas(game, game.LocalPlayer);
-    NumberMapAreas(game, 2);
+    NumberMapAreasOfPlayers(game, {0, game.LocalPlayer, 2});
 }
 
 void MineFieldDialogue(DebugContext& c) {
