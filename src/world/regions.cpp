@@ -55,18 +55,23 @@ Passability::Passability(const Game& game)
 }
 
 void Passability::MarkTerrain(const Game& game) {
-    size_t i = 0;
+    // Through plain pointers: a byte written through a member would make the compiler read
+    // every member again.
+    uint8_t* toLand = land.data();
+    uint8_t* toPass = pass.data();
     for (int16_t y = 1; y <= height; ++y) {
-        for (int16_t x = 1; x <= width; ++x, ++i) {
-            const MapCell& cell = game.Map.At(x, y);
-            land[i] = cell.Land != 0;
+        const MapCell* row = &game.Map.At(1, y);
+        for (int16_t x = 1; x <= width; ++x) {
+            const MapCell& cell = row[x - 1];
+            *toLand++ = cell.Land != 0;
+            uint8_t& cellPass = *toPass++;
             // Plain land and water (no terrain) block nothing: asked only of the others.
             const bool terrain = cell.Terrain >= 1;
             if (terrain && TerrainImpassable(game, x, y)) continue;
             if (cell.Land == 0)
-                pass[i] = kShips;
+                cellPass = kShips;
             else if (!terrain || !TerrainBlocksLandUnit(game, 0, x, y))
-                pass[i] = kLandUnits;
+                cellPass = kLandUnits;
         }
     }
 }
@@ -103,44 +108,62 @@ void Passability::MarkInstallations(const Game& game, int16_t firstUnit) {
     }
 }
 
-// The cells of one kind of unit (those counting as both included) joined into their
-// connected groups: runs of such cells along each row, joined to the runs of the row before
-// that touch them (corners too). A group's key is the column-order place of its first cell
-// that is not shared, the cell where a column-order scan starts its region.
-class KindGroups {
+// Cells of equal class joined into groups of cells that touch, corners too, in one scan of
+// the map in row order (the order the cells lie in): runs of cells of one class along each
+// row, joined to the runs of the row before that touch them and are of their class. Joined
+// labels form a tree whose root, the smallest, names the group; a group has the cells of its
+// runs and the smallest of their keys.
+class RunGroups {
   public:
-    static constexpr int kNone = 0;
+    static constexpr int kNone = 0;                                  // a cell in no group
+    static constexpr int kNoClass = std::numeric_limits<int>::min(); // its class
     static constexpr int kNoKey = std::numeric_limits<int>::max();
 
-    KindGroups(const Passability& p, uint8_t kind)
-        : label_(p.pass.size(), kNone), parent_(1, kNone), key_(1, kNoKey) {
+    // classAt(cell): the class of a cell in row order; keyOfRun(first, last, y): a run's key.
+    template <typename ClassAt, typename KeyOfRun>
+    RunGroups(int width, int height, ClassAt classAt, KeyOfRun keyOfRun)
+        : label_(static_cast<size_t>(width) * height, kNone) {
+        labels_.reserve(label_.size() / 4 + 2);
+        labels_.push_back({kNone, kNoClass, kNoKey, 0});
         std::vector<Run> before, row;
-        for (int y = 0; y < p.height; ++y) {
-            FindRuns(p, kind, y, row);
+        for (int y = 0; y < height; ++y) {
+            row.clear();
+            int* rowLabels = label_.data() + static_cast<size_t>(y) * width;
+            const size_t start = static_cast<size_t>(y) * width;
+            for (int x = 0; x < width;) {
+                const int cls = classAt(start + x);
+                if (cls == kNoClass) {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (++x < width && classAt(start + x) == cls) {}
+                const auto label = static_cast<int>(labels_.size());
+                labels_.push_back({label, cls, keyOfRun(first, x - 1, y), x - first});
+                row.push_back({first, x - 1, label});
+                std::fill(rowLabels + first, rowLabels + x, label);
+            }
             JoinToRowBefore(row, before);
             std::swap(before, row);
         }
-        for (size_t label = 1; label < parent_.size(); ++label) {
-            const int root = parent_[parent_[label]]; // a parent is smaller than its child
-            parent_[label] = root;
-            key_[root] = std::min(key_[root], key_[label]);
-        }
+        Flatten();
     }
 
-    // The group of a cell of this kind (row order), kNone for the others.
-    int GroupAt(size_t cell) const { return parent_[label_[cell]]; }
-    // The label of a cell of this kind (row order), kNone for the others.
     int LabelAt(size_t cell) const { return label_[cell]; }
-    // A value per group spread to every label of the group (kNone keeps 0).
+    int LabelCount() const { return static_cast<int>(labels_.size()); }
+    int GroupAt(size_t cell) const { return labels_[label_[cell]].parent; }
+    bool IsGroup(int label) const { return label != kNone && labels_[label].parent == label; }
+    int ClassOf(int group) const { return labels_[group].cls; }
+    int KeyOf(int group) const { return labels_[group].key; }
+    int SizeOf(int group) const { return labels_[group].size; }
+
+    // A value per group spread to every label of the group (kNone gets 0).
     std::vector<int16_t> PerLabel(const std::vector<int16_t>& perGroup) const {
-        std::vector<int16_t> values(parent_.size(), 0);
-        for (size_t label = 1; label < parent_.size(); ++label)
-            values[label] = perGroup[parent_[label]];
+        std::vector<int16_t> values(labels_.size(), 0);
+        for (size_t label = 1; label < labels_.size(); ++label)
+            values[label] = perGroup[labels_[label].parent];
         return values;
     }
-    int GroupCount() const { return static_cast<int>(parent_.size()); }
-    bool IsGroup(int label) const { return label != kNone && parent_[label] == label; }
-    int KeyOf(int group) const { return key_[group]; }
 
   private:
     struct Run {
@@ -148,43 +171,28 @@ class KindGroups {
         int last;
         int label;
     };
-
-    void FindRuns(const Passability& p, uint8_t kind, int y, std::vector<Run>& row) {
-        row.clear();
-        const size_t start = static_cast<size_t>(y) * p.width;
-        const uint8_t* pass = p.pass.data() + start;
-        for (int x = 0; x < p.width;) {
-            if ((pass[x] & kind) == 0) {
-                ++x;
-                continue;
-            }
-            const int first = x;
-            int key = kNoKey;
-            for (; x < p.width && (pass[x] & kind) != 0; ++x)
-                if (key == kNoKey && pass[x] != kBoth) key = x * p.height + y;
-            const auto label = static_cast<int>(parent_.size());
-            parent_.push_back(label);
-            key_.push_back(key);
-            row.push_back({first, x - 1, label});
-            std::fill(label_.begin() + static_cast<std::ptrdiff_t>(start + first),
-                      label_.begin() + static_cast<std::ptrdiff_t>(start + x), label);
-        }
-    }
+    struct Label {
+        int parent;
+        int cls;
+        int key;  // then, for a group, its smallest
+        int size; // then, for a group, its cells
+    };
 
     void JoinToRowBefore(const std::vector<Run>& row, const std::vector<Run>& before) {
         size_t j = 0;
         for (const Run& run : row) {
             while (j < before.size() && before[j].last < run.first - 1)
                 ++j;
+            const int cls = labels_[run.label].cls;
             for (size_t k = j; k < before.size() && before[k].first <= run.last + 1; ++k)
-                Join(run.label, before[k].label);
+                if (labels_[before[k].label].cls == cls) Join(run.label, before[k].label);
         }
     }
 
     int Root(int label) {
-        while (parent_[label] != label) {
-            parent_[label] = parent_[parent_[label]];
-            label = parent_[label];
+        while (labels_[label].parent != label) {
+            labels_[label].parent = labels_[labels_[label].parent].parent;
+            label = labels_[label].parent;
         }
         return label;
     }
@@ -193,13 +201,41 @@ class KindGroups {
         a = Root(a);
         b = Root(b);
         if (a > b) std::swap(a, b);
-        parent_[b] = a;
+        labels_[b].parent = a;
     }
 
-    std::vector<int> label_;  // per cell in row order
-    std::vector<int> parent_; // per label (0: none)
-    std::vector<int> key_;    // per label, then per group
+    // Every label points at its root (a parent is always smaller than its child, so one pass
+    // upwards does it), and each root carries its group's cells and smallest key.
+    void Flatten() {
+        for (size_t label = 1; label < labels_.size(); ++label) {
+            Label& l = labels_[label];
+            l.parent = labels_[l.parent].parent;
+            if (l.parent == static_cast<int>(label)) continue;
+            Label& root = labels_[l.parent];
+            root.key = std::min(root.key, l.key);
+            root.size += l.size;
+        }
+    }
+
+    std::vector<int> label_;    // per cell in row order
+    std::vector<Label> labels_; // label 0: none
 };
+
+// The cells one kind of unit may cross (those counting as both included) in their groups. A
+// group's key is the column-order place of its first cell that is not shared, the cell where
+// a column-order scan starts its region.
+RunGroups KindGroups(const Passability& p, uint8_t kind) {
+    const auto crossable = [&](size_t cell) {
+        return (p.pass[cell] & kind) != 0 ? 1 : RunGroups::kNoClass;
+    };
+    const auto firstUnshared = [&](int first, int last, int y) {
+        const uint8_t* row = p.pass.data() + static_cast<size_t>(y) * p.width;
+        for (int x = first; x <= last; ++x)
+            if (row[x] != kBoth) return x * p.height + y;
+        return RunGroups::kNoKey;
+    };
+    return RunGroups(p.width, p.height, crossable, firstUnshared);
+}
 
 // The regions of a map whose every cell open to one kind only is of that kind, worked out
 // from the groups of cells of each kind. A column-order scan starts a region at the first
@@ -213,7 +249,7 @@ class RegionNumbers {
         : p_(p), groups_{KindGroups(p, kShips), KindGroups(p, kLandUnits)},
           pieceOf_(p.pass.size(), kNoPiece) {
         for (int kind = 0; kind < 2; ++kind)
-            regionOf_[kind].assign(groups_[kind].GroupCount(), 0);
+            regionOf_[kind].assign(groups_[kind].LabelCount(), 0);
         for (const Start& start : StartsInColumnOrder())
             StartRegion(start);
     }
@@ -222,7 +258,7 @@ class RegionNumbers {
     void Store(CellGrid<int16_t>& landGrid, CellGrid<int16_t>& waterGrid) const {
         std::array<CellGrid<int16_t>*, 2> grids{&waterGrid, &landGrid};
         for (int kind = 0; kind < 2; ++kind) {
-            const KindGroups& groups = groups_[kind];
+            const RunGroups& groups = groups_[kind];
             const std::vector<int16_t> regionOfLabel = groups.PerLabel(regionOf_[kind]);
             size_t i = 0;
             for (int y = 1; y <= p_.height; ++y) {
@@ -246,7 +282,7 @@ class RegionNumbers {
     struct Start {
         int key;
         int kind;
-        int group; // KindGroups::kNone for a closed cell
+        int group; // RunGroups::kNone for a closed cell
         size_t cell;
     };
     struct Closed {
@@ -262,13 +298,13 @@ class RegionNumbers {
     std::vector<Start> StartsInColumnOrder() const {
         std::vector<Start> starts;
         for (int kind = 0; kind < 2; ++kind)
-            for (int g = 1; g < groups_[kind].GroupCount(); ++g)
-                if (groups_[kind].IsGroup(g) && groups_[kind].KeyOf(g) != KindGroups::kNoKey)
+            for (int g = 1; g < groups_[kind].LabelCount(); ++g)
+                if (groups_[kind].IsGroup(g) && groups_[kind].KeyOf(g) != RunGroups::kNoKey)
                     starts.push_back({groups_[kind].KeyOf(g), kind, g, 0});
         for (size_t i = 0; i < p_.pass.size(); ++i) {
             if (p_.pass[i] != kClosed) continue;
             const int x = static_cast<int>(i % p_.width), y = static_cast<int>(i / p_.width);
-            starts.push_back({x * p_.height + y, p_.land[i], KindGroups::kNone, i});
+            starts.push_back({x * p_.height + y, p_.land[i], RunGroups::kNone, i});
         }
         std::sort(starts.begin(), starts.end(),
                   [](const Start& a, const Start& b) { return a.key < b.key; });
@@ -276,7 +312,7 @@ class RegionNumbers {
     }
 
     void StartRegion(const Start& start) {
-        if (start.group != KindGroups::kNone) {
+        if (start.group != RunGroups::kNone) {
             int16_t& region = regionOf_[start.kind][start.group];
             if (region == 0) region = ++count_;
             return;
@@ -322,7 +358,7 @@ class RegionNumbers {
     }
 
     const Passability& p_;
-    std::array<KindGroups, 2> groups_;             // ships, land units
+    std::array<RunGroups, 2> groups_;              // ships, land units
     std::array<std::vector<int16_t>, 2> regionOf_; // per kind and group; 0: taken by none
     int16_t count_ = 0;
     std::vector<Closed> closed_;
@@ -440,18 +476,25 @@ struct ChartedCells {
     explicit ChartedCells(const MapGrid& map)
         : width(map.Width()), height(map.Height()), land(static_cast<size_t>(width) * height),
           charts(land.size()) {
-        size_t i = 0;
+        // Through plain pointers and a local set of patterns: a byte written through a
+        // member would make the compiler read every member again.
+        int16_t* toLand = land.data();
+        uint8_t* toCharts = charts.data();
+        uint64_t met = 0;
         for (int16_t y = 1; y <= height; ++y) {
-            for (int16_t x = 1; x <= width; ++x, ++i) {
-                const MapCell& cell = map.At(x, y);
+            const MapCell* row = &map.At(1, y);
+            for (int x = 0; x < width; ++x) {
+                const MapCell& cell = row[x];
                 unsigned bits = 1;
                 for (int p = 1; p < kPlayerSlots; ++p)
                     bits |= static_cast<unsigned>(cell.Charted[p] == -1) << p;
-                land[i] = cell.Land;
-                charts[i] = static_cast<uint8_t>(bits);
-                patterns[bits] = true;
+                *toLand++ = cell.Land;
+                *toCharts++ = static_cast<uint8_t>(bits);
+                met |= uint64_t{1} << bits;
             }
         }
+        for (unsigned bits = 0; bits < patterns.size(); ++bits)
+            patterns[bits] = ((met >> bits) & 1U) != 0;
     }
 
     // Players p and q number the same areas when every cell charted by one is charted by
@@ -469,124 +512,46 @@ struct ChartedCells {
     std::array<bool, 1U << kPlayerSlots> patterns{}; // the charts' bits met on some cell
 };
 
-// One player's areas, found in two scans of the map in row order instead of a fill that
-// looks at all eight neighbours of every cell. The first scan gives each cell the player
-// may number a label, joining it to the labels of its neighbours of the same kind met
-// before it (the cell before it in its row and the three next to it in the row before);
-// joined labels form a tree whose root is the smallest. Areas are then numbered in column
-// order of their first cell, the order in which a fill started by a column-order scan
-// meets them.
+// The class of a cell for the player's areas: its Land if he has charted it.
+auto ChartedLand(const ChartedCells& cells, int player) {
+    const auto bit = static_cast<uint8_t>(1U << player);
+    return [&cells, bit](size_t i) {
+        return (cells.charts[i] & bit) != 0 ? cells.land[i] : RunGroups::kNoClass;
+    };
+}
+
+// One player's areas: the groups of cells he has charted that are of one Land. Areas are
+// numbered in column order of their first cell, the order in which a fill started by a
+// column-order scan meets them.
 class AreaLabels {
   public:
-    static constexpr int kNone = 0; // a cell the player has not charted
-
     AreaLabels(const ChartedCells& cells, int player)
-        : width_(cells.width), height_(cells.height), cell_(cells.land.size()), parent_(1, kNone),
-          kind_(1, 0), firstKey_(1, 0), size_(1, 0) {
-        LabelCells(cells, static_cast<uint8_t>(1U << player));
-        FlattenAndOrder();
+        : groups_(cells.width, cells.height, ChartedLand(cells, player),
+                  [&](int first, int, int y) {
+                      return first * cells.height + y; // the run's first cell in column order
+                  }) {
+        for (int label = 1; label < groups_.LabelCount(); ++label)
+            if (groups_.IsGroup(label)) roots_.push_back(label);
+        std::sort(roots_.begin(), roots_.end(),
+                  [&](int a, int b) { return groups_.KeyOf(a) < groups_.KeyOf(b); });
+        std::vector<int16_t> number(groups_.LabelCount(), 0);
+        for (size_t a = 0; a < roots_.size(); ++a)
+            number[roots_[a]] = static_cast<int16_t>(a + 1);
+        areaOf_ = groups_.PerLabel(number);
     }
 
     int AreaCount() const { return static_cast<int>(roots_.size()); }
     // Area a (1 .. AreaCount) in column order: its cells and its kind.
-    int SizeOf(int area) const { return size_[roots_[area - 1]]; }
-    int16_t KindOf(int area) const { return kind_[roots_[area - 1]]; }
+    int SizeOf(int area) const { return groups_.SizeOf(roots_[area - 1]); }
+    int16_t KindOf(int area) const {
+        return static_cast<int16_t>(groups_.ClassOf(roots_[area - 1]));
+    }
     // The area of cell i in row order; 0 when not charted.
-    int16_t AreaAt(size_t i) const { return areaOf_[cell_[i]]; }
+    int16_t AreaAt(size_t i) const { return areaOf_[groups_.LabelAt(i)]; }
 
   private:
-    void LabelCells(const ChartedCells& cells, uint8_t bit) {
-        size_t i = 0;
-        for (int y = 1; y <= height_; ++y) {
-            for (int x = 1; x <= width_; ++x, ++i) {
-                if ((cells.charts[i] & bit) == 0) {
-                    cell_[i] = kNone;
-                    continue;
-                }
-                const int label = JoinEarlierNeighbours(i, x, y, cells.land[i]);
-                cell_[i] = label;
-                ++size_[label];
-                const int key = (x - 1) * height_ + (y - 1); // the cell's place in column order
-                if (key < firstKey_[label]) firstKey_[label] = key;
-            }
-        }
-    }
-
-    // The label of cell i of kind `kind`: that of its earlier neighbours of the same kind,
-    // joined into one, or a new label when it has none.
-    int JoinEarlierNeighbours(size_t i, int x, int y, int16_t kind) {
-        const auto same = [&](size_t n) { return cell_[n] != kNone && kind_[cell_[n]] == kind; };
-        const bool rowBefore = y > 1;
-        // The cell next to it in the row before is already joined to the other three.
-        if (rowBefore && same(i - width_)) return cell_[i - width_];
-        int label = kNone;
-        if (x > 1 && same(i - 1))
-            label = cell_[i - 1]; // already joined to the cell before it in the row before
-        else if (rowBefore && x > 1 && same(i - width_ - 1))
-            label = cell_[i - width_ - 1];
-        if (rowBefore && x < width_ && same(i - width_ + 1))
-            label = label == kNone ? cell_[i - width_ + 1] : Join(label, cell_[i - width_ + 1]);
-        return label != kNone ? label : NewLabel(kind);
-    }
-
-    int NewLabel(int16_t kind) {
-        const auto label = static_cast<int>(parent_.size());
-        parent_.push_back(label);
-        kind_.push_back(kind);
-        firstKey_.push_back(std::numeric_limits<int>::max());
-        size_.push_back(0);
-        return label;
-    }
-
-    int Root(int label) {
-        while (parent_[label] != label) {
-            parent_[label] = parent_[parent_[label]];
-            label = parent_[label];
-        }
-        return label;
-    }
-
-    int Join(int a, int b) {
-        a = Root(a);
-        b = Root(b);
-        if (a > b) std::swap(a, b);
-        parent_[b] = a;
-        return a;
-    }
-
-    // Every label points at its root (a parent is always smaller than its child, so one
-    // pass upwards does it), roots carry their tree's cells and first key, and the roots
-    // are numbered by first key.
-    void FlattenAndOrder() {
-        const auto labels = static_cast<int>(parent_.size());
-        for (int label = 1; label < labels; ++label) {
-            const int root = parent_[parent_[label]];
-            parent_[label] = root;
-            if (root == label) {
-                roots_.push_back(label);
-                continue;
-            }
-            size_[root] += size_[label];
-            firstKey_[root] = std::min(firstKey_[root], firstKey_[label]);
-        }
-        std::sort(roots_.begin(), roots_.end(),
-                  [&](int a, int b) { return firstKey_[a] < firstKey_[b]; });
-        std::vector<int16_t> number(labels, 0);
-        for (size_t a = 0; a < roots_.size(); ++a)
-            number[roots_[a]] = static_cast<int16_t>(a + 1);
-        areaOf_.resize(labels);
-        for (int label = 0; label < labels; ++label)
-            areaOf_[label] = number[parent_[label]];
-    }
-
-    int width_;
-    int height_;
-    std::vector<int> cell_;       // per cell in row order: its label
-    std::vector<int> parent_;     // per label (0: none)
-    std::vector<int16_t> kind_;   // per label: the Land of its cells
-    std::vector<int> firstKey_;   // per label: its first cell in column order
-    std::vector<int> size_;       // per label: its cells (a root: its whole area's)
-    std::vector<int> roots_;      // the areas' roots, area 1 first
+    RunGroups groups_;
+    std::vector<int> roots_;      // the areas' groups, area 1 first
     std::vector<int16_t> areaOf_; // per label: its area
 };
 
@@ -721,15 +686,15 @@ void NumberMapAreasOfPlayers(Game& game, const std::vector<int16_t>& players) {
     for (const Shared& n : numberings)
         for (const int16_t p : n.players)
             StoreAreaTable(game, p, *n.labels);
-    size_t i = 0;
+    // Row by row, each numbering's players in turn: a row of cells stays in the cache.
     for (int16_t y = 1; y <= map.Height(); ++y) {
-        for (int16_t x = 1; x <= map.Width(); ++x, ++i) {
-            MapCell& cell = map.At(x, y);
-            for (const Shared& n : numberings) {
-                const int16_t area = n.labels->AreaAt(i);
-                for (const int16_t p : n.players)
-                    cell.AreaNumber[p] = area;
-            }
+        MapCell* row = &map.At(1, y);
+        const size_t first = static_cast<size_t>(y - 1) * map.Width();
+        for (const Shared& n : numberings) {
+            const AreaLabels& labels = *n.labels;
+            for (const int16_t p : n.players)
+                for (int x = 0; x < map.Width(); ++x)
+                    row[x].AreaNumber[p] = labels.AreaAt(first + x);
         }
     }
     if (game.MapRules.SeeAllTerrain != 0) GiveTrueAreasToEveryPlayer(game);

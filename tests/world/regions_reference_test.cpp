@@ -206,6 +206,21 @@ constexpr int16_t kBridge = test::kTestTypeCount + 1;
 constexpr int16_t kBlockingTerrain = 1;
 constexpr int16_t kImpassableTerrain = 2;
 
+// Bridges (stationary installations that carry land units and ships), terrain that blocks
+// land units and impassable terrain.
+void AddBridgesAndTerrains(Game& game) {
+    game.Rules.UnitTypeCount = kBridge;
+    game.Rules.UnitTypes.resize(kBridge + 1);
+    auto& bridge = game.Rules.UnitTypes[kBridge];
+    bridge.Name = "Bridge";
+    bridge.NoAllegiance = -1;
+    bridge.ContainList = {test::kInfantry, test::kDestroyer};
+    game.Rules.Terrains.resize(3);
+    game.Rules.TerrainCount = 2;
+    game.Rules.Terrains[kBlockingTerrain].LandUnitBlock = -1;
+    game.Rules.Terrains[kImpassableTerrain].Impassable = -1;
+}
+
 // A random map of land and water with cities, units, bridges (stationary installations
 // that carry land units and ships), blocking and impassable terrain, and every player
 // having charted a random part of it.
@@ -227,16 +242,7 @@ struct RandomMap {
 
     void Populate(TestWorld& world) {
         Game& game = world.game;
-        game.Rules.UnitTypeCount = kBridge;
-        game.Rules.UnitTypes.resize(kBridge + 1);
-        auto& bridge = game.Rules.UnitTypes[kBridge];
-        bridge.Name = "Bridge";
-        bridge.NoAllegiance = -1;
-        bridge.ContainList = {test::kInfantry, test::kDestroyer};
-        game.Rules.Terrains.resize(3);
-        game.Rules.TerrainCount = 2;
-        game.Rules.Terrains[kBlockingTerrain].LandUnitBlock = -1;
-        game.Rules.Terrains[kImpassableTerrain].Impassable = -1;
+        AddBridgesAndTerrains(game);
         for (int k = 0; k < side * side / 12; ++k)
             game.Map.At(Coordinate(), Coordinate()).Terrain = static_cast<int16_t>(1 + rng() % 2);
         const int16_t types[] = {test::kInfantry, test::kDestroyer, kBridge};
@@ -332,15 +338,7 @@ Outcome LabelClosedAndSharedMap(uint32_t seed, int side, bool bridgesOnClosedCel
             c = rng() % 8 == 0 ? static_cast<char>('0' + rng() % 3) : rng() % 2 ? '#' : '.';
     TestWorld world(picture);
     Game& game = world.game;
-    game.Rules.UnitTypeCount = kBridge;
-    game.Rules.UnitTypes.resize(kBridge + 1);
-    auto& bridge = game.Rules.UnitTypes[kBridge];
-    bridge.NoAllegiance = -1;
-    bridge.ContainList = {test::kInfantry, test::kDestroyer};
-    game.Rules.Terrains.resize(3);
-    game.Rules.TerrainCount = 2;
-    game.Rules.Terrains[kBlockingTerrain].LandUnitBlock = -1;
-    game.Rules.Terrains[kImpassableTerrain].Impassable = -1;
+    AddBridgesAndTerrains(game);
     const auto coordinate = [&] { return static_cast<int16_t>(1 + rng() % side); };
     for (int16_t x = 1; x <= side; ++x)
         for (int16_t y = 1; y <= side; ++y)
