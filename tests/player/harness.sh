@@ -44,12 +44,28 @@ player_fail() {
     exit 1
 }
 
+# Asks everything the session started to end, and kills what is still there after
+# PLAYER_STOP_LIMIT seconds: speech-dispatcher can hang in its own shutdown when its output
+# module has died, and the test must not wait for it.
+: "${PLAYER_STOP_LIMIT:=10}"
+player_any_running() {
+    local pid
+    for pid in "$@"; do
+        kill -0 "$pid" 2>/dev/null && return 0
+    done
+    return 1
+}
+
 player_stop() {
-    local i
+    local i deadline=$((SECONDS + PLAYER_STOP_LIMIT))
     for ((i = ${#PLAYER_PIDS[@]} - 1; i >= 0; i--)); do
         kill "${PLAYER_PIDS[$i]}" 2>/dev/null || true
     done
+    while player_any_running "${PLAYER_PIDS[@]}" && ((SECONDS < deadline)); do
+        sleep 0.2
+    done
     for ((i = ${#PLAYER_PIDS[@]} - 1; i >= 0; i--)); do
+        kill -KILL "${PLAYER_PIDS[$i]}" 2>/dev/null || true
         wait "${PLAYER_PIDS[$i]}" 2>/dev/null || true
     done
     PLAYER_PIDS=()
