@@ -110,9 +110,9 @@ void Passability::MarkInstallations(const Game& game, int16_t firstUnit) {
 
 // Cells of equal class joined into groups of cells that touch, corners too, in one scan of
 // the map in row order (the order the cells lie in): runs of cells of one class along each
-// row, joined to the runs of the row before that touch them and are of their class. Joined
-// labels form a tree whose root, the smallest, names the group; a group has the cells of its
-// runs and the smallest of their keys.
+// row, joined to the runs of the row before that touch them and are of their class. Each run
+// has a label; joined labels form a tree whose root, the smallest, names the group, and a
+// group has the cells of its runs and the smallest of their keys.
 class RunGroups {
   public:
     static constexpr int kNone = 0;                                  // a cell in no group
@@ -121,14 +121,15 @@ class RunGroups {
 
     // classAt(cell): the class of a cell in row order; keyOfRun(first, last, y): a run's key.
     template <typename ClassAt, typename KeyOfRun>
-    RunGroups(int width, int height, ClassAt classAt, KeyOfRun keyOfRun)
-        : label_(static_cast<size_t>(width) * height, kNone) {
-        labels_.reserve(label_.size() / 4 + 2);
+    RunGroups(int width, int height, ClassAt classAt, KeyOfRun keyOfRun) {
+        // Room for a few runs a row; more come as they are met.
+        labels_.reserve(static_cast<size_t>(height) * 8);
+        runs_.reserve(labels_.capacity());
         labels_.push_back({kNone, kNoClass, kNoKey, 0});
-        std::vector<Run> before, row;
+        runs_.push_back({0, -1, kNone});
+        rowStart_.reserve(static_cast<size_t>(height) + 1);
         for (int y = 0; y < height; ++y) {
-            row.clear();
-            int* rowLabels = label_.data() + static_cast<size_t>(y) * width;
+            rowStart_.push_back(runs_.size());
             const size_t start = static_cast<size_t>(y) * width;
             for (int x = 0; x < width;) {
                 const int cls = classAt(start + x);
@@ -140,29 +141,35 @@ class RunGroups {
                 while (++x < width && classAt(start + x) == cls) {}
                 const auto label = static_cast<int>(labels_.size());
                 labels_.push_back({label, cls, keyOfRun(first, x - 1, y), x - first});
-                row.push_back({first, x - 1, label});
-                std::fill(rowLabels + first, rowLabels + x, label);
+                runs_.push_back({first, x - 1, label});
             }
-            JoinToRowBefore(row, before);
-            std::swap(before, row);
+            if (y > 0) JoinToRowBefore(y);
         }
+        rowStart_.push_back(runs_.size());
         Flatten();
     }
 
-    int LabelAt(size_t cell) const { return label_[cell]; }
     int LabelCount() const { return static_cast<int>(labels_.size()); }
-    int GroupAt(size_t cell) const { return labels_[label_[cell]].parent; }
     bool IsGroup(int label) const { return label != kNone && labels_[label].parent == label; }
+    int GroupOf(int label) const { return labels_[label].parent; }
     int ClassOf(int group) const { return labels_[group].cls; }
     int KeyOf(int group) const { return labels_[group].key; }
     int SizeOf(int group) const { return labels_[group].size; }
 
-    // A value per group spread to every label of the group (kNone gets 0).
-    std::vector<int16_t> PerLabel(const std::vector<int16_t>& perGroup) const {
-        std::vector<int16_t> values(labels_.size(), 0);
-        for (size_t label = 1; label < labels_.size(); ++label)
-            values[label] = perGroup[labels_[label].parent];
-        return values;
+    // Calls f(first, last, group) for the runs of row y (from 0), west to east.
+    template <typename F> void ForEachRun(int y, F f) const {
+        for (size_t r = rowStart_[y]; r < rowStart_[y + 1]; ++r)
+            f(runs_[r].first, runs_[r].last, labels_[runs_[r].label].parent);
+    }
+
+    // The group of cell (x, y) (from 0), kNone when it is in no run.
+    int GroupAt(int x, int y) const {
+        const auto begin = runs_.begin() + static_cast<std::ptrdiff_t>(rowStart_[y]);
+        const auto end = runs_.begin() + static_cast<std::ptrdiff_t>(rowStart_[y + 1]);
+        const auto after =
+            std::upper_bound(begin, end, x, [](int at, const Run& run) { return at < run.first; });
+        if (after == begin || std::prev(after)->last < x) return kNone;
+        return labels_[std::prev(after)->label].parent;
     }
 
   private:
@@ -178,14 +185,23 @@ class RunGroups {
         int size; // then, for a group, its cells
     };
 
-    void JoinToRowBefore(const std::vector<Run>& row, const std::vector<Run>& before) {
-        size_t j = 0;
-        for (const Run& run : row) {
-            while (j < before.size() && before[j].last < run.first - 1)
+    void JoinToRowBefore(int y) {
+        size_t j = rowStart_[y - 1];
+        const size_t beforeEnd = rowStart_[y];
+        for (size_t r = rowStart_[y]; r < runs_.size(); ++r) {
+            const Run& run = runs_[r];
+            while (j < beforeEnd && runs_[j].last < run.first - 1)
                 ++j;
             const int cls = labels_[run.label].cls;
-            for (size_t k = j; k < before.size() && before[k].first <= run.last + 1; ++k)
-                if (labels_[before[k].label].cls == cls) Join(run.label, before[k].label);
+            int root = run.label; // a new label is its own root, and the largest
+            for (size_t k = j; k < beforeEnd && runs_[k].first <= run.last + 1; ++k) {
+                if (labels_[runs_[k].label].cls != cls) continue;
+                const int other = Root(runs_[k].label);
+                if (other == root) continue;
+                labels_[std::max(root, other)].parent = std::min(root, other);
+                root = std::min(root, other);
+            }
+            labels_[run.label].parent = root;
         }
     }
 
@@ -195,13 +211,6 @@ class RunGroups {
             label = labels_[label].parent;
         }
         return label;
-    }
-
-    void Join(int a, int b) {
-        a = Root(a);
-        b = Root(b);
-        if (a > b) std::swap(a, b);
-        labels_[b].parent = a;
     }
 
     // Every label points at its root (a parent is always smaller than its child, so one pass
@@ -217,8 +226,9 @@ class RunGroups {
         }
     }
 
-    std::vector<int> label_;    // per cell in row order
-    std::vector<Label> labels_; // label 0: none
+    std::vector<Run> runs_;        // row by row; run 0 stands for none
+    std::vector<size_t> rowStart_; // per row: its first run; then the end
+    std::vector<Label> labels_;    // label 0: none
 };
 
 // The cells one kind of unit may cross (those counting as both included) in their groups. A
@@ -258,13 +268,12 @@ class RegionNumbers {
     void Store(CellGrid<int16_t>& landGrid, CellGrid<int16_t>& waterGrid) const {
         std::array<CellGrid<int16_t>*, 2> grids{&waterGrid, &landGrid};
         for (int kind = 0; kind < 2; ++kind) {
-            const RunGroups& groups = groups_[kind];
-            const std::vector<int16_t> regionOfLabel = groups.PerLabel(regionOf_[kind]);
-            size_t i = 0;
-            for (int y = 1; y <= p_.height; ++y) {
-                int16_t* row = &grids[kind]->At(1, y);
-                for (int x = 0; x < p_.width; ++x, ++i)
-                    row[x] = regionOfLabel[groups.LabelAt(i)];
+            const std::vector<int16_t>& regionOf = regionOf_[kind];
+            for (int y = 0; y < p_.height; ++y) {
+                int16_t* row = &grids[kind]->At(1, y + 1);
+                groups_[kind].ForEachRun(y, [&](int first, int last, int group) {
+                    std::fill(row + first, row + last + 1, regionOf[group]);
+                });
             }
         }
         for (int kind = 0; kind < 2; ++kind)
@@ -325,7 +334,7 @@ class RegionNumbers {
             for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, p_.width - 1); ++nx) {
                 const size_t n = static_cast<size_t>(ny) * p_.width + nx;
                 if ((p_.pass[n] & KindBit(start.kind)) == 0) continue;
-                int16_t& taken = regionOf_[start.kind][groups_[start.kind].GroupAt(n)];
+                int16_t& taken = regionOf_[start.kind][groups_[start.kind].GroupAt(nx, ny)];
                 if (taken == 0) taken = region;
                 if (p_.pass[n] == kBoth) pieceRegion_[start.kind][PieceOf(n)] = region;
             }
@@ -534,10 +543,9 @@ class AreaLabels {
             if (groups_.IsGroup(label)) roots_.push_back(label);
         std::sort(roots_.begin(), roots_.end(),
                   [&](int a, int b) { return groups_.KeyOf(a) < groups_.KeyOf(b); });
-        std::vector<int16_t> number(groups_.LabelCount(), 0);
+        areaOf_.assign(groups_.LabelCount(), 0);
         for (size_t a = 0; a < roots_.size(); ++a)
-            number[roots_[a]] = static_cast<int16_t>(a + 1);
-        areaOf_ = groups_.PerLabel(number);
+            areaOf_[roots_[a]] = static_cast<int16_t>(a + 1);
     }
 
     int AreaCount() const { return static_cast<int>(roots_.size()); }
@@ -546,13 +554,25 @@ class AreaLabels {
     int16_t KindOf(int area) const {
         return static_cast<int16_t>(groups_.ClassOf(roots_[area - 1]));
     }
-    // The area of cell i in row order; 0 when not charted.
-    int16_t AreaAt(size_t i) const { return areaOf_[groups_.LabelAt(i)]; }
+    // Writes the areas of row y (from 0) into the player's AreaNumber of its cells; 0 where
+    // he has not charted.
+    void WriteRow(int y, MapCell* row, int width, int16_t player) const {
+        int next = 0; // the first cell not yet written
+        groups_.ForEachRun(y, [&](int first, int last, int group) {
+            for (; next < first; ++next)
+                row[next].AreaNumber[player] = 0;
+            const int16_t area = areaOf_[group];
+            for (; next <= last; ++next)
+                row[next].AreaNumber[player] = area;
+        });
+        for (; next < width; ++next)
+            row[next].AreaNumber[player] = 0;
+    }
 
   private:
     RunGroups groups_;
     std::vector<int> roots_;      // the areas' groups, area 1 first
-    std::vector<int16_t> areaOf_; // per label: its area
+    std::vector<int16_t> areaOf_; // per group: its area
 };
 
 // The player's area table from the labels: count, sizes and kinds (and for the true map the
@@ -689,13 +709,9 @@ void NumberMapAreasOfPlayers(Game& game, const std::vector<int16_t>& players) {
     // Row by row, each numbering's players in turn: a row of cells stays in the cache.
     for (int16_t y = 1; y <= map.Height(); ++y) {
         MapCell* row = &map.At(1, y);
-        const size_t first = static_cast<size_t>(y - 1) * map.Width();
-        for (const Shared& n : numberings) {
-            const AreaLabels& labels = *n.labels;
+        for (const Shared& n : numberings)
             for (const int16_t p : n.players)
-                for (int x = 0; x < map.Width(); ++x)
-                    row[x].AreaNumber[p] = labels.AreaAt(first + x);
-        }
+                n.labels->WriteRow(y - 1, row, map.Width(), p);
     }
     if (game.MapRules.SeeAllTerrain != 0) GiveTrueAreasToEveryPlayer(game);
 }
