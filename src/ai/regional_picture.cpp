@@ -1,5 +1,6 @@
 #include "ai/regional_picture.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -87,6 +88,41 @@ class ClassMembers {
   private:
     std::vector<int16_t> classOf_; // per type 0..UnitTypeCount
     std::array<std::vector<int16_t>, kClassListCount> members_;
+};
+
+// The player's own units by type and by area and type (the last type: all), counted in plain
+// integers and stored once, as counting up one at a time to 32767 would leave them.
+class OwnUnitCounts {
+  public:
+    OwnUnitCounts(int areas, int types)
+        : areas_(areas), types_(types), byType_(types, 0), byAreaType_(areas * types, 0) {}
+
+    void Add(int16_t area, int16_t type) {
+        const bool known = type >= 0 && type < types_;
+        if (known) ++byType_[type];
+        ++byType_[types_ - 1];
+        if (area < 0 || area >= areas_) return;
+        if (known) ++byAreaType_[area * types_ + type];
+        ++byAreaType_[area * types_ + types_ - 1];
+    }
+
+    // Into tables whose entries for the player's own units are all 0.
+    void StoreInto(ComputerAreaTable& t, int16_t player) const {
+        for (int type = 0; type < types_; ++type)
+            t.UnitsByType[type] = Clamped(byType_[type]);
+        for (int area = 0; area < areas_; ++area)
+            for (int type = 0; type < types_; ++type)
+                if (const int count = byAreaType_[area * types_ + type]; count != 0)
+                    t.UnitsByTypeOwnerArea.Add(area, player, type, Clamped(count));
+    }
+
+  private:
+    static int16_t Clamped(int count) { return static_cast<int16_t>(std::min(count, 32767)); }
+
+    int areas_;
+    int types_;
+    std::vector<int> byType_;
+    std::vector<int> byAreaType_;
 };
 
 // Cities of the player start at 100 when their land mass offers a free city and no other
@@ -181,6 +217,7 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
 
     const bool human = game.Players[player].IsComputer == 0;
     ClassMembers members(game);
+    OwnUnitCounts own(n + 1, T + 2);
     for (int16_t u = 1; u <= units.UnitCount; ++u) {
         const int16_t type = units.UnitType[u];
         const int16_t owner = units.Owner[u];
@@ -192,13 +229,11 @@ void BuildPlayerAreaTable(Game& game, int16_t player) {
             if (units.LastSeenAt[u][player].x > 0 && a >= 0 && a <= n) CountUp(t.AreaFreeCities[a]);
             continue;
         }
-        if (type >= 0 && type <= T + 1) CountUp(t.UnitsByType[type]);
-        CountUp(t.UnitsByType[T + 1]);
-        t.UnitsByTypeOwnerArea.Add(a, player, type);
-        t.UnitsByTypeOwnerArea.Add(a, player, T + 1);
+        own.Add(a, type);
         if (human) members.Add(10, u);
         members.Add(members.ClassOf(game, type), u);
     }
+    own.StoreInto(t, player);
     members.StoreInto(lists);
 
     for (int16_t a = 1; a <= n; ++a)
