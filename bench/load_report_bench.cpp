@@ -103,5 +103,33 @@ BENCHMARK(BM_LoadReportMapWorkAgainstOnePass)
     ->ArgsProduct({{2000, 9000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// The map work up to a step, to show where the passes go (one pass over the map, timed after
+// the work, overwrites the true map's area numbers, so each step needs the ones before it):
+// step 1 numbers every player's areas, step 2 also rebuilds the five pictures on them, step 3
+// also labels the regions, as the report does.
+void BM_LoadReportMapWorkUpToStepAgainstOnePass(benchmark::State& state) {
+    auto world = bench::CrowdedWorld(static_cast<int>(state.range(0)));
+    Game& game = world->game;
+    if (state.range(1) != 0) ChartDifferentParts(game);
+    const int64_t steps = state.range(2);
+    std::vector<int16_t> players{0};
+    for (int16_t p = 1; p <= game.PlayerCount; ++p)
+        players.push_back(p);
+    TimeAgainstOnePass(state, game, "map_work_us", [&] {
+        NumberMapAreasOfPlayers(game, players);
+        if (steps >= 2) {
+            game.MapRules.AreasKeptNumbered = (1U << (game.PlayerCount + 1)) - 1;
+            for (int16_t p = 1; p <= game.PlayerCount; ++p)
+                BuildPlayerAreaTable(game, p);
+            game.MapRules.AreasKeptNumbered = 0;
+        }
+        if (steps >= 3) LabelMapRegions(game);
+    });
+}
+BENCHMARK(BM_LoadReportMapWorkUpToStepAgainstOnePass)
+    ->ArgNames({"units", "own_charts", "step"})
+    ->ArgsProduct({{2000, 9000}, {0, 1}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace vellumar
