@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +28,7 @@
 #include "app/app_folders.h"
 #include "app/desktop_app.h"
 #include "app/options_file.h"
+#include "desktop_app_test.h"
 #include "gamestate/game_files.h"
 #include "menus/menu_engine.h"
 #include "menus/menu_list_widget.h"
@@ -96,114 +96,17 @@ WindowAction FillIn(Fields fields, std::vector<QString> buttons) {
     };
 }
 
-// Works the program's modal dialogs in the order they come, each once it holds the focus:
-// the next step of the script acts on it. A dialog that comes when no step is left fails
-// the test and is closed, so a question nobody expected cannot hold the test.
-class ModalScript {
-  public:
-    ModalScript() {
-        QObject::connect(&look_, &QTimer::timeout, [this] { Look(); });
-        look_.start(static_cast<int>(kWaitStep.count()));
-    }
-    ~ModalScript() {
-        for (const auto& step : steps_)
-            ADD_FAILURE() << step.first << " never came";
-    }
-    ModalScript(const ModalScript&) = delete;
-    ModalScript& operator=(const ModalScript&) = delete;
-
-    void Then(std::string what, WindowAction action) {
-        steps_.emplace_back(std::move(what), std::move(action));
-    }
-    // Every step taken and no dialog left open.
-    ::testing::AssertionResult Done() {
-        return QtWaitUntil(
-            [this] { return steps_.empty() && QApplication::activeModalWidget() == nullptr; },
-            kWaitLimit, steps_.empty() ? "the last dialog to close" : steps_.front().first);
-    }
-
-  private:
-    void Look() {
-        if (last_ && !last_->isVisible()) last_ = nullptr;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == last_ || !HoldsFocus(*modal)) return;
-        last_ = modal;
-        if (steps_.empty()) {
-            ADD_FAILURE() << "a dialog nobody expected: " << modal->windowTitle().toStdString();
-            return CloseLeftOpen(*modal);
-        }
-        auto [what, action] = std::move(steps_.front());
-        steps_.pop_front();
-        action(*modal);
-    }
-
-    std::deque<std::pair<std::string, WindowAction>> steps_;
-    QPointer<QWidget> last_;
-    QTimer look_;
-};
-
 // The program with its places in a folder of the test: the settings name the local server
 // and trust its certificate, and the data folder was set up before (no speech, the message
 // box on), so start-up asks nothing.
-class DesktopOnServer : public ::testing::Test {
+class DesktopOnServer : public DesktopAppTest {
   protected:
-    static void SetUpTestSuite() {
-        // The program's real sound engine opens a device as it starts; a test machine has
-        // no sound card, and the engine's null device spares the "Unable to initialize"
-        // message box. Set here, as the test list's environment does not reach every case.
-        qputenv("ALSOFT_DRIVERS", "null");
-        TestApplication();
+    DesktopOnServer() : DesktopAppTest("vellumar-desktop-on-server") {
+        Build([this] { StoreServerSettings(server); });
     }
+    // The program ends before the server stops.
+    ~DesktopOnServer() override { app.reset(); }
 
-    DesktopOnServer() {
-        fs::remove_all(root);
-        fs::create_directories(data);
-        fs::create_directories(root / "Documents");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString((root / "settings").string()));
-        StoreServerSettings(server);
-        GameOptions options;
-        options.SpeechSystem = kNoSpeech;
-        options.DisplayMode = 1;
-        options.MusicVolume = 0;
-        EXPECT_TRUE(SaveOptionsFile(options, data));
-        stored = data.string();
-        DataFolderStore folderStore;
-        folderStore.Read = [this] { return stored; };
-        folderStore.Write = [this](const std::string& path) { stored = path; };
-        folderStore.Forget = [this] { stored.reset(); };
-        app = std::make_unique<DesktopApp>(
-            DesktopPlaces{VELLUMAR_PROGRAM_DIR, root / "Documents", root, std::move(folderStore)});
-    }
-    ~DesktopOnServer() override {
-        app.reset();
-        fs::remove_all(root);
-    }
-
-    ::testing::AssertionResult Start() {
-        app->Window().show();
-        if (!app->Desktop().Start({"vellumar"})) return ::testing::AssertionFailure() << "start";
-        return QtWaitUntil([this] { return HoldsFocus(app->Window()); }, kWaitLimit,
-                           "the main window to hold the focus");
-    }
-    // Everything said so far, a line each.
-    std::string Heard() const { return app->Services().Speech().Log.Text(); }
-    ::testing::AssertionResult HearsSoon(const std::string& text) {
-        return QtWaitUntil([&] { return Heard().find(text) != std::string::npos; }, kWaitLimit,
-                           "to hear \"" + text + "\"; heard:\n" + Heard());
-    }
-    // Down the menu list to the line that reads `line`, then Enter.
-    ::testing::AssertionResult Choose(const std::string& line) {
-        menus::MenuListWidget& list = app->Desktop().MenuList();
-        for (int k = 0; k <= list.count(); ++k) {
-            if (list.currentItem() != nullptr && list.currentItem()->text().toStdString() == line) {
-                QTest::keyClick(&list, Qt::Key_Return);
-                return ::testing::AssertionSuccess();
-            }
-            QTest::keyClick(&list, Qt::Key_Down);
-        }
-        return ::testing::AssertionFailure() << "no menu line " << line;
-    }
     // The main menu's "Multi-Player Game": the menu of the game server.
     ::testing::AssertionResult OpenMultiPlayerMenu() {
         app->Desktop().Menus().OpenRootMenu(kMainMenu, 1);
@@ -224,11 +127,6 @@ class DesktopOnServer : public ::testing::Test {
     }
 
     ServerProcess server;
-    const fs::path root = TestTempFolder("vellumar-desktop-on-server");
-    const fs::path data = root / "Vellumar Data";
-    std::optional<std::string> stored;
-    std::unique_ptr<DesktopApp> app;
-    ModalScript script;
 };
 
 // The multi-player menu leads to every account screen, each answered by the real server:

@@ -1,5 +1,6 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(app_frontend_tests
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_choosers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_network_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
