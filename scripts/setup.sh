@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     libopenal-dev libsndfile1-dev
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng-data
     libasio-dev libssl-dev libsqlite3-dev libsodium-dev
