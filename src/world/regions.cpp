@@ -151,7 +151,6 @@ class RunGroups {
 
     int LabelCount() const { return static_cast<int>(labels_.size()); }
     bool IsGroup(int label) const { return label != kNone && labels_[label].parent == label; }
-    int GroupOf(int label) const { return labels_[label].parent; }
     int ClassOf(int group) const { return labels_[group].cls; }
     int KeyOf(int group) const { return labels_[group].key; }
     int SizeOf(int group) const { return labels_[group].size; }
@@ -256,8 +255,7 @@ RunGroups KindGroups(const Passability& p, uint8_t kind) {
 class RegionNumbers {
   public:
     explicit RegionNumbers(const Passability& p)
-        : p_(p), groups_{KindGroups(p, kShips), KindGroups(p, kLandUnits)},
-          pieceOf_(p.pass.size(), kNoPiece) {
+        : p_(p), groups_{KindGroups(p, kShips), KindGroups(p, kLandUnits)} {
         for (int kind = 0; kind < 2; ++kind)
             regionOf_[kind].assign(groups_[kind].LabelCount(), 0);
         for (const Start& start : StartsInColumnOrder())
@@ -344,6 +342,7 @@ class RegionNumbers {
     // The piece of a shared cell: the shared cells joined to it through shared cells, found
     // when first asked for.
     int PieceOf(size_t cell) {
+        if (pieceOf_.empty()) pieceOf_.assign(p_.pass.size(), kNoPiece);
         if (pieceOf_[cell] != kNoPiece) return pieceOf_[cell];
         const auto piece = static_cast<int>(pieces_.size());
         for (auto& regions : pieceRegion_)
@@ -371,7 +370,7 @@ class RegionNumbers {
     std::array<std::vector<int16_t>, 2> regionOf_; // per kind and group; 0: taken by none
     int16_t count_ = 0;
     std::vector<Closed> closed_;
-    std::vector<int> pieceOf_;                        // per cell: its piece, if found yet
+    std::vector<int> pieceOf_; // per cell once a piece is asked for: its piece, if found yet
     std::vector<std::vector<size_t>> pieces_;         // the cells of each piece
     std::array<std::vector<int16_t>, 2> pieceRegion_; // per kind and piece: the last region
                                                       // that took it from a closed cell
