@@ -22,5 +22,5 @@ foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
         ENVIRONMENT "VELLUMAR=$<TARGET_FILE:vellumar>;VELLUMAR_POINTS=$<TARGET_FILE:vellumar-points>"
         RESOURCE_LOCK vellumar_player
         LABELS player
-        TIMEOUT 900)
+        TIMEOUT 300)
 endforeach()
