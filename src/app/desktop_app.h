@@ -1,7 +1,9 @@
 // The desktop program as `main` builds it: the program's state, the main window, the
 // services that speak, play and ask through the desktop, the game, and the start-up that
-// joins them. Every seam between them is wired in one list in desktop_app.cpp, which the
-// seam check builds as `main` does and then asks every hook table for its empty hooks.
+// joins them. The seams of the desktop's services are wired here, in desktop_app.cpp; those
+// of the menus, timers, dialogs, connection and game hand-overs by DesktopProgram, which the
+// tests' own programs share. The seam check builds this as `main` does and then asks every
+// hook table for its empty hooks.
 #pragma once
 
 #include <filesystem>

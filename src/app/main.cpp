@@ -14,9 +14,9 @@ std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) 
 
 } // namespace
 
-// The program's parts and every seam between them are wired by DesktopApp (one list in
-// desktop_app.cpp, checked against the hook tables by the seam check); main only gives it
-// the places and runs start-up.
+// The program's parts and every seam between them are wired by DesktopApp (desktop_app.cpp,
+// and the DesktopProgram it makes; checked against the hook tables by the seam check); main
+// only gives it the places and runs start-up.
 int main(int argc, char** argv) {
     // Past a file-size limit a write must fail with EFBIG, which a save reports, rather
     // than kill the program and lose the game being saved.
