@@ -28,6 +28,9 @@
 
 namespace vellumar::test {
 
+// The main menu's name in the menu file.
+inline constexpr char kMainMenu[] = "MENU//01";
+
 // Works the program's modal dialogs in the order they come, each once it holds the focus:
 // the next step of the script acts on it. A dialog that comes when no step is left fails
 // the test and is closed, so a question nobody expected cannot hold the test.

@@ -13,8 +13,6 @@
 namespace vellumar::test {
 namespace {
 
-constexpr char kMainMenu[] = "MENU//01";
-
 // A chooser and the menu lines that lead to it from the main menu.
 struct ChooserPath {
     const char* name;

@@ -47,8 +47,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMainMenu[] = "MENU//01";
-
 using Fields = std::vector<std::pair<AccountField, std::string>>;
 
 // The button of `window` whose caption reads `caption` is pressed; false when it has none
