@@ -117,9 +117,18 @@ template <class Recorder = RecordingServices> struct ProgramRun {
     void MapKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&window, key, modifiers);
     }
-    // Down to the menu line that reads `line`, then Return; false when no line reads so.
+    // Down to the menu line that reads `line`, then Return; false when no line reads so
+    // within the wait's limit (a menu shown after a game ends may come late on a busy
+    // machine).
     bool Choose(std::string_view line) {
         menus::MenuListWidget& list = desktop.MenuList();
+        const auto offered = [&] {
+            for (int k = 0; k < list.count(); ++k)
+                if (list.item(k)->text().toStdString() == line) return true;
+            return false;
+        };
+        if (!QtWaitUntil(offered, kWaitLimit, "the menu line \"" + std::string(line) + "\""))
+            return false;
         for (int k = 0; k < list.count(); ++k) {
             if (list.currentItem() != nullptr && list.currentItem()->text().toStdString() == line) {
                 Key(Qt::Key_Return);
