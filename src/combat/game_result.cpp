@@ -63,6 +63,11 @@ void EndGameToMenu(Game& game) {
     state.GameInProgress = 0;
     state.GameKeysActive = 0;
     state.QuitAtPeriodEnd = 0;
+    // What the game asked of the fast timer is dropped: a movement tick or a queued move run
+    // after the end would work on the ended game's units and close the menu the player goes
+    // back to.
+    game.Movement.MovementTickRequested = 0;
+    game.Movement.PendingMove = {};
     if (state.SinglePlayerCopyPending != 0) {
         const auto& makeCopy = game.Period.HandOvers.MakeSinglePlayerCopy;
         if (makeCopy) makeCopy(game);

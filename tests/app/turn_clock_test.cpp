@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/fast_tick.h"
+#include "combat/game_result.h"
 #include "gamestate/packed_string.h"
 #include "net/game_items.h"
 #include "net/server_operations.h"
@@ -439,6 +440,16 @@ TEST_F(FastTickTest, ServesRequestsInOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"attack 4,5", "key 38", "end", "tick"}));
     FastTick(game, state, host);
     EXPECT_EQ(order.size(), 4u);
+}
+
+TEST_F(FastTickTest, AGameEndedToTheMenuLeavesTheTimerNothingToRun) {
+    game.Combat.GameInProgress = -1;
+    game.Movement.PendingMove = {3, 38, {4, 5}};
+    game.Movement.MovementTickRequested = -1;
+    EndGameToMenu(game); // the player quit before the fast timer came round
+    FastTick(game, state, host);
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(services.menusOpened, std::vector<std::string>{"MENU//SI"});
 }
 
 TEST_F(FastTickTest, MoveOfAGoneUnitIsDropped) {
