@@ -15,6 +15,15 @@ set(VELLUMAR_PLAYER_SCENARIOS
     builder_land
     point_tool_step
 )
+# Each file of scenarios/ adds the scenarios it defines (a function named scenario_NAME).
+file(GLOB scenario_parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/scenarios/*.sh)
+foreach(part IN LISTS scenario_parts)
+    file(STRINGS ${part} definitions REGEX "^scenario_[a-z0-9_]+\\(\\)")
+    foreach(definition IN LISTS definitions)
+        string(REGEX REPLACE "^scenario_([a-z0-9_]+).*" "\\1" name "${definition}")
+        list(APPEND VELLUMAR_PLAYER_SCENARIOS ${name})
+    endforeach()
+endforeach()
 foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
     add_test(NAME player_${scenario}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario})

@@ -347,6 +347,12 @@ scenario_point_tool_step() {
     player_hear '^Post Office [0-9]+ meters at [0-9]+ degrees$'
 }
 
+# Scenarios of one part of the game each live in scenarios/*.sh, beside the shared steps
+# above.
+for part in "$here"/scenarios/*.sh; do
+    [ -e "$part" ] && source "$part"
+done
+
 scenario="scenario_${1:?which scenario}"
 declare -F "$scenario" >/dev/null || {
     echo "no scenario $1" >&2
