@@ -140,6 +140,13 @@ bool ComputerMoves(Game& game, TurnClockState& clock, const TurnClockHost& host)
     return true;
 }
 
+// The host's half-minute message is due on every multiple of thirty seconds left, and on
+// the first second of each period: the other players' clocks carry nothing over from the
+// period before, so theirs follows the host's from the start.
+bool HostMessageDue(const Game& game, const TurnClockState& clock) {
+    return clock.TurnSecondsLeft % kHostMessageSeconds == 0 || game.Period.TurnSecondsElapsed == 1;
+}
+
 // The host's half-minute message: the seconds left and his time played reach the others,
 // who save their local copies; the host saves the turn file.
 void SendHalfMinuteMessage(Game& game, const TurnClockState& clock) {
@@ -279,8 +286,7 @@ void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host)
     if (game.LocalPlayer != 1) return CountHostSecondsDown(clock, host.Network);
 
     CountPeriodTime(game, clock);
-    if (NetworkGame(game) && clock.TurnSecondsLeft % kHostMessageSeconds == 0)
-        SendHalfMinuteMessage(game, clock);
+    if (NetworkGame(game) && HostMessageDue(game, clock)) SendHalfMinuteMessage(game, clock);
     if (Holds(host.DialogOpen)) return;
     SpeakCountdown(game, clock.TurnSecondsLeft);
     const bool timeOut = game.Period.TurnSecondsElapsed > clock.TurnBudgetSeconds;

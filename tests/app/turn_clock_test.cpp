@@ -222,14 +222,20 @@ class NetworkTurnClockTest : public ::testing::Test {
     int16_t quietDuringTicks = 0;
 };
 
-// Every half minute of the host's count, 0 and the overrun included, the players hear the
-// seconds left and the host's time played, and the host's turn file is saved.
+// Every half minute of the host's count, 0 and the overrun included, and on the first
+// second of a period, the players hear the seconds left and the host's time played, and the
+// host's turn file is saved.
 TEST_F(NetworkTurnClockTest, HalfMinuteMessageAndTurnFile) {
     dialogOpen = true; // keeps the time-out away from the negative counts
+    const int16_t firstSecond = static_cast<int16_t>(TurnBudget(game) - 1);
+    ASSERT_NE(firstSecond % 30, 0);
     const struct {
         int16_t left;
         bool sent;
-    } cases[] = {{60, true}, {30, true}, {0, true}, {-30, true}, {29, false}, {1, false}};
+    } cases[] = {{60, true},          {30, true},
+                 {0, true},           {-30, true},
+                 {29, false},         {1, false},
+                 {firstSecond, true}, {static_cast<int16_t>(firstSecond - 1), false}};
     const std::filesystem::path turnFile = folder / "skirmish.sfm";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.left);
@@ -333,7 +339,7 @@ TEST_F(NetworkTurnClockTest, PeriodEndsWhenEveryConnectedPlayerFinished) {
         SCOPED_TRACE(::testing::PrintToString(c.finished));
         game.Tick.PeriodEnding = 0;
         game.TurnNumber = 1;
-        game.Period.TurnSecondsElapsed = 0;
+        game.Period.TurnSecondsElapsed = 1; // past the first second's message of the seconds left
         services.server.clear();
         for (int16_t p = 1; p <= kPlayers; ++p)
             game.Combat.TurnFinishedFlags[p] = c.finished[p];
