@@ -37,6 +37,9 @@ LimitPolicy NewAccountPolicy(int freeAccounts) {
 constexpr LimitPolicy kRecoveryPolicy{3, 600.0, kDay, kDay};
 
 constexpr char kWaitTitle[] = "Please wait";
+constexpr char kLoggedInElsewhere[] =
+    "Your account has just logged in on another connection.  This connection is closed.";
+constexpr char kLoggedInElsewhereTitle[] = "Logged in elsewhere";
 constexpr char kTooManyAccounts[] =
     "Too many new accounts were made from your address.  Please try again later.";
 constexpr char kTooManyRecoveries[] =
@@ -121,9 +124,9 @@ const GameServer::Operation GameServer::kOperations[] = {
 };
 
 GameServer::GameServer(asio::io_context& io, Store& store, ServerOptions options, Send send,
-                       Resume resume, Clock clock)
+                       Resume resume, End end, Clock clock)
     : io_(io), store_(store), options_(std::move(options)), send_(std::move(send)),
-      resume_(std::move(resume)), clock_(std::move(clock)),
+      resume_(std::move(resume)), end_(std::move(end)), clock_(std::move(clock)),
       failedPasswords_(FailedPasswordPolicy(options_.Limits.FreeFailedAttempts)),
       newAccounts_(NewAccountPolicy(options_.Limits.FreeNewAccounts)),
       recoveryRequests_(kRecoveryPolicy), workers_(std::max(1u, options_.Limits.HashThreads)) {}
@@ -358,12 +361,31 @@ void GameServer::FinishLogin(ClientId id, Client& client, const LoginMessage& lo
             byAccount_.erase(owner);
         }
     }
+    // One account, one connection. The newer login wins: the older connection may be one
+    // the network lost without the server noticing yet, and refusing the newer would make
+    // its program forget the account.
+    if (const auto older = byAccount_.find(login.AccountName);
+        older != byAccount_.end() && older->second != id) {
+        EndOlderLogin(older->second);
+    }
     client.LoggedIn = true;
     client.Account = login.AccountName;
     client.Handle = login.Handle;
     client.Product = login.Product;
-    byAccount_[client.Account] = id; // a newer connection of the account takes its messages
+    byAccount_[client.Account] = id;
     Reply(id, kOpLogin, Masked(kLoginAccepted));
+}
+
+// The older connection hears why it ends and is closed once that has gone out. It is
+// logged out at once: it gets no more messages, and its going tells no one that the user
+// left, as he is still here.
+void GameServer::EndOlderLogin(ClientId older) {
+    const auto found = clients_.find(older);
+    if (found == clients_.end()) return;
+    ReleaseLocks(older);
+    found->second.LoggedIn = false;
+    Reply(older, kOpMessageBox, EncodeMessageBox(kLoggedInElsewhere, kLoggedInElsewhereTitle));
+    end_(older);
 }
 
 void GameServer::ForwardGameMessage(ClientId id, Client& client, std::string_view payload) {

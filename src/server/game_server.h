@@ -43,11 +43,13 @@ class GameServer {
     using Send = std::function<void(ClientId, SharedFrame)>;
     // Its held payloads may go on; or, when `keep` is false, the connection is closed.
     using Resume = std::function<void(ClientId, bool keep)>;
+    // Closes the connection once what was sent to it has gone; it takes nothing more.
+    using End = std::function<void(ClientId)>;
     using Clock = std::function<double()>; // seconds, monotonic
 
     // Replies of the workers, and delayed attempts, run on `io`.
     GameServer(asio::io_context& io, Store& store, ServerOptions options, Send send, Resume resume,
-               Clock clock);
+               End end, Clock clock);
     ~GameServer();
 
     void Connected(ClientId client, std::string address);
@@ -134,12 +136,14 @@ class GameServer {
     void ReleaseLocks(ClientId id);
     void WriteResetMail(const std::string& email, const std::string& token);
     void FinishLogin(ClientId id, Client& client, const LoginMessage& login);
+    void EndOlderLogin(ClientId older);
 
     asio::io_context& io_;
     Store& store_;
     ServerOptions options_;
     Send send_;
     Resume resume_;
+    End end_;
     Clock clock_;
     std::unordered_map<ClientId, Client> clients_;
     std::unordered_map<std::string, ClientId> byAccount_;

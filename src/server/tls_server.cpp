@@ -81,12 +81,22 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Drain();
     }
 
+    // Takes nothing more and closes once what waits to be sent has gone.
+    void CloseWhenSent() {
+        if (closed_ || ending_) return;
+        ending_ = true;
+        endingSince_ = SteadySeconds();
+        if (out_.empty()) Close();
+    }
+
     // Closes the connection when one of its deadlines has passed.
     void Check(double now) {
         if (closed_ || held_) return;
         const ServerLimits& limits = server_.limits_;
         const char* why = nullptr;
-        if (!ready_ && now - opened_ > limits.HandshakeTime) {
+        if (ending_ && now - endingSince_ > limits.FrameTime) {
+            why = "its last words not taken in time";
+        } else if (!ready_ && now - opened_ > limits.HandshakeTime) {
             why = "no TLS handshake in time";
         } else if (ready_ && now - opened_ > limits.LoginTime && !server_.game_.LoggedIn(id_)) {
             why = "no login in time";
@@ -132,7 +142,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // Hands on the whole payloads that have come, until a password check holds them.
     void Drain() {
         GameServer& game = server_.game_;
-        while (!closed_) {
+        while (!closed_ && !ending_) {
             WidenAfterLogin();
             std::optional<std::string> payload = frames_.Next();
             if (!payload) break;
@@ -148,7 +158,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
                 return;
             }
         }
-        if (closed_) return;
+        if (closed_ || ending_) return;
         if (frames_.Error() != FrameError::None) {
             Log(id_, FrameFault());
             return Close();
@@ -197,7 +207,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
                               if (error || self->closed_) return self->Close();
                               self->queued_ -= self->out_.front()->size();
                               self->out_.pop_front();
-                              if (!self->out_.empty()) self->Write();
+                              if (!self->out_.empty()) return self->Write();
+                              if (self->ending_) self->Close();
                           });
     }
 
@@ -216,6 +227,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool ready_ = false;
     bool wide_ = false; // logged in: frames of any allowed size
     bool held_ = false;
+    bool ending_ = false; // closes once its queue is sent
+    double endingSince_ = 0;
     bool closed_ = false;
 };
 
@@ -225,7 +238,8 @@ TlsServer::TlsServer(asio::io_context& io, asio::ssl::context& tls,
       game_(
           io, store, std::move(options),
           [this](ClientId client, SharedFrame frame) { Send(client, std::move(frame)); },
-          [this](ClientId client, bool keep) { Resume(client, keep); }, SteadySeconds) {
+          [this](ClientId client, bool keep) { Resume(client, keep); },
+          [this](ClientId client) { End(client); }, SteadySeconds) {
     Accept();
     Sweep();
 }
@@ -296,6 +310,11 @@ void TlsServer::Resume(ClientId client, bool keep) {
     } else {
         found->second->Close();
     }
+}
+
+void TlsServer::End(ClientId client) {
+    const auto found = connections_.find(client);
+    if (found != connections_.end()) found->second->CloseWhenSent();
 }
 
 // The connection is forgotten before the game hears of it, so that a failure there (the

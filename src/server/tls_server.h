@@ -34,6 +34,7 @@ class TlsServer {
     void Sweep();
     void Send(ClientId client, SharedFrame frame);
     void Resume(ClientId client, bool keep);
+    void End(ClientId client);
     void Closed(ClientId client);
 
     asio::io_context& io_;

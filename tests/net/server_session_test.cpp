@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -90,6 +91,7 @@ TEST_F(ServerSession, NewAccountLogsInWritesItsFileAndLogsInAgain) {
     EXPECT_FALSE(stored.Contents.Password.empty());
 
     // The same installation again: the file's account, no question asked, not refused.
+    alice.services.AnswerMsgBox(kAnswerOk, "logged in on another connection");
     Player again{server, server.Folder() / "alice"};
     ASSERT_TRUE(again.LogIn());
     EXPECT_EQ(again.Client().session.AccountName, stored.Contents.AccountName);
@@ -98,6 +100,34 @@ TEST_F(ServerSession, NewAccountLogsInWritesItsFileAndLogsInAgain) {
     const auto people = bob.LogIn("Bob") ? bob.People(kAllUsers) : std::vector<UserRecord>{};
     ASSERT_NE(FindUser(people, stored.Contents.AccountName), nullptr);
     EXPECT_EQ(FindUser(people, stored.Contents.AccountName)->Handle, "Alice");
+}
+
+// One account, one connection: a second login of the account ends the first, which hears
+// why; what is sent to the account then reaches the newer connection, and the account is
+// listed once.
+TEST_F(ServerSession, ASecondLoginOfOneAccountEndsTheFirstWhichHearsWhy) {
+    ASSERT_TRUE(alice.LogIn("Alice"));
+    ASSERT_TRUE(bob.LogIn("Bob"));
+    const std::string account = alice.Client().session.AccountName;
+    alice.services.AnswerMsgBox(
+        kAnswerOk,
+        "Your account has just logged in on another connection.  This connection is closed.");
+    Player again{server, server.Folder() / "alice"};
+    ASSERT_TRUE(again.LogIn());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return alice.services.WasSaid("The remote server has closed the connection"); },
+        "the first connection to be closed"));
+    EXPECT_TRUE(alice.services.AllAnswersUsed());
+    EXPECT_EQ(alice.services.asked.back().heading, "Logged in elsewhere");
+
+    bob.Client().SendGameMessage(kOpSendToGamer, kSSChat, account, "Bob", "still there?");
+    EXPECT_TRUE(
+        PumpUntil([&] { return again.services.WasSaid("***Chat from Bob to you still there?"); },
+                  "the newer connection to hear the chat"));
+    const std::vector<UserRecord> people = bob.People(kAllUsers);
+    EXPECT_EQ(std::count_if(people.begin(), people.end(),
+                            [&](const UserRecord& user) { return user.AccountName == account; }),
+              1);
 }
 
 TEST_F(ServerSession, LoginWithAWrongPasswordIsRefusedAndForgetsTheFile) {
