@@ -315,7 +315,7 @@ void NetworkEndOfMoves(Game& game) {
         !tick.FinishedNoticeTime || now > *tick.FinishedNoticeTime + kFinishedNoticeInterval;
     const std::string& gameName = game.UnitsOnMap.NetworkGameName;
     if (game.LocalPlayer == 1) {
-        const std::string notice = AnnounceItem(game.Players[game.LocalPlayer].GamerHandle +
+        const std::string notice = AnnounceItem(game.Players[game.LocalPlayer].DisplayName +
                                                 std::string(kFinishedTurnText));
         std::string names;
         for (int16_t i = 1; i <= game.PlayerCount && i <= kMaxPlayers; ++i) {

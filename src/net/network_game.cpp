@@ -152,8 +152,8 @@ void NetworkGame::SaveLocalCopy() {
     SaveLocalNetworkGame(game_, LocalCopy());
 }
 
-void NetworkGame::SetGameName(std::string_view name, int16_t number) {
-    game_.UnitsOnMap.NetworkGameName = std::string(name);
+void NetworkGame::SetGameName(std::string name, int16_t number) {
+    game_.UnitsOnMap.NetworkGameName = std::move(name);
     game_.Combat.NetworkGameNumber = number;
     PublishSession();
 }
@@ -217,6 +217,9 @@ void NetworkGame::OnGameOperation(const IncomingGameMessage& message) {
         FinishedTurn(message);
         return;
     case kSSGameOver:
+        // The host ends the game for everyone when he leaves it; a player still in it
+        // hears why his game closes.
+        if (game_.LocalPlayer != 1 && game_.Combat.GameInProgress != 0) return HostLeft();
         EndGame();
         return;
     case kSSTimeIsUp:
@@ -264,7 +267,11 @@ void NetworkGame::ForeignGameMessage(const IncomingGameMessage& message) {
         return;
     }
     // Only the host's own word that it left counts; anyone else's game is not ours.
-    if (!FromHost(message)) return;
+    if (FromHost(message)) HostLeft();
+}
+
+// The local copy is kept, so that the player can take up the game again.
+void NetworkGame::HostLeft() {
     game_.services.MsgBox2("Your host player is no longer playing this game. Shutting down.",
                            kMsgBoxOk, "Error", 0);
     SaveLocalCopy();
@@ -339,7 +346,6 @@ void NetworkGame::AfterBatch() {
     }
     if (Batch.SaveLocalCopyRequested) {
         Batch.SaveLocalCopyRequested = false;
-        client_.session.LastWriteTime = game_.services.MonotonicSeconds();
         SaveLocalCopy();
     }
     if (Batch.LeftGame) {
@@ -508,8 +514,10 @@ int16_t NetworkGame::ChooseSide(const std::string& account, const std::string& h
         client_.SendGameMessage(kOpSendToGamer, kSSChat, account, kServerName, "This game is full");
         return 0;
     }
-    if (services.MsgBox2(handle + "(" + account + ") would like to join your game. Is this okay?",
-                         kMsgBoxYesNo, "Join", -1) != kAnswerYes) {
+    // The account name the joiner's program made up means nothing to a listener: his handle
+    // names him.
+    if (services.MsgBox2(handle + " would like to join your game. Is this okay?", kMsgBoxYesNo,
+                         "Join", -1) != kAnswerYes) {
         const std::string reason =
             services.InputBox2("Reason: ", "Enter Reason", "Waiting for someone else", "null");
         client_.SendGameMessage(kOpSendToGamer, kSSChat, account, client_.session.OwnHandle,
@@ -640,16 +648,16 @@ void NetworkGame::AnnounceGameStart() {
     if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();
 }
 
-void NetworkGame::BeginHosting(std::string_view description, uint8_t status) {
+void NetworkGame::BeginHosting(std::string description, uint8_t status) {
     NetworkSession& session = client_.session;
-    session.GameDescription = std::string(description);
+    session.GameDescription = std::move(description);
     SetGameName(session.AccountName, game_.Combat.NetworkGameNumber);
     session.HostHandle = session.OwnHandle;
     game_.LocalPlayer = 1;
     game_.Players[1].DisplayName = session.OwnHandle;
     game_.Players[1].GamerHandle = session.AccountName;
     SetPlayerStatus(1, kStatusInGame);
-    client_.SendCreateGame(description, status);
+    client_.SendCreateGame(session.GameDescription, status);
     client_.UpdateUserRecord(session.AccountName, "GAMEOWNER", session.AccountName);
 }
 

@@ -96,7 +96,8 @@ class NetworkGame {
     // changes nothing and says that the request timed out.
     void RefreshConnectionMarks();
     // Names the game (the host's account) and its number on both the game and the client.
-    void SetGameName(std::string_view name, int16_t number);
+    // The name is taken by value: callers pass the game's own name back in.
+    void SetGameName(std::string name, int16_t number);
     void SetRemote(bool remote, bool inProgress);
     // Copies the game's network values into the client's session (the menus read it) and
     // the players' places in the game into the batch state; a network game in progress
@@ -113,8 +114,9 @@ class NetworkGame {
     void AnnounceGameStart();
     void TransferHosting();
     void SendEndOfTurn();
-    // Starts hosting the game: creates it on the server under the own account.
-    void BeginHosting(std::string_view description, uint8_t status);
+    // Starts hosting the game: creates it on the server under the own account. The
+    // description is taken by value: reloading a game passes the session's own one back in.
+    void BeginHosting(std::string description, uint8_t status);
 
     // --- every player
     // While this program takes part in a network game and the connection is down: connects
@@ -136,6 +138,7 @@ class NetworkGame {
     void SaveLocalCopy();
     bool FromHost(const IncomingGameMessage& message) const;
     void ForeignGameMessage(const IncomingGameMessage& message);
+    void HostLeft();
     void FinishedTurn(const IncomingGameMessage& message);
     void TimeIsUp();
     void GameResult(const IncomingGameMessage& message);

@@ -88,10 +88,21 @@ std::optional<std::vector<UserRecord>> AskUsers(MenuSystem& menus, NetworkClient
     return client.lists.Users;
 }
 
+// A game is known on the server by its host's account name, which the program made up and
+// nobody should hear: the players hear the host's handle instead.
+std::string WhereUserIs(const std::vector<UserRecord>& users, const UserRecord& user) {
+    if (user.Game.empty()) return "In Lobby";
+    const auto host = std::find_if(users.begin(), users.end(), [&user](const UserRecord& other) {
+        return other.AccountName == user.Game;
+    });
+    if (host == users.end() || host->Handle.empty()) return "Playing a game";
+    return "Playing " + host->Handle;
+}
+
 std::string PeopleSpec(const std::string& prompt, const std::vector<UserRecord>& users) {
     std::string spec = prompt;
     for (std::size_t i = 0; i < users.size(); ++i) {
-        const std::string line = PeopleListLine(users[i], static_cast<int>(i) + 1);
+        const std::string line = PeopleListLine(users, i);
         if (!line.empty()) spec += "|" + line;
     }
     return spec;
@@ -193,10 +204,11 @@ void ChatItem(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
 
 } // namespace
 
-std::string PeopleListLine(const UserRecord& user, int number) {
+std::string PeopleListLine(const std::vector<UserRecord>& users, std::size_t index) {
+    const UserRecord& user = users[index];
     if (user.AccountName.empty()) return {};
-    return ListSafe(std::to_string(number) + " " + user.Handle + " " + user.Description + " " +
-                    (user.Game.empty() ? std::string("In Lobby") : "Playing " + user.Game));
+    return ListSafe(std::to_string(index + 1) + " " + user.Handle + " " + user.Description + " " +
+                    WhereUserIs(users, user));
 }
 
 std::vector<std::string> RemoteMenuItems(const NetworkClient& client) {

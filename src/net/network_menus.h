@@ -40,7 +40,7 @@ std::vector<menus::MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMe
 std::vector<std::string> RemoteMenuItems(const NetworkClient& client);
 std::vector<std::string> PeopleListItems(const NetworkClient& client);
 std::vector<std::string> ChatMenuItems(const NetworkClient& client);
-// A people-list line of user record `number` (1-based); empty for a record to leave out.
-std::string PeopleListLine(const UserRecord& user, int number);
+// The people-list line of `users[index]`, numbered from 1; empty for a record to leave out.
+std::string PeopleListLine(const std::vector<UserRecord>& users, std::size_t index);
 
 } // namespace vellumar

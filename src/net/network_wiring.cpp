@@ -269,7 +269,7 @@ std::function<HookList()> WireNetwork(menus::MenuSystem& menus, Game& game, Serv
     };
     // A network game made with the new-game wizard is offered on the server by its host.
     menus.Hooks().beginHosting = [&network](std::string_view description, uint8_t status) {
-        network.BeginHosting(description, status);
+        network.BeginHosting(std::string(description), status);
     };
 
     std::vector<menus::MenuRoute> routes = NetworkMenuRoutes(client, wiring->MenuHooks());

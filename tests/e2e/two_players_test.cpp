@@ -158,7 +158,7 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
         "the host's game on the server's list"));
     EXPECT_EQ(open[0].HostHandle, "Hanna");
     const Step begin = host.Mark();
-    host.services.AnswerMsgBox(kAnswerYes, "Jon(");
+    host.services.AnswerMsgBox(kAnswerYes, "Jon would like to join your game");
     joiner.world.services.AnswerInputBox("Harbour", "Name of city");
     joiner.world.services.AnswerPickList("forest", "What would you like to produce");
     joiner.network->SendJoinRequest(open[0].Name, open[0].HostHandle);

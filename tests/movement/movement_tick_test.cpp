@@ -234,7 +234,8 @@ TEST_F(MovementTickTest, NetworkHostNotifiesWaitingPlayersAtOnce) {
     Build({"1#i"});
     game().Announcements.RemoteGame = -1;
     game().PlayerCount = 3;
-    game().Players[1].GamerHandle = "host";
+    game().Players[1].GamerHandle = "vlr-host";
+    game().Players[1].DisplayName = "Hanna";
     for (int16_t p = 2; p <= 3; ++p) {
         game().Players[p].GamerHandle = "gamer" + std::to_string(p);
         game().Players[p].DisplayName = "Side " + std::to_string(p);
@@ -250,7 +251,8 @@ TEST_F(MovementTickTest, NetworkHostNotifiesWaitingPlayersAtOnce) {
     ASSERT_NE(notice, sent.end());
     EXPECT_EQ(notice->operation, 2);
     EXPECT_EQ(notice->target, "gamer2");
-    EXPECT_EQ(notice->data, AnnounceItem("host has finished their turn"));
+    // The others hear the host's handle, not his account name.
+    EXPECT_EQ(notice->data, AnnounceItem("Hanna has finished their turn"));
     EXPECT_TRUE(services().WasSaid(" waiting for Side 2 "));
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
                             [](const test::ServerMessage& m) { return m.gameOperation == 16; }),

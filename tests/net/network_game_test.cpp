@@ -51,6 +51,20 @@ class NetworkGameTest : public ::testing::Test {
         game.Movement.MoveLock = -1;
         link.payloads.clear();
     }
+    // This program plays side 2 of the host's game as "joiner"; its local copy of the game
+    // `gameName` goes to a fresh folder, returned.
+    std::filesystem::path PlayAsTheJoiner(const std::string& gameName) {
+        const std::filesystem::path folder = test::TestTempFolder("vellumar-" + gameName);
+        std::filesystem::create_directories(folder);
+        network.Hooks().MultiPlayerFolder = folder;
+        game.GameWide.GameName = gameName;
+        game.LocalPlayer = 2;
+        game.Players[1].GamerHandle = "hostacct";
+        game.Players[2].GamerHandle = "joiner";
+        client.session.AccountName = "joiner";
+        return folder;
+    }
+
     TestWorld world{{"1#i#...", "...#2I."}};
     Game& game = world.game;
     CapturingLink link;
@@ -264,7 +278,8 @@ TEST_F(NetworkGameTest, ARefusedJoinSendsTheReason) {
     game.Players[2].GamerHandle = "someone";
     game.Players[2].IsComputer = -1;
     game.GameWide.HasComputerPlayers = -1;
-    world.services.AnswerMsgBox(kAnswerNo, "Lou(late) would like to join your game. Is this okay?");
+    // Asked with the joiner's handle alone: his account name is the program's own.
+    world.services.AnswerMsgBox(kAnswerNo, "Lou would like to join your game. Is this okay?");
     world.services.AnswerInputBox("Not now", "Reason: ");
     network.HandleJoinRequest("late", "Lou");
     const auto sent = link.GameMessages();
@@ -330,6 +345,68 @@ TEST_F(NetworkGameTest, TheHeirTakesTheTransferOfControlAfterTheWholeGame) {
     EXPECT_TRUE(world.services.AllAnswersUsed());
 }
 
+// Hosting a reloaded game passes the session's own description back in: the server is
+// told that text, whole, and the session keeps it (under the sanitizer a view of the text
+// replaced would read freed memory).
+TEST_F(NetworkGameTest, HostingAgainKeepsTheSessionsOwnDescription) {
+    const std::string description = "A long description that no small string holds";
+    client.session.GameDescription = description;
+    network.BeginHosting(client.session.GameDescription, kGameWaitingForPlayer);
+    ASSERT_FALSE(link.payloads.empty());
+    const std::string& sent = link.payloads.front();
+    ASSERT_EQ(static_cast<uint8_t>(sent[0]), kOpCreateGame);
+    const auto created = DecodeCreateGame(sent.substr(1));
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->Description, description);
+    EXPECT_EQ(client.session.GameDescription, description);
+}
+
+// The host's half-minute message makes a joiner save his copy, but writes nothing to the
+// server: the keep-alive still goes out a minute after his last real write, or the server
+// would close him as silent.
+TEST_F(NetworkGameTest, TheHostsHalfMinuteSavesLeaveTheKeepAliveToRealWrites) {
+    const std::filesystem::path folder = PlayAsTheJoiner("quiet");
+    const std::string keepAlive(1, static_cast<char>(kOpKeepAlive));
+    std::vector<int> keepAliveSeconds;
+    for (int second = 1; second <= 150; ++second) {
+        world.services.clock = second;
+        if (second % 30 == 0)
+            network.OnGameOperation(
+                Message("hostacct", kSSGameMessaging, 77,
+                        EncodePlainItem({kSaveLocalCopyItem, {150 - second, second}, {}})));
+        link.payloads.clear();
+        client.ProcessIncomingData(2);
+        if (std::count(link.payloads.begin(), link.payloads.end(), keepAlive) > 0)
+            keepAliveSeconds.push_back(second);
+    }
+    EXPECT_EQ(keepAliveSeconds, (std::vector<int>{61, 122}));
+    EXPECT_TRUE(std::filesystem::exists(LocalCopyPath(folder, "quiet")));
+    std::filesystem::remove_all(folder);
+}
+
+// The host leaves: his end of the game for everyone, or a message from his next game. A
+// player still in the game hears why it closes and keeps his local copy.
+TEST_F(NetworkGameTest, APlayerHearsThatTheHostLeftAndKeepsHisCopy) {
+    const std::filesystem::path folder = PlayAsTheJoiner("orphaned");
+    for (const IncomingGameMessage& leaving :
+         {Message("hostacct", kSSGameOver, 77), Message("hostacct", kSSPause, 12, "\1")}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        world.services.asked.clear();
+        world.services.AnswerMsgBox(kAnswerOk, "no longer playing");
+        game.LocalPlayer = 2;
+        game.Combat.NetworkGameNumber = 77;
+        network.SetRemote(true, true);
+        network.OnGameOperation(leaving);
+        ASSERT_FALSE(world.services.asked.empty()) << int(leaving.GameOperation);
+        EXPECT_EQ(world.services.asked.back().text,
+                  "Your host player is no longer playing this game. Shutting down.");
+        EXPECT_TRUE(std::filesystem::exists(LocalCopyPath(folder, "orphaned")));
+        EXPECT_EQ(game.Combat.GameInProgress, 0);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // Operation 20 names a user who left the game: his side is gone (status 4). A sub-code
 // other than 1, or a name no player has, changes nothing.
 TEST_F(NetworkGameTest, TheServerSaysWhoLeftAndThatPlayerIsGone) {
@@ -347,13 +424,7 @@ TEST_F(NetworkGameTest, TheServerSaysWhoLeftAndThatPlayerIsGone) {
 // The server closes the connection of a player in a running network game: he leaves the
 // game (gone, status 4) and keeps his local copy to rejoin with.
 TEST_F(NetworkGameTest, AClosedConnectionLeavesTheGameAndKeepsTheLocalCopy) {
-    const std::filesystem::path folder = test::TestTempFolder("vellumar-leave-remote-game");
-    std::filesystem::create_directories(folder);
-    network.Hooks().MultiPlayerFolder = folder;
-    game.GameWide.GameName = "leaving";
-    game.LocalPlayer = 2;
-    game.Players[2].GamerHandle = "joiner";
-    client.session.AccountName = "joiner";
+    const std::filesystem::path folder = PlayAsTheJoiner("leaving");
     game.Combat.PlayerConnectionState[2] = 1;
     client.SocketClosed();
     EXPECT_EQ(game.Combat.PlayerConnectionState[2], 4);

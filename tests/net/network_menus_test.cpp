@@ -32,14 +32,15 @@ struct SwitchedLink : test::CapturingLink {
 };
 
 // Ann in the lobby with a "|" in her description, a record without an account name, and Bob
-// in a game with a ":" in his: each stays one line of the list, and Bob keeps number 3.
+// in Ann's game with a ":" in his: each stays one line of the list, Bob keeps number 3, and
+// his game is named by its host's handle.
 const std::vector<UserRecord> kUsers = {
     {"acc1", "Ann", "likes|pipes", 0, "", 0, ""},
     {"", "Ghost", "", 0, "", 0, ""},
     {"acc3", "Bob", "time: 5", 0, "", 0, "acc1"},
 };
 constexpr char kAnnLine[] = "1 Ann likes pipes In Lobby";
-constexpr char kBobLine[] = "3 Bob time  5 Playing acc1";
+constexpr char kBobLine[] = "3 Bob time  5 Playing Ann";
 
 class NetworkMenus : public ::testing::Test {
   protected:
@@ -138,10 +139,19 @@ TEST_F(NetworkMenus, GameItemsOnlyInANetworkGame) {
     EXPECT_EQ(PeopleListItems(client).size(), 4u);
 }
 
+// A player in a game is heard with the handle of its host, never the host's account name.
 TEST_F(NetworkMenus, PeopleListLines) {
-    EXPECT_EQ(PeopleListLine({"a", "Ann", "here", 0, "", 0, ""}, 3), "3 Ann here In Lobby");
-    EXPECT_EQ(PeopleListLine({"a", "Ann", "", 0, "", 0, "host"}, 1), "1 Ann  Playing host");
-    EXPECT_EQ(PeopleListLine({"", "Ghost", "", 0, "", 0, ""}, 2), "");
+    const std::vector<UserRecord> users = {
+        {"vlr-host", "Hanna", "", 0, "", 0, "vlr-host"},
+        {"", "Ghost", "", 0, "", 0, ""},
+        {"vlr-ann", "Ann", "here", 0, "", 0, ""},
+        {"vlr-bob", "Bob", "", 0, "", 0, "vlr-host"},
+        {"vlr-cy", "Cy", "", 0, "", 0, "vlr-gone"},
+    };
+    const std::vector<std::string> lines = {"1 Hanna  Playing Hanna", "", "3 Ann here In Lobby",
+                                            "4 Bob  Playing Hanna", "5 Cy  Playing a game"};
+    for (std::size_t i = 0; i < users.size(); ++i)
+        EXPECT_EQ(PeopleListLine(users, i), lines[i]);
 }
 
 // ---------------------------------------------------------------- the multi-player menu
