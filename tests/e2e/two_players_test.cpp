@@ -13,6 +13,7 @@
 #include "../net/pumping_services.h"
 #include "../net/server_process.h"
 #include "app/app_folders.h"
+#include "app/turn_clock.h"
 #include "net/account_file.h"
 #include "net/network_game.h"
 #include "net/payloads.h"
@@ -51,6 +52,9 @@ struct NetPlayer {
         network = std::make_unique<NetworkGame>(Client(), world.game, hooks);
         Client().OnGameOperation = [this](const IncomingGameMessage& message) {
             network->OnGameOperation(message);
+            // The seconds left that the host's message gave, as the turn clock takes them.
+            if (const auto left = std::exchange(network->Batch.TurnSecondsLeft, std::nullopt))
+                hostSecondsLeft.push_back({endTurnRequests, *left});
             if (message.GameOperation == kSSTimeIsUp)
                 Client().SendGameMessage(kOpSendToGame, kSSFinishedTurn,
                                          game().UnitsOnMap.NetworkGameName, "", "");
@@ -100,6 +104,8 @@ struct NetPlayer {
     std::unique_ptr<NetworkConnection> connection;
     std::unique_ptr<NetworkGame> network;
     int endTurnRequests = 0;
+    // Each figure of the host's seconds left, with the number of period ends before it.
+    std::vector<std::pair<int, int16_t>> hostSecondsLeft;
 };
 
 class TwoPlayers : public EndToEnd {
@@ -211,12 +217,35 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     joiner.endTurnRequests = 0;
     const Step period = host.Mark();
     ASSERT_TRUE(host.EndPeriod());
+    host.desktop.TurnTimer().setInterval(1000); // the new period's clock at its own pace
     EXPECT_EQ(hosts.TurnNumber, 1);
     ASSERT_TRUE(PumpUntil([&] { return joiner.endTurnRequests > 0; },
                           "the period's end to reach the second player"));
     EXPECT_EQ(joiner.game().TurnNumber, 1);
     EXPECT_TRUE(period.SaidPart("***Time ")) << "the period is counted aloud";
     EXPECT_TRUE(period.Audible());
+
+    // One period, one clock: on the first second of the new period the second player's
+    // clock takes the host's figure, the whole budget less that second.
+    const std::pair<int, int16_t> firstSecond{joiner.endTurnRequests,
+                                              static_cast<int16_t>(TurnBudget(hosts) - 1)};
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return std::find(joiner.hostSecondsLeft.begin(), joiner.hostSecondsLeft.end(),
+                             firstSecond) != joiner.hostSecondsLeft.end();
+        },
+        "the host's seconds left of the new period"));
+
+    // The host quits at once: the second player is told why his game closes, and keeps his
+    // copy of it.
+    joiner.world.services.AnswerMsgBox(kAnswerOk, "no longer playing");
+    host.services.AnswerPickList("Emergency Quit", "Quitting?");
+    host.MapKey(Qt::Key_Q);
+    ASSERT_TRUE(PumpUntil([&] { return joiner.game().Combat.GameInProgress == 0; },
+                          "the second player's game to close"));
+    EXPECT_TRUE(joiner.world.services.AllAnswersUsed());
+    EXPECT_EQ(joiner.world.services.asked.back().text,
+              "Your host player is no longer playing this game. Shutting down.");
 }
 
 } // namespace
