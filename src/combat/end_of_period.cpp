@@ -9,6 +9,8 @@
 #include "combat/combat_events.h"
 #include "combat/game_result.h"
 #include "combat/production.h"
+#include "combat/queued_events.h"
+#include "gamestate/packed_string.h"
 #include "movement/status_flags.h"
 #include "reports/unit_names.h"
 #include "world/cell_occupants.h"
@@ -232,6 +234,15 @@ void OpenNewPeriod(Game& game) {
     game.Units.Skipped.assign(game.Units.Skipped.size(), 0);
 }
 
+// A player other than the host who leaves at the period's end says so to the game: the
+// host stops waiting for him, and his side stays his to come back to.
+void TellTheGameOfLeaving(Game& game) {
+    if (!IsNetworkGame(game) || IsHost(game)) return;
+    game.services.SendGameMessage(kServerSendToGame, kGameOpMessaging,
+                                  game.UnitsOnMap.NetworkGameName, "",
+                                  PackInteger(kPlayerQuitItemKind, 1));
+}
+
 void RunEndTurn(Game& game, const AutosaveFolders& folders) {
     game.Period.Computer.ComputerPlanStale = -1;
     if (game.Movement.MoveLock != 0) {
@@ -242,6 +253,7 @@ void RunEndTurn(Game& game, const AutosaveFolders& folders) {
     AnnounceMessage(game, std::string(kTimeText) + std::to_string(game.TurnNumber), -1);
     Autosave(game, folders);
     if (game.Combat.QuitAtPeriodEnd != 0) {
+        TellTheGameOfLeaving(game);
         EndGameToMenu(game);
         return;
     }

@@ -64,7 +64,7 @@ void MainMenu(MenuSystem& menus, MenuCall& call) {
     menus.SetupMenu(items, "MENU", 0);
     state.MapFromFile = 0;
     state.MenuHistory[1] = "MENU//01";
-    state.PreGameLock = game.Combat.GameKeysActive != 0 && GameInProgress(game) ? 0 : -1;
+    menus.SetPreGameLock();
 }
 
 // Quit: while a game is played the quitting question decides (it saves or hands over the

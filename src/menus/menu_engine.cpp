@@ -93,6 +93,11 @@ void MenuSystem::OpenListBox() {
     open_ = true;
 }
 
+void MenuSystem::SetPreGameLock() {
+    const bool inPlay = game_.Combat.GameKeysActive != 0 && game_.Combat.GameInProgress != 0;
+    state_.PreGameLock = inPlay ? 0 : -1;
+}
+
 void MenuSystem::CloseListBox() {
     state_.PreGameLock = 0;
     state_.PassKeys = 0;

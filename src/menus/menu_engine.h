@@ -85,6 +85,9 @@ class MenuSystem {
                         std::string_view name, int index);
     void OpenListBox();
     void CloseListBox();
+    // Outside a game in play there is nothing behind the menus: they cannot be closed, and
+    // an item that fails leaves its menu open.
+    void SetPreGameLock();
     // Hides the list without emptying it, and shows it again.
     void HideListBox();
     void ShowListBox();

@@ -25,6 +25,8 @@ using F = ItemField;
 
 constexpr int16_t kSyncStateBits = 0x3E; // a player's copy of the unit is out of date
 constexpr int16_t kSyncNameBit = 0x40;   // the unit's name is still to be sent
+constexpr char kLeftGameText[] = " has left the game.";
+constexpr int16_t kInGame = 1; // a player's status while he takes part
 constexpr std::string_view kTimeIsUpText =
     "Time is up! Please wait while any of your units with operators finish there moves.";
 
@@ -138,14 +140,45 @@ bool InPeersReach(const Game& game, ItemSender sender, int32_t unit) {
     return false;
 }
 
+// Whether a city stands on the cell.
+bool CityAt(const Game& game, CellCoord cell) {
+    const UnitTable& units = game.Units;
+    for (int16_t unit = 1; unit <= units.UnitCount; ++unit)
+        if (units.UnitType[unit] != 0 && units.Position[unit] == cell &&
+            game.TypeOf(unit).CityType != 0)
+            return true;
+    return false;
+}
+
+// Whether a unit of the peer stands on the cell or next to it.
+bool PeerNextTo(const Game& game, ItemSender sender, CellCoord cell) {
+    const UnitTable& units = game.Units;
+    for (int16_t own = 1; own <= units.UnitCount; ++own)
+        if (units.UnitType[own] != 0 && units.Owner[own] == sender.Player &&
+            CellDistance(units.Position[own], cell) <= 1)
+            return true;
+    return false;
+}
+
+// A peer takes a city, and the units in it that cannot defend it, only from a unit of its
+// own next to it (or already in it): the capture's records come before its unit steps in.
+bool PeerCaptures(const Game& game, ItemSender sender, const UnitStateRecord& record) {
+    const UnitTable& units = game.Units;
+    const CellCoord cell = units.Position[record.Unit];
+    return record.Owner == sender.Player && record.UnitType == units.UnitType[record.Unit] &&
+           record.Position == cell && CityAt(game, cell) && PeerNextTo(game, sender, cell);
+}
+
 // A peer's unit record: it may only change a unit it owns (or a new slot for itself); for
-// another player's unit within its reach it may report damage, never move, retype or take it.
+// another player's unit within its reach it may report damage, and it may take a city next
+// to it with what the city holds; it never moves or retypes another's unit.
 bool PeerMayApplyRecord(const Game& game, ItemSender sender, const UnitStateRecord& record) {
     const UnitTable& units = game.Units;
     if (record.Unit > units.UnitCount || units.UnitType[record.Unit] == 0)
         return record.Owner == sender.Player;
     if (units.Owner[record.Unit] == sender.Player)
         return record.Owner == sender.Player || record.Owner == 0 || record.UnitType == 0;
+    if (PeerCaptures(game, sender, record)) return true;
     return record.UnitType == units.UnitType[record.Unit] &&
            record.Owner == units.Owner[record.Unit] &&
            record.Position == units.Position[record.Unit] &&
@@ -218,8 +251,9 @@ Outcome ApplyPlainItem(Game& game, BatchState& state, uint8_t code, const ReadFi
         return Outcome::Applied;
     case kUnitOwnerItem:
         if (!IsPlayer(game, n[0]) || !units.IsUnit(n[1])) return Outcome::Refused;
-        // A peer takes only cities (a capture), and only for itself.
-        if (!host && (n[0] != sender.Player || game.TypeOf(n[1]).CityType == 0))
+        // A peer takes only cities (a capture), only for itself, and only next to its units.
+        if (!host && (n[0] != sender.Player || game.TypeOf(n[1]).CityType == 0 ||
+                      !PeerNextTo(game, sender, units.Position[n[1]])))
             return Outcome::Refused;
         SetUnitOwner(game, static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1]));
         return Outcome::Applied;
@@ -305,6 +339,8 @@ Outcome ApplyPlainItem(Game& game, BatchState& state, uint8_t code, const ReadFi
         return Outcome::Applied;
     case kPlayerQuitItem:
         if (!IsPlayer(game, sender.Player)) return Outcome::Refused;
+        if (state.PlayerStatus[sender.Player] == kInGame)
+            AnnounceMessage(game, game.Players[sender.Player].DisplayName + kLeftGameText, -1);
         state.PlayerStatus[sender.Player] = 0;
         return Outcome::Applied;
     case kTimeIsUpItem:
@@ -345,9 +381,15 @@ Outcome ApplySectionItem(Game& game, BatchState& state, uint8_t code, std::strin
     switch (code) {
     case kUnitStateItem: {
         if (!sender.IsHost) {
+            // A record read whole has a known length: a refused one is stepped over, so the
+            // items after it (a player's finished turn among them) still count.
             int32_t peek = position;
             const auto record = ReadUnitStateRecord(game, payload, peek);
-            if (!record || !PeerMayApplyRecord(game, sender, *record)) return Outcome::StopBatch;
+            if (!record) return Outcome::StopBatch;
+            if (!PeerMayApplyRecord(game, sender, *record)) {
+                position = peek;
+                return Outcome::Refused;
+            }
         }
         ApplyUnitRecord(game, payload, position, !state.BatchFlag);
         return Outcome::Applied;

@@ -90,6 +90,15 @@ bool SaveLocalNetworkGame(Game& game, const std::filesystem::path& path) {
     return false;
 }
 
+int16_t LocalCopySide(const std::filesystem::path& path) {
+    std::string data;
+    if (!ReadWholeFile(path, data)) return 0;
+    PackedReader in(data, 1);
+    in.Unsigned(1);                      // the version
+    const int32_t side = in.Unsigned(1); // the side section begins with its player
+    return in.Failed() || !IsPlayerIndex(side) ? 0 : static_cast<int16_t>(side);
+}
+
 bool LoadLocalNetworkGame(Game& game, const std::filesystem::path& path) {
     std::string data;
     if (!ReadWholeFile(path, data)) {

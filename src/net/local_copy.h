@@ -35,6 +35,8 @@ int16_t UnpackLocalGameCopy(Game& game, std::string_view data);
 // Writes the copy (temporary file and rename) and then its " backup". On failure the player
 // is told "Error saving local file with error " and the reason. True when both were written.
 bool SaveLocalNetworkGame(Game& game, const std::filesystem::path& path);
+// The side the copy at `path` was saved by; 0 when there is no readable copy.
+int16_t LocalCopySide(const std::filesystem::path& path);
 // Reads the copy back; on failure (a missing file included) "Error reading local game file
 // with error " and the reason. True when it was read whole.
 bool LoadLocalNetworkGame(Game& game, const std::filesystem::path& path);

@@ -435,6 +435,10 @@ void NetworkGame::Format2(const IncomingGameMessage& message) {
         return;
     }
     game_.LocalPlayer = side;
+    // Back in a game under way, the player takes up what only he knew of it (the names he
+    // gave, his orders, his time played) from the copy he kept of that side.
+    if (game_.TurnNumber > 0 && LocalCopySide(LocalCopy()) == side)
+        LoadLocalNetworkGame(game_, LocalCopy());
     UnitTable& units = game_.Units;
     bool ownsCity = false;
     for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
@@ -638,8 +642,11 @@ void NetworkGame::HandleJoinRequest(const std::string& account, const std::strin
 void NetworkGame::AnnounceGameStart() {
     AnnounceMessage(game_,
                     game_.TurnNumber == 0 ? "The game has begun." : "The game is restarting.", -1);
+    // The game stays on the list of games taking players while it runs: a player who
+    // leaves comes back through it.
     if (game_.PlayerCount == SlotCount() && game_.LocalPlayer == 1)
-        client_.UpdateGameRecord(game_.UnitsOnMap.NetworkGameName, "STATUS", "", kGameInProgress);
+        client_.UpdateGameRecord(game_.UnitsOnMap.NetworkGameName, "STATUS", "",
+                                 kGameWaitingForPlayers);
     game_.Movement.MoveLock = 0;
     game_.Period.GameStarting = -1;
     JoinRequestTime = 0;

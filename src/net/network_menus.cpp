@@ -128,6 +128,7 @@ void OpenRemoteMenu(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
         return;
     }
     menus.SetupMenu(RemoteMenuItems(client), "REMOTE", 0);
+    menus.SetPreGameLock();
 }
 
 void PeopleList(MenuSystem& menus, MenuCall& call, NetworkClient& client) {

@@ -6,6 +6,7 @@
 #include "gamestate/unit_section.h"
 #include "movement/status_flags.h"
 #include "support/ascii_map.h"
+#include "world/cell.h"
 #include "world/game.h"
 
 namespace vellumar {
@@ -238,6 +239,84 @@ TEST(PeerItems, APeerReportsDamageAndLossesOnlyWithinItsReach) {
     EXPECT_EQ(
         ApplyGameItems(game, state, EncodePlainItem({kUnitDestroyedItem, {mine}, {}}), 1, peer), 0);
     EXPECT_EQ(game.Units.UnitType[mine], 0);
+}
+
+// A capture as the peer's program reports it: the city's record with its new owner, then
+// the owner item. A city next to one of the peer's units passes to it; one out of its
+// reach does not.
+TEST(PeerItems, APeerTakesOnlyACityNextToItsUnit) {
+    const std::vector<std::string> picture = {"1#0I##0#2", "#########"};
+    TestWorld world(picture);
+    TestWorld peer(picture);
+    Game& game = world.game;
+    const UnitTable& units = game.Units;
+    int16_t infantry = 0;
+    for (int16_t u = 1; u <= units.UnitCount; ++u)
+        if (units.UnitType[u] != 0 && units.Owner[u] == 2 && game.TypeOf(u).CityType == 0)
+            infantry = u;
+    int16_t near = 0, far = 0;
+    for (int16_t c = 1; c <= units.CityCount; ++c) {
+        if (units.Owner[c] != 0) continue;
+        (CellDistance(units.Position[c], units.Position[infantry]) <= 1 ? near : far) = c;
+    }
+    ASSERT_NE(near, 0);
+    ASSERT_NE(far, 0);
+    const auto capture = [&](int16_t city) {
+        peer.game.Units.Owner[city] = 2;
+        return PackInteger(kUnitStateItem, 1) + PackUnitRecord(peer.game, city) +
+               EncodePlainItem({kUnitOwnerItem, {2, city}, {}});
+    };
+    const ItemSender from{2, false};
+    BatchState state;
+    EXPECT_EQ(ApplyGameItems(game, state, capture(far), 1, from), 2);
+    EXPECT_EQ(units.Owner[far], 0);
+    EXPECT_EQ(ApplyGameItems(game, state, capture(near), 1, from), 0);
+    EXPECT_EQ(units.Owner[near], 2);
+}
+
+// A record the host refuses is stepped over: the player's finished turn after it still
+// counts, and the period can end.
+TEST(PeerItems, ARefusedRecordDoesNotHideTheFinishedTurn) {
+    TestWorld world(kPicture);
+    Game& game = world.game;
+    game.PlayerCount = 2;
+    TestWorld peer(kPicture);
+    int16_t other = 0;
+    for (int16_t u = 1; u <= game.Units.UnitCount; ++u)
+        if (game.Units.UnitType[u] != 0 && game.Units.Owner[u] == 1 && game.TypeOf(u).CityType == 0)
+            other = u;
+    peer.game.Units.Owner[other] = 2;
+    const PackedString batch = EncodePlainItem({kBatchFlagItem, {1}, {}}) +
+                               PackInteger(kUnitStateItem, 1) + PackUnitRecord(peer.game, other) +
+                               EncodePlainItem({kPlayerFinishedItem, {2}, {}}) +
+                               EncodePlainItem({kBatchFlagItem, {0}, {}});
+    BatchState state;
+    state.PlayerStatus = {0, 1, 1, 0, 0, 0};
+    EXPECT_EQ(ApplyGameItems(game, state, batch, 1, {2, false}), 1);
+    EXPECT_EQ(game.Units.Owner[other], 1);
+    EXPECT_TRUE(state.EndTurnRequested);
+    EXPECT_FALSE(state.BatchFlag);
+}
+
+// A player who leaves the game says so: the others hear it, and he counts no longer.
+TEST(PeerItems, APlayerWhoLeavesIsHeardAndNoLongerCounts) {
+    TestWorld world(kPicture);
+    Game& game = world.game;
+    game.Players[2].DisplayName = "Jon";
+    BatchState state;
+    state.PlayerStatus = {0, 1, 1, 0, 0, 0};
+    const PackedString leaving = EncodePlainItem({kPlayerQuitItem, {}, {}});
+    const auto heard = [&] {
+        int count = 0;
+        for (const std::string& said : world.services.SpokenTexts())
+            count += said.find("Jon has left the game.") != std::string::npos;
+        return count;
+    };
+    EXPECT_EQ(ApplyGameItems(game, state, leaving, 1, {2, false}), 0);
+    EXPECT_EQ(state.PlayerStatus[2], 0);
+    EXPECT_EQ(heard(), 1);
+    ApplyGameItems(game, state, leaving, 1, {2, false});
+    EXPECT_EQ(heard(), 1) << "a second notice is not news";
 }
 
 TEST(PeerItems, ASectionFromAPeerEndsTheBatch) {

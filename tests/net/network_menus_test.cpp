@@ -187,19 +187,21 @@ struct RemoteCase {
     std::vector<int> sent;   // the operations written to the server
 };
 
-// Every item of "REMOTE", online and outside a game, after a personal chat from Ann.
+// Every item of "REMOTE", online and outside a game (as after a game has ended), after a
+// personal chat from Ann. With no game behind the menus an item that is done leaves its
+// menu on show, unless it closes the connection.
 TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
     const RemoteCase cases[] = {
         {"Game...", nullptr, "", "GAME", {}},
-        {"Reply to Ann by Chat Control-Shift-R", "hi Ann", "", "", {kOpSendToGamer}},
+        {"Reply to Ann by Chat Control-Shift-R", "hi Ann", "", "REMOTE", {kOpSendToGamer}},
         {"Chat...", nullptr, "Chat to\"", "CHAT", {}},
         {"People Lists", nullptr, "List of ", "PEOPLELISTS", {}},
-        {"Server Connection Check", nullptr, "", "", {kOpPing}},
+        {"Server Connection Check", nullptr, "", "REMOTE", {kOpPing}},
         {"Disconnect from server", nullptr, "Disconnected", "", {}},
         // A new login with the account file kept, and its greeting to everybody.
-        {"Clean/Refresh Connection", nullptr, "", "", {kOpLogin, kOpSendToAll}},
+        {"Clean/Refresh Connection", nullptr, "", "REMOTE", {kOpLogin, kOpSendToAll}},
         // The account file is gone: the login asks for a handle and makes a new account.
-        {"connect with different Handle/Account", "Newcomer", "", "", {kOpLogin}},
+        {"connect with different Handle/Account", "Newcomer", "", "REMOTE", {kOpLogin}},
         // Not logged in to the account service: the login comes first.
         {"Account Information", nullptr, "You must login to your account first", "", {}},
     };
@@ -225,6 +227,13 @@ TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
     // The ping carries no data; the reply went to Ann's account; the new account has the
     // handle typed.
     EXPECT_EQ(ReadAccountFile(client.Settings().AccountFilePath).Contents.Handle, "Newcomer");
+
+    // In a game the menu gives way to it.
+    client.session.Online = true;
+    game.Combat.GameInProgress = game.Combat.GameKeysActive = -1;
+    Open("MENU//MU");
+    Choose("Server Connection Check");
+    EXPECT_FALSE(menus.IsOpen());
 }
 
 // The account-information command: without a login it opens the login dialog (where the

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/quit.h"
 #include "combat/end_of_period.h"
 #include "combat/game_result.h"
 #include "combat/move_or_attack.h"
@@ -245,6 +246,34 @@ class Session : public ::testing::Test {
             "period " + std::to_string(hosts.TurnNumber) + " to end everywhere"));
     }
 
+    // After a period: both programs hold the same units and map, and the host's turn file
+    // holds them as they were when the period closed.
+    static void ExpectAgreement(Program& host, Program& other) {
+        EXPECT_EQ(TablesOf(host.game()).Units, TablesOf(other.game()).Units)
+            << "units that differ:" << UnitsThatDiffer(host.game(), other.game());
+        EXPECT_EQ(TablesOf(host.game()).Map, TablesOf(other.game()).Map);
+        const Tables saved =
+            TurnFileTables(TurnFilePath(host.game(), host.game().Period.Folders.Files));
+        EXPECT_EQ(saved.Units, host.closed.Units);
+        EXPECT_EQ(saved.Map, host.closed.Map);
+    }
+    // An attack as the attack key makes it; a failed move roll is tried again.
+    static void Attack(Program& program, int16_t unit, CellCoord target) {
+        Game& game = program.game();
+        int16_t result = kMoveOrAttackRefused;
+        for (int tries = 0; tries < 10 && result == kMoveOrAttackRefused; ++tries)
+            result = MoveOrAttack(game, game.LocalPlayer, unit, target.x, target.y, 0);
+        EXPECT_EQ(result, kMoveOrAttackCompleteIt);
+        program.Forward();
+    }
+    // A move as the movement code ends it: the unit's new cell goes to the game at once.
+    static void Step(Program& program, int16_t unit, CellCoord to) {
+        Game& game = program.game();
+        game.Units.SetPosition(unit, to);
+        game.Movement.HandOvers.SendUnitState(game, unit);
+        program.Forward();
+    }
+
     ServerProcess server;
     std::vector<Program*> programs;
 };
@@ -293,33 +322,7 @@ class NetworkPlay : public Session, public ::testing::WithParamInterface<int16_t
         ASSERT_EQ(joiner.game().LocalPlayer, 2);
         ASSERT_EQ(joiner.game().Movement.MoveLock, 0);
     }
-    // After a period: both programs hold the same units and map, and the host's turn file
-    // holds them as they were when the period closed.
-    void ExpectAgreement() {
-        EXPECT_EQ(TablesOf(host.game()).Units, TablesOf(joiner.game()).Units)
-            << "units that differ:" << UnitsThatDiffer(host.game(), joiner.game());
-        EXPECT_EQ(TablesOf(host.game()).Map, TablesOf(joiner.game()).Map);
-        const Tables saved =
-            TurnFileTables(TurnFilePath(host.game(), host.game().Period.Folders.Files));
-        EXPECT_EQ(saved.Units, host.closed.Units);
-        EXPECT_EQ(saved.Map, host.closed.Map);
-    }
-    // An attack as the attack key makes it; a failed move roll is tried again.
-    void Attack(Program& program, int16_t unit, CellCoord target) {
-        Game& game = program.game();
-        int16_t result = kMoveOrAttackRefused;
-        for (int tries = 0; tries < 10 && result == kMoveOrAttackRefused; ++tries)
-            result = MoveOrAttack(game, game.LocalPlayer, unit, target.x, target.y, 0);
-        EXPECT_EQ(result, kMoveOrAttackCompleteIt);
-        program.Forward();
-    }
-    // A move as the movement code ends it: the unit's new cell goes to the game at once.
-    void Step(Program& program, int16_t unit, CellCoord to) {
-        Game& game = program.game();
-        game.Units.SetPosition(unit, to);
-        game.Movement.HandOvers.SendUnitState(game, unit);
-        program.Forward();
-    }
+    void ExpectAgreement() { Session::ExpectAgreement(host, joiner); }
 
     Program host{server,
                  server.Folder() / "host",
@@ -403,6 +406,122 @@ INSTANTIATE_TEST_SUITE_P(TurnModes, NetworkPlay, ::testing::Values(int16_t{0}, i
                              return info.param == 0 ? std::string("ByPeriod")
                                                     : std::string("ByUnitMove");
                          });
+
+// Two human sides. The second player takes a free city, names it and gives it a build; the
+// capture is the host's too, and the next period opens on both programs. He then leaves at
+// the period's end: the host hears it and waits no longer for him, the game stays on the
+// server's list, and he comes back into it with his city and what only he knew.
+class LeavingAndComingBack : public Session {
+  protected:
+    LeavingAndComingBack() {
+        programs = {&host, &joiner};
+        Game& game = host.game();
+        game.PlayerCount = 2;
+        game.GameWide.MaxPlayers = 2;
+        game.Players[2].DisplayName.clear();
+        game.Players[2].GamerHandle.clear();
+        CloseCombatRules(game);
+    }
+    void Start() {
+        ASSERT_TRUE(host.LogIn("Hanna"));
+        ASSERT_TRUE(joiner.LogIn("Jon"));
+        Host(host, 77);
+        Join(host, joiner);
+        ASSERT_TRUE(Play([&] { return host.periodsEnded > 0 && joiner.periodsEnded > 0; },
+                         "the game to begin"));
+    }
+    // The games the server lists as taking players.
+    std::vector<GameRecord> OpenGames(Program& program) {
+        program.Client().QueueServerMessage(kOpAskGames, PackUnsigned(3, 1), true);
+        if (!program.Client().WaitForServerReply(5, kOpAskGames)) return {};
+        std::vector<GameRecord> open;
+        for (const GameRecord& g : program.Client().lists.Games)
+            if (g.Status == kGameWaitingForPlayers || g.Status == kGameWaitingForPlayer)
+                open.push_back(g);
+        return open;
+    }
+
+    Program host{server,
+                 server.Folder() / "host",
+                 {
+                     "################",
+                     "#1##i#I##2######",
+                     "################",
+                     "######0#########",
+                     "################",
+                 },
+                 DefaultLegend()};
+    Program joiner{server, server.Folder() / "joiner", {"..."}, DefaultLegend()};
+};
+
+TEST_F(LeavingAndComingBack, ACapturedCityStaysHisAcrossPeriodsAndARejoin) {
+    Start();
+    Game& hosts = host.game();
+    Game& mine = joiner.game();
+    int16_t city = 0;
+    for (int16_t c = 1; c <= hosts.Units.CityCount; ++c)
+        if (hosts.Units.Owner[c] == 0) city = c;
+    ASSERT_NE(city, 0);
+    const CellCoord at = hosts.Units.Position[city];
+
+    // The capture, with the new owner's questions answered.
+    mine.Options.NumericOptions[9] = kNamingPrompted; // the city's name is asked
+    joiner.world.services.cancelUnscripted = false;
+    joiner.world.services.AnswerInputBox("Fort Jon", "Name of city");
+    joiner.world.services.AnswerPickList("Infantry", "What would you like to produce");
+    const int16_t infantry = FirstUnit(mine, kInfantry, 2);
+    Step(joiner, infantry, {at.x, static_cast<int16_t>(at.y - 1)});
+    Attack(joiner, infantry, at);
+    ASSERT_EQ(mine.Units.Owner[city], 2) << "the attack did not take the city";
+    EXPECT_TRUE(joiner.world.services.AllAnswersUsed());
+    joiner.world.services.cancelUnscripted = true;
+    EXPECT_TRUE(
+        Play([&] { return hosts.Units.Owner[city] == 2; }, "the capture to reach the host"));
+
+    // Both finish; the next period opens everywhere, heard on both, and both hold the same
+    // game.
+    PlayPeriod(host, {&joiner});
+    const std::string opened = "Time " + std::to_string(hosts.TurnNumber);
+    EXPECT_TRUE(host.Heard(opened));
+    EXPECT_TRUE(joiner.Heard(opened));
+    ExpectAgreement(host, joiner);
+    EXPECT_EQ(hosts.Units.UnitName[city], "Fort Jon");
+
+    // He quits at the end of the period.
+    mine.PlayTime.PlayerTimePlayed[2] = 1234;
+    joiner.world.services.AnswerPickList("Normal Quit", "Quitting?");
+    quit(mine);
+    EXPECT_TRUE(joiner.Heard("You are scheduled to quit at the end of this time period"));
+    PlayPeriod(host, {&joiner});
+    EXPECT_EQ(mine.Combat.GameInProgress, 0);
+    ASSERT_TRUE(Play([&] { return host.Heard("Jon has left the game."); },
+                     "the host to hear that he left"));
+    EXPECT_EQ(hosts.Combat.PlayerConnectionState[2], 0) << "the host still waits for him";
+    EXPECT_EQ(hosts.Units.Owner[city], 2);
+
+    // The game is still on the server's list, and he asks to come back.
+    const std::vector<GameRecord> open = OpenGames(joiner);
+    ASSERT_EQ(open.size(), 1u) << "the game he left is not listed";
+    EXPECT_EQ(open[0].Name, host.Account());
+    joiner.network->SendJoinRequest(open[0].Name, open[0].HostHandle);
+    ASSERT_TRUE(PumpUntil([&] { return !host.Client().session.DeferredJoinSender.empty(); },
+                          "the request to reach the host"));
+    host.network->TakeDeferredJoin();
+    ASSERT_TRUE(Play([&] { return joiner.Heard("The game is restarting."); },
+                     "the game to restart with him"));
+    EXPECT_EQ(mine.LocalPlayer, 2);
+    EXPECT_EQ(mine.Units.Owner[city], 2);
+    EXPECT_EQ(mine.Units.UnitName[city], "Fort Jon");
+    EXPECT_EQ(mine.PlayTime.PlayerTimePlayed[2], 1234) << "his own copy was not taken up";
+    EXPECT_EQ(hosts.Combat.PlayerConnectionState[2], 1);
+
+    // The period after his return ends everywhere too.
+    ASSERT_TRUE(Play([&] { return joiner.periodsEnded > 0 && host.endTurnRequested == false; },
+                     "the restart to settle"));
+    PlayPeriod(host, {&joiner});
+    ExpectAgreement(host, joiner);
+    EXPECT_EQ(hosts.Units.Owner[city], 2);
+}
 
 // Three human sides: the host hands the game to the second player and leaves; the third
 // follows the new host, and a period ends under him.
