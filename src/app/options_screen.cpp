@@ -33,7 +33,8 @@ constexpr std::array<KindRule, 12> kKindRules = {{
 }};
 
 constexpr std::array<const char*, 5> kNamingNames = {"", "Prompted", "Generic", "Auto", "Numeric"};
-constexpr std::array<const char*, 4> kSpeechNames = {"No Speech", "Screen Reader", "", "MS Sapi"};
+constexpr std::array<const char*, 4> kSpeechNames = {"No Speech", "Screen Reader", "",
+                                                     "eSpeak NG voice"};
 constexpr std::array<const char*, 3> kDisplayNames = {"None", "Video", "Braille"};
 constexpr std::array<const char*, 3> kTurnModeNames = {"Take turns by Time Period",
                                                        "Take turns By Unit Move", "Realtime"};

@@ -2,11 +2,15 @@
 
 #include <cctype>
 
+#include "input/key_names.h"
+
 namespace vellumar::dialogs {
 
-int AcceleratorButton(int keyCode, const std::array<std::string_view, 4>& visibleCaptions) {
-    if (keyCode < 32 || keyCode > 126) return 0;
-    const int wanted = std::toupper(keyCode);
+int AcceleratorButton(int keyCode, int modifiers,
+                      const std::array<std::string_view, 4>& visibleCaptions) {
+    const char wanted =
+        HotLetterOfKey(static_cast<int16_t>(keyCode), static_cast<int16_t>(modifiers));
+    if (wanted == '\0') return 0;
     for (size_t k = 0; k < visibleCaptions.size(); ++k) {
         const std::string_view caption = visibleCaptions[k];
         if (caption.empty()) continue;

@@ -20,10 +20,11 @@ inline constexpr int kKeyRight = 39;
 inline constexpr int kKeyDown = 40;
 inline constexpr int kKeyDelete = 46;
 
-// The button (1 to 4) that a key pressed on a button presses: the key code taken as a
-// character, upper-cased, against the first letter of each visible caption in the order
-// 1 to 4. 0 when none, and for codes below 32 or above 126.
-int AcceleratorButton(int keyCode, const std::array<std::string_view, 4>& visibleCaptions);
+// The button (1 to 4) that a key pressed on a button presses: the letter or digit the key
+// types (HotLetterOfKey), against the first letter, upper-cased, of each visible caption in
+// the order 1 to 4. 0 when none, and for a key that types no letter or digit.
+int AcceleratorButton(int keyCode, int modifiers,
+                      const std::array<std::string_view, 4>& visibleCaptions);
 
 // What the text box's echo speaks for a key, given the caret (characters before it) and the
 // text's length in characters, before the key acts.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dialogs/control_keys.h"
+#include "input/key_names.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -13,6 +14,14 @@ constexpr int16_t kKeySpace = 32;
 constexpr int16_t kKeyF4 = 115;
 constexpr int16_t kAltShift = 4;
 constexpr size_t kLongestClosingCaption = 10; // a longer MSGBOX caption repeats the message
+
+// The hot letter of a key event: a key down carries the key's code, a key press the
+// character typed.
+char EventHotLetter(const DialogEventArgs& args) {
+    if (args.event == kEventKeyDown) return HotLetterOfKey(args.code, args.shift);
+    const bool letterOrDigit = args.code > 0 && args.code < 128 && std::isalnum(args.code);
+    return letterOrDigit ? static_cast<char>(std::toupper(args.code)) : '\0';
+}
 
 struct Handler {
     GenDialogState& state;
@@ -222,8 +231,9 @@ bool Handler::MapBuildBlock() {
 bool Handler::FirstLetterChoice(int16_t lastButton) {
     const bool keyEvent = args.event == kEventKeyDown || args.event == kEventKeyPress;
     const bool source = args.kind == kCommandControl || args.kind == kFormControl;
-    if (!keyEvent || !source || args.code < 33 || args.code > 126) return false;
-    const char c = static_cast<char>(std::toupper(args.code));
+    if (!keyEvent || !source) return false;
+    const char c = EventHotLetter(args);
+    if (c == '\0') return false;
     for (int16_t i = 0; i <= lastButton; ++i) {
         if (!controls.Exists(kCommandControl, i)) continue;
         const std::string caption = controls.Caption(kCommandControl, i);

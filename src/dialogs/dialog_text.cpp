@@ -98,4 +98,8 @@ int GameShiftBits(const QKeyEvent& event) {
            (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
+bool IsEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
 } // namespace vellumar::dialogs

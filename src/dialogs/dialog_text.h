@@ -18,5 +18,7 @@ std::string FromWidgetText(const QString& text);
 // a key without one; and its modifier bits (Shift 1, Ctrl 2, Alt 4).
 int GameKeyCode(const QKeyEvent& event);
 int GameShiftBits(const QKeyEvent& event);
+// Return or the keypad's Enter.
+bool IsEnterKey(const QKeyEvent& event);
 
 } // namespace vellumar::dialogs

@@ -13,6 +13,8 @@
 #include "audio/speech.h"
 #include "dialogs/control_keys.h"
 #include "dialogs/dialog_text.h"
+#include "dialogs/message_box_rules.h"
+#include "input/key_names.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -34,10 +36,6 @@ enum ControlStatus : int {
     kStatusDisabled = 32,
     kStatusText = 64,
 };
-
-bool IsEnterKey(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
 
 bool HasNoModifiers(const QKeyEvent& key) {
     return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -331,7 +329,10 @@ bool DialogWindow::WindowKey(QKeyEvent& key) {
         return true;
     }
     if (key.key() == Qt::Key_Escape) {
-        if (cancelButton_ > 0) CMDButton[static_cast<size_t>(cancelButton_ - 1)]->click();
+        if (cancelButton_ > 0)
+            CMDButton[static_cast<size_t>(cancelButton_ - 1)]->click();
+        else if (kind_ == DialogKind::MessageBox)
+            Speak(kAnswerYesOrNo, 0); // a yes/no question: nothing to cancel
         return true;
     }
     return false;
@@ -349,7 +350,7 @@ bool DialogWindow::ButtonKey(int button, QKeyEvent& key) {
         captions[k] = ControlCaption(CMDButton[k]);
         visible[k] = captions[k];
     }
-    const int pressed = AcceleratorButton(GameKeyCode(key), visible);
+    const int pressed = AcceleratorButton(GameKeyCode(key), GameShiftBits(key), visible);
     if (pressed == 0) return false;
     CMDButton[static_cast<size_t>(pressed - 1)]->click();
     return true;
@@ -407,7 +408,10 @@ void DialogWindow::EchoTyping(QKeyEvent& key) {
     case EchoAction::SayKey: {
         std::string name =
             hooks_.sayCharacter ? hooks_.sayCharacter(keyCode, GameShiftBits(key)) : std::string();
-        if (name.empty()) name = FromWidgetText(key.text());
+        // A key held with Control or Alt types no character (its text is a control code).
+        const bool typesText = (GameShiftBits(key) & (kControlBit | kAltBit)) == 0 &&
+                               !key.text().isEmpty() && key.text()[0].isPrint();
+        if (name.empty() && typesText) name = FromWidgetText(key.text());
         Speak(name, 0);
         return;
     }

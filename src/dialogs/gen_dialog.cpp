@@ -260,6 +260,11 @@ bool GenDialog::eventFilter(QObject* watched, QEvent* event) {
         }
         Forward(kind, index, kEventKeyDown, code, shift);
         if (unloaded_) return true;
+        if (kind == kCommandControl && shift == 0 && IsEnterKey(key)) {
+            // A focused button answers Enter, as in every dialog, default button or not.
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
         const QString text = key.text();
         if (!text.isEmpty() && text[0].isPrint()) {
             if (kind == kFormControl && hooks_.stopSpeech) hooks_.stopSpeech();

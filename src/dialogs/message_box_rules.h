@@ -10,6 +10,8 @@
 namespace vellumar::dialogs {
 
 inline constexpr std::string_view kRepeatMessageCaption = "Repeat Message";
+// Escape on a box with no Cancel button (a yes/no question): the box stays, and says so.
+inline constexpr std::string_view kAnswerYesOrNo = "Answer yes or no";
 // The longest message text the window shows; the whole text is still spoken.
 inline constexpr size_t kMessageBoxShownLength = 1200;
 

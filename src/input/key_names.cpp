@@ -174,4 +174,14 @@ ParsedKeyName ParseKeyName(std::string_view name) {
     return result;
 }
 
+char HotLetterOfKey(int16_t keyCode, int16_t modifiers) {
+    constexpr int16_t kKeypad0 = 96;
+    if ((modifiers & (kControlBit | kAltBit)) != 0) return '\0';
+    if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9'))
+        return static_cast<char>(keyCode);
+    if (keyCode >= kKeypad0 && keyCode <= kKeypad0 + 9)
+        return static_cast<char>('0' + (keyCode - kKeypad0));
+    return '\0';
+}
+
 } // namespace vellumar

@@ -33,4 +33,10 @@ struct ParsedKeyName {
 // name KeyCodeToName produces reads back.
 ParsedKeyName ParseKeyName(std::string_view name);
 
+// The hot letter a key chooses a menu line or a button by: the letter ("A" to "Z") or digit
+// ("0" to "9", also from the keypad) the key types. '\0' for every other key and for any
+// key held with Control or Alt: a function key's code is also a lower-case letter's, and
+// F2 or Control-Q must not choose "Quit".
+char HotLetterOfKey(int16_t keyCode, int16_t modifiers);
+
 } // namespace vellumar

@@ -176,6 +176,9 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
         return;
     case kMenuKeyUp:
     case kMenuKeyDown:
+        // The list moves the selection; at its edge the line stays and the edge cue says so
+        // (the key is not handed on to the window behind the menu).
+        if (AtEdge(keyCode, shift)) PlayErrorBoop(game_);
         return;
     case kMenuKeyLeft:
     case kMenuKeyBackspace:
@@ -190,13 +193,20 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
         keyCode = 0;
         return PassKeyOn(passed);
     }
-    const std::optional<int> line = HotLetterLine(lines_, keyCode);
+    const std::optional<int> line = HotLetterLine(lines_, keyCode, shift);
     if (!line) return;
     view_.SelectLine(*line);
     Push();
     keyCode = 0;
     shift = 0;
     ListMenuDblClick();
+}
+
+bool MenuSystem::AtEdge(int16_t keyCode, int16_t shift) const {
+    const int i = view_.SelectedLine();
+    const int last = static_cast<int>(lines_.size()) - 1;
+    if (shift != 0 || i < 0) return false;
+    return (keyCode == kMenuKeyUp && i == 0) || (keyCode == kMenuKeyDown && i == last);
 }
 
 void MenuSystem::ListMenuDblClick() {

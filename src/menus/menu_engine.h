@@ -117,6 +117,8 @@ class MenuSystem {
     void NotAvailable();
 
   private:
+    // Up on the first line or Down on the last, without modifiers.
+    bool AtEdge(int16_t keyCode, int16_t shift) const;
     void Push();
     void Back();
     void Activate(std::optional<MenuLine> line, int index);

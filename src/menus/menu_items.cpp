@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "input/key_names.h"
+
 namespace vellumar::menus {
 namespace {
 
@@ -87,9 +89,10 @@ char HotLetterOf(std::string_view shown) {
     return shown.empty() ? '\0' : shown[0];
 }
 
-std::optional<int> HotLetterLine(const std::vector<MenuLine>& lines, int keyCode) {
-    if (keyCode <= 0 || keyCode > 255) return std::nullopt;
-    const char c = static_cast<char>(std::toupper(keyCode));
+std::optional<int> HotLetterLine(const std::vector<MenuLine>& lines, int16_t keyCode,
+                                 int16_t modifiers) {
+    const char c = HotLetterOfKey(keyCode, modifiers);
+    if (c == '\0') return std::nullopt;
     std::optional<int> found;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (HotLetterOf(lines[i].shown) != c) continue;

@@ -56,10 +56,11 @@ std::string MenuId(std::string_view selection);
 // The back-stack entry of a chosen line: "MENU//HELP##2".
 std::string MenuHistoryEntry(std::string_view menuName, std::string_view shown, int index);
 
-// The line a key's hot letter chooses: the key code taken as a character and upper-cased,
+// The line a key's hot letter chooses: the letter or digit the key types (HotLetterOfKey),
 // against each line's letter (the one character in "(x)", else the first character).
-// nullopt when no line or more than one line has that letter.
-std::optional<int> HotLetterLine(const std::vector<MenuLine>& lines, int keyCode);
+// nullopt for a key that types none, and when no line or more than one line has that letter.
+std::optional<int> HotLetterLine(const std::vector<MenuLine>& lines, int16_t keyCode,
+                                 int16_t modifiers);
 char HotLetterOf(std::string_view shown);
 
 // Where the list box goes, in twips; a dimension that does not fit in 16 bits is left as

@@ -95,8 +95,9 @@ void MenuListWidget::keyPressEvent(QKeyEvent* event) {
     int16_t shift = key.modifiers;
     if (keyCode == 0) return QListWidget::keyPressEvent(event);
     engine_->ListMenuKeyDown(keyCode, shift);
-    // Up and Down (and any key the engine leaves) move the selection as the list does.
-    if (keyCode == kMenuKeyUp || keyCode == kMenuKeyDown) return QListWidget::keyPressEvent(event);
+    // Up and Down move the selection as the list does. The list lets the key go at its edge,
+    // and the window behind would take it as its own: the menu keeps every key it gets.
+    if (keyCode == kMenuKeyUp || keyCode == kMenuKeyDown) QListWidget::keyPressEvent(event);
     event->accept();
 }
 

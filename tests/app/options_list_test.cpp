@@ -69,7 +69,7 @@ TEST_F(OptionsListTest, OpensWithEveryLineAndItsValueAndSpeaksTheFirst) {
     EXPECT_EQ(list().ListMode, kListOptions);
     EXPECT_TRUE(list().IsOpen());
     ASSERT_EQ(list().Rows.size(), Lines().size());
-    EXPECT_EQ(list().Rows[0].Text, "Speech: MS Sapi");
+    EXPECT_EQ(list().Rows[0].Text, "Speech: eSpeak NG voice");
     EXPECT_EQ(list().Rows[0].ItemData, 3);
     EXPECT_EQ(list().Rows[2].Text, "Music volume: 40");
     EXPECT_EQ(list().Rows[7].Text, "Unknown: False");
@@ -77,7 +77,7 @@ TEST_F(OptionsListTest, OpensWithEveryLineAndItsValueAndSpeaksTheFirst) {
     const std::vector<std::string> said = world.services.SpokenTexts();
     ASSERT_GE(said.size(), 2u);
     EXPECT_EQ(said[0], kOptionsTitle);
-    EXPECT_EQ(said[1], "Speech: MS Sapi");
+    EXPECT_EQ(said[1], "Speech: eSpeak NG voice");
 }
 
 TEST_F(OptionsListTest, ClosingReadsBackAppliesAndSavesTheFile) {

@@ -47,7 +47,7 @@ TEST(OptionStatus, TextsOfEachKind) {
                                            {2, 7, "", 7},
                                            {4, 1, "1 (slowest)", 1},
                                            {4, 10, "10 (fastest)", 10},
-                                           {5, 2, "MS Sapi", 3},
+                                           {5, 2, "eSpeak NG voice", 3},
                                            {5, 4, "No Speech", 0},
                                            {7, -10, "-10", -10},
                                            {10, 2, "Braille", 2},
@@ -79,7 +79,7 @@ TEST(OptionsScreen, StepsApplyAndReadBack) {
     EXPECT_EQ(entries[1].Value, 5);
     StepOptionEntry(entries, 0);
     EXPECT_EQ(entries[0].Value, 2);
-    EXPECT_EQ(entries[0].Shown(), "Speech: MS Sapi");
+    EXPECT_EQ(entries[0].Shown(), "Speech: eSpeak NG voice");
     for (size_t k = 2; k < entries.size(); ++k)
         StepOptionEntry(entries, k);
 

@@ -5,6 +5,7 @@
 #include "dialogs/control_keys.h"
 #include "dialogs/dialog_arbitration.h"
 #include "dialogs/message_box_rules.h"
+#include "input/key_names.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -85,23 +86,22 @@ TEST(MessageBoxRules, ShowsTwelveHundredCharactersWithoutCuttingOne) {
     EXPECT_EQ(ShownMessageText(text), std::string(1199, 'a'));
 }
 
-TEST(ButtonAccelerator, FirstVisibleButtonWhoseCaptionBeginsWithTheKey) {
+TEST(ButtonAccelerator, FirstVisibleButtonWhoseCaptionBeginsWithTheLetterTyped) {
     const std::array<std::string_view, 4> yesNoCancel = {"Yes", "no", "Cancel", "Repeat Message"};
-    EXPECT_EQ(AcceleratorButton('Y', yesNoCancel), 1);
-    EXPECT_EQ(AcceleratorButton('N', yesNoCancel), 2); // "no" upper-cased
-    EXPECT_EQ(AcceleratorButton('c', yesNoCancel), 3);
-    EXPECT_EQ(AcceleratorButton('R', yesNoCancel), 4);
-    EXPECT_EQ(AcceleratorButton('Z', yesNoCancel), 0);
-    // Outside 32..126 nothing: Tab, Enter, Escape.
-    EXPECT_EQ(AcceleratorButton(9, yesNoCancel), 0);
-    EXPECT_EQ(AcceleratorButton(13, yesNoCancel), 0);
-    EXPECT_EQ(AcceleratorButton(27, yesNoCancel), 0);
-    // The key code itself is the character: F1 (112) is "p", keypad 3 (99) is "c".
+    EXPECT_EQ(AcceleratorButton('Y', 0, yesNoCancel), 1);
+    EXPECT_EQ(AcceleratorButton('N', 0, yesNoCancel), 2); // "no" upper-cased
+    EXPECT_EQ(AcceleratorButton('C', kShiftBit, yesNoCancel), 3);
+    EXPECT_EQ(AcceleratorButton('R', 0, yesNoCancel), 4);
+    EXPECT_EQ(AcceleratorButton('Z', 0, yesNoCancel), 0);
+    // Keys that type no letter press nothing: Tab, Enter, Escape, and F1 (112) and the
+    // keypad's 3 (99), whose codes are those of "p" and "c"; nor a letter with Ctrl or Alt.
     const std::array<std::string_view, 4> prompt = {"Ok", "Cancel", "", "Play"};
-    EXPECT_EQ(AcceleratorButton(112, prompt), 4);
-    EXPECT_EQ(AcceleratorButton(99, prompt), 2);
+    for (const int key : {9, 13, 27, 112, 99})
+        EXPECT_EQ(AcceleratorButton(key, 0, prompt), 0) << "key " << key;
+    EXPECT_EQ(AcceleratorButton('C', kControlBit, prompt), 0);
+    EXPECT_EQ(AcceleratorButton('P', kAltBit, prompt), 0);
     // Hidden buttons (empty) are skipped; the first match in the order 1 to 4 wins.
-    EXPECT_EQ(AcceleratorButton('C', {"", "Cancel", "Close", ""}), 2);
+    EXPECT_EQ(AcceleratorButton('C', 0, {"", "Cancel", "Close", ""}), 2);
 }
 
 TEST(TypingEcho, WhatEachKeySpeaks) {

@@ -119,5 +119,27 @@ TEST_F(GenDialogTest, ClosingTheWindowAnswersCancel) {
     EXPECT_TRUE(state.Result.IsEmpty(2));
 }
 
+// A focused button answers Enter, also in a form that has no default button.
+TEST_F(GenDialogTest, EnterPressesTheFocusedButton) {
+    GenDialog dialog(state, layout, hooks);
+    dialog.Form_Init("MAPBUILD", "Map Building Configuration");
+    dialog.MakeLabel(100, 400, 300, 5000, "Enter an optional password");
+    dialog.MakeTextBox(-100, 400, 300, 5000, "");
+    dialog.MakeCommand(-100, 400, 400, 1000, "OK", 0);
+    dialog.MakeCommand(0, -300, 0, 0, "Cancel", 0);
+    dialog.SetCommandButtons(-1, 1);
+    test::WhenHoldsFocus(
+        dialog,
+        [](QWidget& window) {
+            auto& form = static_cast<GenDialog&>(window);
+            Key(form, Qt::Key_Return); // in the text box: no default button, nothing
+            form.Control(kCommandControl, 0)->setFocus(Qt::TabFocusReason);
+            Key(form, Qt::Key_Return);
+        },
+        "the form");
+    dialog.ShowForm(500, 500);
+    EXPECT_EQ(state.Result.PressedButton, 1) << "OK";
+}
+
 } // namespace
 } // namespace vellumar::dialogs

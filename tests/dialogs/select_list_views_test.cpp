@@ -251,7 +251,7 @@ TEST_F(ViewsTest, SpeechLineSetsTheEngineUpAtOnceOnlyForTheVoiceAndPastIt) {
     Key(kSpace); // 4 gives 1, the screen reader: no set-up until the list closes
     Key(kSpace); // 1 gives 2, shown as the voice
     EXPECT_EQ(Value(0), 2);
-    EXPECT_EQ(Text(0), "Speech MS Sapi");
+    EXPECT_EQ(Text(0), "Speech eSpeak NG voice");
     Key(kSpace); // 3: the voice is set up at once
     EXPECT_EQ(calls, (std::vector<std::string>{"engine 3", "voice 2 5 80"}));
     calls.clear();

@@ -58,7 +58,10 @@ class SpokenDialogsTest : public ::testing::Test {
         hooks.isNetworkGame = [this] { return networkGame; };
         hooks.startListSound = [this] { soundLog.push_back("start"); };
         hooks.stopListSound = [this] { soundLog.push_back("stop"); };
-        hooks.sayCharacter = [](int keyCode, int) { return "key " + std::to_string(keyCode); };
+        // As the program's table: a name for a key alone or with Shift, none with Ctrl or Alt.
+        hooks.sayCharacter = [](int keyCode, int shift) {
+            return shift > 1 ? std::string() : "key " + std::to_string(keyCode);
+        };
         hooks.spellWord = [this](std::string_view text) {
             spoken.push_back({"spell " + std::string(text), 0});
         };
@@ -118,6 +121,9 @@ TEST_F(SpokenDialogsTest, MessageBoxAnswersEveryTypeByKey) {
         {3, {{Qt::Key_C}}, 2, "Cancel"},
         {3, {{Qt::Key_Escape}}, 2, "Cancel"},
         {4, {{Qt::Key_Escape}, {Qt::Key_N}}, 7, "No"}, // Escape does nothing here
+        // Only a letter typed presses a button: F10's code is that of "y".
+        {4, {{Qt::Key_F10}, {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_N}}, 7, "No"},
+        {1, {{Qt::Key_3, Qt::KeypadModifier}, {Qt::Key_O}}, 1, "Ok"}, // keypad 3: "c"
         {4, {{Qt::Key_Return}}, 6, "yes"},
         {259, {{Qt::Key_N}}, 7, "no"},
         {48, {{Qt::Key_Return}}, 1, "Ok"},
@@ -149,6 +155,14 @@ TEST_F(SpokenDialogsTest, MessageBoxSpeaksHeadingTextAndTheAnswer) {
     OnWindow(2, {{Qt::Key_Tab}, {Qt::Key_Y}});
     EXPECT_EQ(dialogs.MsgBox2("Again?", 4, "", -1), 6);
     EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Again?", "yes", "No", "yes"}));
+}
+
+// A yes/no question has no Cancel: Escape leaves it up and says how it is answered.
+TEST_F(SpokenDialogsTest, EscapeOnAYesNoQuestionSaysHowToAnswerIt) {
+    OnWindow(1, {{Qt::Key_Escape}, {Qt::Key_Y}});
+    EXPECT_EQ(dialogs.MsgBox2("Mirror the map?", 4, "Question", -1), 6);
+    EXPECT_EQ(SpokenTexts(),
+              (std::vector<std::string>{"Question", "Mirror the map?", "Answer yes or no", "yes"}));
 }
 
 TEST_F(SpokenDialogsTest, MessageBoxShowsTwelveHundredCharactersAndSpeaksTheWhole) {
@@ -212,9 +226,14 @@ TEST_F(SpokenDialogsTest, InputBoxSpeaksPromptRepeatsAndEchoesTyping) {
         EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Name", "Say it:", "ab"}));
         EXPECT_EQ(spoken[0].flags, -1); // the heading only for the program's own voice
         spoken.clear();
-        Press(
-            window,
-            {{Qt::Key_End}, {Qt::Key_Left}, {Qt::Key_Backspace}, {Qt::Key_Backspace}, {Qt::Key_X}});
+        // Control with a letter types nothing, and no control character is said.
+        Press(window, {{Qt::Key_End},
+                       {Qt::Key_Left},
+                       {Qt::Key_Backspace},
+                       {Qt::Key_Backspace},
+                       {Qt::Key_B, Qt::ControlModifier},
+                       {Qt::Key_W, Qt::ControlModifier},
+                       {Qt::Key_X}});
         EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"ab", "spell b", "spell a", "key 88"}));
         spoken.clear();
         window.CMDButton[3]->click(); // Repeat Prompt

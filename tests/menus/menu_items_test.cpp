@@ -1,6 +1,7 @@
 // The text rules of menus: item grammar, ids, back-stack entries, hot letters and sizes.
 #include <gtest/gtest.h>
 
+#include "input/key_names.h"
 #include "menus/menu_items.h"
 
 namespace vellumar::menus {
@@ -62,14 +63,39 @@ TEST(MenuItems, HotLetters) {
     EXPECT_EQ(HotLetterOf("Set Path of Tank(F)"), 'F');
     EXPECT_EQ(HotLetterOf("Set Random Movement (R)Tank(F)"), 'R'); // the first "(" counts
     EXPECT_EQ(HotLetterOf("Skip Move  for Tank ( )"), ' ');
-    EXPECT_EQ(HotLetterLine(lines, 'Q'), 5);
-    EXPECT_EQ(HotLetterLine(lines, 'F'), 1);
-    EXPECT_EQ(HotLetterLine(lines, 'S'), std::nullopt) << "S is the letter of two lines";
-    EXPECT_EQ(HotLetterLine({{"Set Tank to Sentry (s)"}}, 's'), std::nullopt)
-        << "a key is upper-cased: (s) is never chosen";
-    EXPECT_EQ(HotLetterLine(lines, 32), 4) << "Space has its own line here";
-    EXPECT_EQ(HotLetterLine(lines, 117), 6) << "F6 is taken as the letter U";
-    EXPECT_EQ(HotLetterLine(lines, 'X'), std::nullopt);
+    EXPECT_EQ(HotLetterLine(lines, 'Q', 0), 5);
+    EXPECT_EQ(HotLetterLine(lines, 'Q', kShiftBit), 5) << "Shift still types the letter";
+    EXPECT_EQ(HotLetterLine(lines, 'F', 0), 1);
+    EXPECT_EQ(HotLetterLine(lines, 'S', 0), std::nullopt) << "S is the letter of two lines";
+    EXPECT_EQ(HotLetterLine({{"Set Tank to Sentry (s)"}}, 'S', 0), std::nullopt)
+        << "the key's letter is upper case: (s) is never chosen";
+    EXPECT_EQ(HotLetterLine(lines, 'X', 0), std::nullopt);
+}
+
+// Only a key that types a letter or digit, without Control or Alt, is a hot letter: the
+// codes of F1 to F12 are those of "p" to "{", Space's is " ".
+TEST(MenuItems, KeysThatTypeNoLetterChooseNothing) {
+    const std::vector<MenuLine> lines = {
+        {"Single-Player Game"}, {"Skip Move  for Tank ( )"}, {"Quit"}, {"Unit Lists"}, {"2"}};
+    struct Case {
+        int16_t keyCode;
+        int16_t modifiers;
+        std::optional<int> line;
+    };
+    const Case cases[] = {
+        {113, 0, std::nullopt},           // F2, the code of "q"
+        {113, kShiftBit, std::nullopt},   // Shift+F2
+        {113, kControlBit, std::nullopt}, // Ctrl+F2
+        {117, 0, std::nullopt},           // F6, the code of "u"
+        {'Q', kControlBit, std::nullopt},
+        {'Q', kAltBit, std::nullopt},
+        {32, 0, std::nullopt}, // Space, even with a line of letter " "
+        {'2', 0, 4},
+        {98, 0, 4}, // the keypad's 2
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HotLetterLine(lines, c.keyCode, c.modifiers), c.line)
+            << "key " << c.keyCode << " with modifiers " << c.modifiers;
 }
 
 TEST(MenuItems, GeometryInTwips) {

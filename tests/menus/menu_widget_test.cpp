@@ -136,6 +136,56 @@ TEST_F(MenuWidgetTest, MainMenuLettersAndTheBackStack) {
               2);
 }
 
+// Counts the keys that reach the window behind the menu.
+struct KeysBehind : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++keys;
+        return false;
+    }
+};
+
+// Up on the first line and Down on the last keep the line and give the edge cue, with or
+// without modifiers; no key goes through the menu to the window behind it (which would
+// open the main menu, or move the map cursor in a game).
+TEST_F(MenuWidgetTest, EdgesKeepTheLineAndTheKey) {
+    KeysBehind behind;
+    window.installEventFilter(&behind);
+    Open("MENU//01");
+    const std::string boop = world.game.Rules.General.Sound(SoundRole::ErrorBoopSound);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Current(), "Single-Player Game");
+    EXPECT_TRUE(world.services.SoundPlayed(boop));
+    for (int i = 0; i < 4; ++i)
+        Press(Qt::Key_Down);
+    world.services.Clear();
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Current(), "Quit");
+    EXPECT_TRUE(world.services.SoundPlayed(boop));
+    EXPECT_TRUE(world.services.spoken.empty()) << "the line is not said again";
+    EXPECT_EQ(behind.keys, 0);
+    EXPECT_EQ(programEnded, 0);
+}
+
+// F2's key code is that of "q", F4's that of "s": neither is a hot letter, nor is Q with
+// Control or Alt.
+TEST_F(MenuWidgetTest, FunctionKeysAndControlLettersChooseNothing) {
+    Open("MENU//01");
+    Press(Qt::Key_F2);
+    Press(Qt::Key_F2, Qt::ShiftModifier);
+    Press(Qt::Key_F2, Qt::ControlModifier);
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    Press(Qt::Key_Q, Qt::AltModifier);
+    Press(Qt::Key_F4);
+    EXPECT_EQ(programEnded, 0);
+    EXPECT_EQ(State().MenuName, "MENU");
+    EXPECT_EQ(State().MenuDepth, 1);
+    Press(Qt::Key_Q, Qt::ShiftModifier); // Shift still types the letter
+    EXPECT_EQ(programEnded, 1);
+}
+
 TEST_F(MenuWidgetTest, WithoutTheServerMDoesNothingAndInAGameEscapeCloses) {
     InGame();
     Open("MENU//01");
