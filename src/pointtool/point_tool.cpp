@@ -3,6 +3,8 @@
 // selections and the record numbers.
 #include "pointtool/point_tool.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -147,18 +149,8 @@ void WriteCommand(PointTool& tool) {
     WriteFile(tool, selectedOnly);
 }
 
-void HelpList(PointTool& tool) {
-    tool.services.picklist(
-        "Commands:|Road Mode Toggle R|Search for Intersection S|Point of Interest Search F3"
-        "|Select within radius of current point C"
-        "|Select from center of squared radius using current point Shift-C"
-        "|Delete Current Point Delete|Return to previous current point Backspace"
-        "|Quit and optionally save Q|Write file for loading into Tellurin W"
-        "|Change between distance measure F2|Go North i|Go NorthEast o|Go East l"
-        "|Go SouthEast (period) .|Go South (comma) ,|Go SouthWest M|Go West j|Go NorthWest U"
-        "|Find closest points spacebar|Unselect all F4|Unselect last select F5",
-        0, kHighPriorityText);
-}
+// The help list, from the key table's lines (defined below it).
+void HelpList(PointTool& tool);
 
 void Quit(PointTool& tool) {
     tool.Ended = true;
@@ -251,41 +243,56 @@ void ShowRecordNumbers(PointTool& tool) {
     }
 }
 
+template <int Bearing> void Step(PointTool& tool) {
+    StepToward(tool, Bearing);
+}
+
+// A command, the keys that run it (a code 0 is no key) and the help list's line for it,
+// which ends in the name of its first key. The help list is read from this table, so it
+// names the keys that really act. The steps lie as the game's own direction keys do:
+// U I O, J L, M comma period around K.
 struct KeyCommand {
-    int32_t code;
+    std::string_view help; // empty: a key the help list does not name
+    std::array<int32_t, 2> codes;
     void (*run)(PointTool&);
 };
 
-// Tested in this order; only Shift+C carries a modifier.
 constexpr KeyCommand kKeyTable[] = {
-    {113, ChooseDistanceUnit},
-    {84, SpeakTotalDistance},
-    {83, IntersectionSearch},
-    {114, NameSearch},
-    {32, ClosestPointsList},
-    {46, DeleteCurrentPoint},
-    {8, BackToLastStep},
-    {85, [](PointTool& tool) { StepToward(tool, 315); }},
-    {37, [](PointTool& tool) { StepToward(tool, 270); }},
-    {74, [](PointTool& tool) { StepToward(tool, 270); }},
-    {80, [](PointTool& tool) { StepToward(tool, 45); }},
-    {39, [](PointTool& tool) { StepToward(tool, 90); }},
-    {76, [](PointTool& tool) { StepToward(tool, 90); }},
-    {188, [](PointTool& tool) { StepToward(tool, 135); }},
-    {40, [](PointTool& tool) { StepToward(tool, 180); }},
-    {190, [](PointTool& tool) { StepToward(tool, 180); }},
-    {38, [](PointTool& tool) { StepToward(tool, 360); }},
-    {73, [](PointTool& tool) { StepToward(tool, 360); }},
-    {77, [](PointTool& tool) { StepToward(tool, 225); }},
-    {82, ToggleRoadMode},
-    {87, WriteCommand},
-    {112, HelpList},
-    {13, ShowInformation},
-    {81, Quit},
-    {67, [](PointTool& tool) { SelectWithinRadius(tool, InsideCircle); }},
-    {1067, [](PointTool& tool) { SelectWithinRadius(tool, InsideSquare); }},
-    {90, ShowRecordNumbers},
+    {"Road Mode Toggle R", {82, 0}, ToggleRoadMode},
+    {"Search for Intersection S", {83, 0}, IntersectionSearch},
+    {"Point of Interest Search F3", {114, 0}, NameSearch},
+    {"Select within radius of current point C",
+     {67, 0},
+     [](PointTool& tool) { SelectWithinRadius(tool, InsideCircle); }},
+    {"Select from center of squared radius using current point Shift-C",
+     {1067, 0},
+     [](PointTool& tool) { SelectWithinRadius(tool, InsideSquare); }},
+    {"Delete Current Point Delete", {46, 0}, DeleteCurrentPoint},
+    {"Return to previous current point Backspace", {8, 0}, BackToLastStep},
+    {"Quit and optionally save Q", {81, 0}, Quit},
+    {"Write file for loading into Tellurin W", {87, 0}, WriteCommand},
+    {"Change between distance measure F2", {113, 0}, ChooseDistanceUnit},
+    {"Go North i", {73, 38}, Step<360>},
+    {"Go NorthEast o", {79, 0}, Step<45>},
+    {"Go East l", {76, 39}, Step<90>},
+    {"Go SouthEast (period) .", {190, 0}, Step<135>},
+    {"Go South (comma) ,", {188, 40}, Step<180>},
+    {"Go SouthWest M", {77, 0}, Step<225>},
+    {"Go West j", {74, 37}, Step<270>},
+    {"Go NorthWest U", {85, 0}, Step<315>},
+    {"Find closest points spacebar", {32, 0}, ClosestPointsList},
+    {"", {84, 0}, SpeakTotalDistance},
+    {"", {112, 0}, HelpList},
+    {"", {13, 0}, ShowInformation},
+    {"", {90, 0}, ShowRecordNumbers},
 };
+
+void HelpList(PointTool& tool) {
+    std::string list = "Commands:";
+    for (const KeyCommand& command : kKeyTable)
+        if (!command.help.empty()) list += "|" + std::string(command.help);
+    tool.services.picklist(list, 0, kHighPriorityText);
+}
 
 } // namespace
 
@@ -329,7 +336,9 @@ void Form_KeyDown(PointTool& tool, int32_t keyCode, int32_t shift) {
     if (tool.Ended) return;
     const int32_t code = keyCode + kShiftKeyFactor * shift;
     for (const KeyCommand& command : kKeyTable) {
-        if (command.code != code) continue;
+        if (code == 0 ||
+            std::find(command.codes.begin(), command.codes.end(), code) == command.codes.end())
+            continue;
         command.run(tool);
         return;
     }

@@ -16,6 +16,7 @@ namespace vellumar::toolbox {
 namespace {
 
 constexpr int kUnitHighestSlot = 100;
+constexpr int kCityTypeSlot = 5;
 constexpr int kReturnOnDamageSlot = 50;
 constexpr int kAttributesSlot = 51;
 constexpr int kDescriptionSlot = 71;
@@ -115,11 +116,23 @@ std::string DescriptionText(std::string description) {
     return description;
 }
 
+bool HasCityType(const RuleSet& rules) {
+    for (int type = 1; type <= rules.UnitTypeCount; ++type)
+        if (rules.Type(type).CityType != 0) return true;
+    return false;
+}
+
 void PrefillUnitSlots(TemplateAnswers& answers, const RuleSet& rules, int16_t type) {
     const UnitTypeDefinition& unit = rules.Type(type);
     answers.Recreate(kUnitHighestSlot);
     PVal(answers, 1, unit.Name);
-    if (unit.BySea == 0 && unit.ByLand == 0 && unit.ByAir == 0) return;
+    if (unit.BySea == 0 && unit.ByLand == 0 && unit.ByAir == 0) {
+        // A rule set compiles only with a city type: while it has none, a unit that holds
+        // only its name (a new file's) is offered as the city, so that every default
+        // gives a rule set that compiles.
+        if (!HasCityType(rules)) PValFlag(answers, kCityTypeSlot, -1, "TF");
+        return;
+    }
     for (const auto& [slot, field] : kTextSlots)
         PVal(answers, slot, unit.*field);
     for (const auto& [slot, field] : kNumberSlots)

@@ -42,7 +42,9 @@ bool CheckUnits(CompileState& state) {
     for (int t = 1; t <= rules.UnitTypeCount; ++t) {
         const auto& def = rules.UnitTypes[t];
         if (def.ValidUnit == 0) continue;
-        const std::string number = std::to_string(t);
+        // The name too: a toolbox-made file is known by its units' names, not their numbers.
+        const std::string number =
+            std::to_string(t) + (def.Name.empty() ? std::string() : " (" + def.Name + ")");
         if (def.ContainerHit == 0 && !def.ContainList.empty())
             return state.Fail("unit " + number +
                               " must have a Container Hit value if it can contain other units.");

@@ -1,3 +1,8 @@
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <sstream>
+
 #include "point_tool_fixture.h"
 
 namespace vellumar::pointtool::test {
@@ -183,16 +188,91 @@ TEST_F(PointCommandsTest, QuitAfterDeletionsOffersTheWholeFile) {
     EXPECT_EQ(Said(), std::vector<std::string>{"Total written 3"});
 }
 
-TEST_F(PointCommandsTest, HelpAndRecordNumbers) {
-    services.AnswerPickList("", "Commands:|Road Mode Toggle R|Search for Intersection S|");
-    Press(kF1);
+TEST_F(PointCommandsTest, RecordNumbers) {
     for (const char* n : {"1", "2", "3"})
         services.AnswerMsgBox(kAnswerOk, n);
     Press('Z');
     EXPECT_TRUE(services.AllAnswersUsed());
-    EXPECT_NE(services.asked[0].text.find("|Find closest points spacebar|Unselect all F4|"
-                                          "Unselect last select F5"),
-              std::string::npos);
+}
+
+// The key a help line ends in, read as a player reads it.
+int32_t KeyNamed(const std::string& name) {
+    static const std::map<std::string, int32_t> named = {
+        {"F2", 113},      {"F3", 114},       {"Delete", 46}, {"Backspace", 8},
+        {"spacebar", 32}, {"Shift-C", 1067}, {".", 190},     {",", 188}};
+    if (const auto it = named.find(name); it != named.end()) return it->second;
+    EXPECT_EQ(name.size(), 1u) << "no key named " << name;
+    return std::toupper(static_cast<unsigned char>(name[0]));
+}
+
+// What a command's key is heard doing first (a question asked or a text said), by the
+// help line's key; the steps are heard by their direction.
+const std::map<std::string, std::string> kHeardFirst = {
+    {"R", "Stay on same Road"},
+    {"S", "Enter part or all of street name 1"},
+    {"F3", "Enter part of the location name"},
+    {"C", "1 newly selected"},       // the circle of 0.8 km holds the centre alone
+    {"Shift-C", "5 newly selected"}, // the square of 0.8 km holds the corners too
+    {"Delete", "Would you really like to delete Centre?"},
+    {"Backspace", "North"},
+    {"W", "Would you like just selected points written?"},
+    {"F2", "P:Which distance measure would you like to use"},
+    {"spacebar", "p:Select the next point to travel:)"},
+};
+
+// Every line of the help list names a key that runs what the line says: each step goes
+// the way its line names, from a centre with a point 1 km off in every direction.
+TEST_F(PointCommandsTest, EveryHelpLineNamesTheKeyOfItsCommand) {
+    const double km = NorthOfEquator(1), diagonal = NorthOfEquator(std::sqrt(0.5));
+    // North of the equator and west of Greenwich, where the tool's signs read a greater
+    // latitude as north and a greater longitude as east.
+    const double lat = 1, lon = -75;
+    Use(StoreOf({{"Centre", lat, lon},
+                 {"North", lat + km, lon},
+                 {"NorthEast", lat + diagonal, lon + diagonal},
+                 {"East", lat, lon + km},
+                 {"SouthEast", lat - diagonal, lon + diagonal},
+                 {"South", lat - km, lon},
+                 {"SouthWest", lat - diagonal, lon - diagonal},
+                 {"West", lat, lon - km},
+                 {"NorthWest", lat + diagonal, lon - diagonal}}));
+    services.AnswerPickList("", "Commands:|");
+    Press(kF1);
+    std::vector<std::string> lines;
+    std::stringstream list(services.asked.at(0).text);
+    for (std::string line; std::getline(list, line, '|');)
+        lines.push_back(line);
+    lines.erase(lines.begin()); // "Commands:"
+    ASSERT_EQ(lines.size(), 19u);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const std::string name = line.substr(line.rfind(' ') + 1);
+        services.Clear();
+        ClearSelections(tool.Store);
+        tool.State = PointToolState{};
+        tool.State.CurrentPoint = 1;
+        tool.State.LastStepPoint = 2;
+        tool.Ended = false;
+        services.cancelUnscripted = true; // every question cancelled but the radius
+        if (name.ends_with("C")) services.AnswerInputBox("0.8");
+        Press(KeyNamed(name) % 1000, KeyNamed(name) / 1000);
+        if (line.starts_with("Quit")) {
+            EXPECT_TRUE(tool.Ended);
+            continue;
+        }
+        std::vector<std::string> heard = Said();
+        for (const auto& question : services.asked)
+            heard.push_back(question.text);
+        std::string expected;
+        if (line.starts_with("Go ")) {
+            expected = line.substr(3, line.find(' ', 3) - 3) + " 1 kilometers at ";
+        } else {
+            ASSERT_TRUE(kHeardFirst.contains(name));
+            expected = kHeardFirst.at(name);
+        }
+        ASSERT_FALSE(heard.empty());
+        EXPECT_TRUE(heard.front().starts_with(expected)) << heard.front();
+    }
 }
 
 TEST_F(PointCommandsTest, ModifiedKeysDoNothing) {

@@ -77,8 +77,8 @@ TEST_F(PointWindowTest, ReadsTheShippedFileFromTheDocumentsFolder) {
 TEST_F(PointWindowTest, EveryStepKeyTurnsToItsBearing) {
     tool->State.CurrentPoint = 1;
     const std::pair<Qt::Key, double> keys[] = {
-        {Qt::Key_U, 315},    {Qt::Key_J, 270},    {Qt::Key_Left, 270},  {Qt::Key_P, 45},
-        {Qt::Key_L, 90},     {Qt::Key_Right, 90}, {Qt::Key_Comma, 135}, {Qt::Key_Period, 180},
+        {Qt::Key_U, 315},    {Qt::Key_J, 270},    {Qt::Key_Left, 270},  {Qt::Key_O, 45},
+        {Qt::Key_L, 90},     {Qt::Key_Right, 90}, {Qt::Key_Comma, 180}, {Qt::Key_Period, 135},
         {Qt::Key_Down, 180}, {Qt::Key_I, 360},    {Qt::Key_Up, 360},    {Qt::Key_M, 225}};
     for (const auto& [key, bearing] : keys) {
         tool->State.StepBearing = 0;

@@ -1,7 +1,8 @@
 // The round trip: the default rule set's general section, one unit block, its attack table
 // and the build table are entered again through the toolbox runs by a scripted player
 // (defaults taken where the current value is offered, the rest answered from the tables
-// compiled before), and the rewritten file compiles to the same tables.
+// compiled before), and the rewritten file compiles to the same tables. And a rule set made
+// from nothing with the templates' defaults compiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,7 +55,8 @@ class RoundTripTest : public ::testing::Test {
     std::string ErrorsShown() const {
         std::string shown;
         for (const auto& question : player.asked)
-            if (question.heading == "Error") shown += question.text + "\n";
+            if (question.heading == "Error" || question.heading == "Input Error")
+                shown += question.text + "\n";
         return shown;
     }
 
@@ -245,6 +247,67 @@ TEST_F(RoundTripTest, BuildTableEnteredAgainCompilesTheSame) {
     EXPECT_EQ(text.find("<BuildTable=Republic>"), text.rfind("<BuildTable=Republic>"));
     EXPECT_EQ(clipboard.substr(0, 22), "<BuildTable=Republic>\r");
     EXPECT_EQ(Tables(), before);
+}
+
+// A rule set made from nothing with every default: the creator and the unit editor run
+// as a player runs them who answers each question with Enter (the offered default, the
+// list's marked or first line, Yes to a yes/no question), and the file they write compiles
+// at every check level and into a rule set.
+TEST_F(RoundTripTest, ARuleSetOfDefaultsCompilesAtEveryLevel) {
+    path = (folder / "Defaults.txt").string();
+    player.yesNoRule = [](std::string_view text) -> std::optional<int16_t> {
+        if (text.find("Fix your Unit Definition") != std::string_view::npos)
+            return kAnswerCancel; // a file that does not compile ends the run
+        // The questions that would go round again for ever are answered No.
+        for (std::string_view again : {"add additional terrain?", "edit what you just entered?",
+                                       "review and edit this unit?"})
+            if (text.find(again) != std::string_view::npos) return kAnswerNo;
+        return kAnswerYes;
+    };
+    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("|Finished selection|") != std::string_view::npos)
+            return "Finished selection";
+        return std::nullopt;
+    };
+    // The creator: a name for the file, the number of units and their names are typed.
+    player.OnYesNo("create a new UDF file?", kAnswerYes);
+    player.On("What would you like to call your UDF File:", "Defaults");
+    player.On("Number of units in UDF", "3");
+    for (const char* name : {"Town", "Soldier", "Transport"})
+        player.On("Name of Unit", name);
+    Toolbox box = Box();
+    EXPECT_EQ(GeneralSectionRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.WasSaid("No errors")) << ErrorsShown();
+
+    // The unit editor, one unit after the other.
+    player.On("Select the unit you wish to enter or edit", "Town");
+    player.On("Select the unit you wish to enter or edit", "Soldier");
+    player.OnYesNo("edit or add another unit?", kAnswerYes);
+    player.OnYesNo("edit or add another unit?", kAnswerNo);
+    EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    // The transport: its cargo chosen, what a hit does to the cargo left at its default.
+    player.On("Select the unit you wish to enter or edit", "Transport");
+    player.On("Units it carries", "Soldier");
+    player.OnYesNo("edit or add another unit?", kAnswerNo);
+    EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_TRUE(player.WasSaid("Unit 3 created"));
+    EXPECT_TRUE(ErrorsShown().empty()) << ErrorsShown();
+
+    // Every level the toolbox and the compile menu check at.
+    for (const int16_t level : {1, 2, 3, 5}) {
+        std::string noOutput;
+        EXPECT_EQ(CompileUnitDefinitions(game, path, noOutput, level), 0)
+            << "level " << level << ": " << ErrorsShown();
+    }
+    EXPECT_NE(game.Rules.Type(1).CityType, 0);
+    EXPECT_EQ(game.Rules.Type(2).CityType, 0);
+    EXPECT_EQ(game.Rules.Type(3).ContainList, std::vector<int16_t>{2});
+    EXPECT_EQ(game.Rules.Type(3).ContainerHit, 3);
+    EXPECT_EQ(CompileRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.WasSaid("Parsed Successfully")) << ErrorsShown();
+    EXPECT_TRUE(fs::exists(CompiledRuleSetPath(path)));
 }
 
 // The slots a template's questions are bound to: the digits after a question's type code.

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,7 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
 
     int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
                     int16_t) override {
-        asked.push_back(
-            {vellumar::test::DialogKind::MsgBox, std::string(text), std::string(heading)});
+        Ask(vellumar::test::DialogKind::MsgBox, text, heading);
         for (auto it = numbers_.begin(); it != numbers_.end(); ++it)
             if (text.find(it->first) != std::string_view::npos) {
                 const int16_t answer = it->second;
@@ -48,15 +48,14 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
 
     std::string InputBox2(std::string_view prompt, std::string_view heading,
                           std::string_view defaultValue, std::string_view) override {
-        asked.push_back(
-            {vellumar::test::DialogKind::InputBox, std::string(prompt), std::string(heading)});
+        Ask(vellumar::test::DialogKind::InputBox, prompt, heading);
         if (std::optional<std::string> answer = Scripted(prompt)) return *answer;
         return std::string(defaultValue);
     }
 
     std::string picklist(std::string_view spec, int16_t returnValueAsPosition,
                          std::string_view) override {
-        asked.push_back({vellumar::test::DialogKind::PickList, std::string(spec), {}});
+        Ask(vellumar::test::DialogKind::PickList, spec, {});
         std::optional<std::string> answer = Scripted(spec);
         if (!answer && pickRule) answer = pickRule(spec);
         std::vector<std::string> items = SplitAt(spec, '|');
@@ -74,6 +73,15 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
     }
 
   private:
+    // A question that comes back whatever the answer (an answer the editor refuses for
+    // ever) would never end the test: it ends there, failed.
+    static constexpr size_t kMostQuestions = 5000;
+    void Ask(vellumar::test::DialogKind kind, std::string_view text, std::string_view heading) {
+        if (asked.size() >= kMostQuestions)
+            throw std::runtime_error("endless questions, the last: " + std::string(text));
+        asked.push_back({kind, std::string(text), std::string(heading)});
+    }
+
     std::optional<std::string> Scripted(std::string_view question) {
         for (auto it = texts_.begin(); it != texts_.end(); ++it)
             if (question.find(it->first) != std::string_view::npos) {

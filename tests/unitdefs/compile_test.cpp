@@ -172,15 +172,16 @@ TEST_F(CompileFlowTest, UnitChecksRunFromLevelTwo) {
               "There must be at least one unit that is a city type in </UNIT> on line 6");
     const std::pair<std::string, std::string> cases[] = {
         {"<UNIT=1>\n<ValidUnit=Yes>\n<Name=Boat>\n<Order=1>\n<BySea=Yes>\n<ContainList=1>\n</UNIT>",
-         "unit 1 must have a Container Hit value if it can contain other units. in </UNIT> on line "
-         "7"},
+         "unit 1 (Boat) must have a Container Hit value if it can contain other units. in </UNIT> "
+         "on line 7"},
         {"<UNIT=1>\n<ValidUnit=Yes>\n<Name=Boat>\n<BySea=Yes>\n</"
          "UNIT>\n<UNIT=2>\n<ValidUnit=Yes>\n<Name=X>\n<Order=1>\n</UNIT>",
-         "unit 1 must have both a name and an order tag in </UNIT> on line 10"},
+         "unit 1 (Boat) must have both a name and an order tag in </UNIT> on line 10"},
         {"<UNIT=1>\n<ValidUnit=Yes>\n<Order=1>\n<BySea=Yes>\n</UNIT>",
          "unit 1 must have both a name and an order tag in </UNIT> on line 5"},
         {"<UNIT=1>\n<ValidUnit=Yes>\n<Name=Boat>\n<Order=1>\n</UNIT>\n",
-         "Unit 1 must have one or more of the ByLand, BySea, or ByAir tags in </UNIT> on line 5"},
+         "Unit 1 (Boat) must have one or more of the ByLand, BySea, or ByAir tags in </UNIT> on "
+         "line 5"},
     };
     for (const auto& [text, message] : cases)
         EXPECT_EQ(CompileError(text, 5), message);
