@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QWidget>
 #include <chrono>
+#include <filesystem>
 
 #include "app/open_in_editor.h"
 #include "audio/speech_keys.h"
@@ -237,8 +238,13 @@ void DesktopServices::SetCursor(int16_t x, int16_t y) {
     if (OnSetCursor) OnSetCursor(x, y);
 }
 
+// The editor's window speaks for itself once open; a file that no editor could be started
+// for would otherwise pass in silence.
 void DesktopServices::OpenInEditor(std::string_view path) {
-    vellumar::OpenInEditor(std::string(path));
+    if (vellumar::OpenInEditor(std::string(path))) return;
+    Say("No editor could be started for " + std::filesystem::path(path).filename().string() +
+            ". Set VISUAL or EDITOR to your text editor.",
+        0);
 }
 
 void DesktopServices::ReturnToMenu(std::string_view menuId) {

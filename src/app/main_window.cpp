@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kMessageBoxHeight = 67; // about 1000 twips
 constexpr int16_t kUpKey = 38, kDownKey = 40, kF3 = 114, kF4 = 115, kEscapeKey = 27;
+// Spoken texts are written into the message box only while a display mode is on.
+constexpr std::string_view kNoMessageBoxText =
+    "The message box is kept only while the display is on. H reads the message history.";
 
 bool IsKeyEvent(const QEvent* event) {
     return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
@@ -84,6 +87,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::FocusMessageBox() {
+    if (game_->Options.DisplayMode == 0) return game_->services.Say(kNoMessageBoxText, 0);
     messageBox_->setEnabled(true);
     messageBox_->setFocus();
 }

@@ -24,6 +24,7 @@ constexpr int16_t kLastAlert = 7065;
 constexpr int16_t kStickyMode = 4079;
 constexpr int16_t kRingSlots = 20;
 constexpr std::string_view kBackToLast = "Back to last contact";
+constexpr std::string_view kNoAlertText = "No alert to go back to";
 
 // The cursor put on a cell, then brought back onto the map (or the placement zone) and
 // the cell reported.
@@ -169,7 +170,10 @@ bool ContactKey(Program& program, Game& game, int16_t value) {
 
 void BackToLastAlert(Program& program, Game& game) {
     const AlertState& alert = game.UnitsOnMap.Alerts;
-    if (alert.LastAlertText.empty()) return;
+    if (alert.LastAlertText.empty()) {
+        PlayErrorBoop(game);
+        return SayText(game, kNoAlertText);
+    }
     const CellCoord before = game.MapCursor;
     game.MapCursor = alert.LastAlertCell;
     if (Lives(game, alert.LastAlertUnit)) {

@@ -158,6 +158,17 @@ void HandOverFocus(Game& game, int16_t unit) {
     if (!said.empty()) game.services.Say(said, 0);
 }
 
+// A unit that needs the player after his moves were declared finished (woken by a
+// computer player's move meanwhile) keeps the period open like any other, and the game
+// keys on, so that he can order it. Over the network the others have been told already.
+void ReopenLocalMoves(Game& game) {
+    const int16_t local = game.LocalPlayer;
+    if (NetworkGame(game) || !IsPlayerIndex(local) || game.Combat.TurnFinishedFlags[local] == 0)
+        return;
+    game.Combat.TurnFinishedFlags[local] = 0;
+    game.Combat.GameKeysActive = -1;
+}
+
 enum class NeedsPlayer { HandOver, RunEnds, LoopAgain };
 
 // The unit needs the player: a low-fuel warning first (after the time-out the unit heads
@@ -197,6 +208,7 @@ NeedsPlayer UnitNeedsPlayer(Game& game, int16_t unit) {
         UseUpUnitActions(game, unit);
         return NeedsPlayer::RunEnds; // nobody waits for the player after the time-out
     }
+    ReopenLocalMoves(game);
     HandOverFocus(game, unit);
     return NeedsPlayer::HandOver;
 }
@@ -362,8 +374,11 @@ void EndOfLocalMoves(Game& game) {
 void MovementTick(Game& game) {
     TickState& tick = game.Tick;
     MovementState& m = game.Movement;
-    if (tick.TickRunning != 0) {
-        m.MovementTickRequested = -1; // the running tick's waits let timers fire: come back
+    // The running tick's waits let timers fire; so do those of the end of a period, whose
+    // new units are not in the queue yet: a tick then could declare the player's moves
+    // finished before the period has opened. Either way the tick comes back later.
+    if (tick.TickRunning != 0 || game.Period.EndTurnRunning != 0) {
+        m.MovementTickRequested = -1;
         return;
     }
     if (game.MapBuilderMode != 0 || m.MoveLock != 0 || game.GameWide.PlacementPhase != 0) return;

@@ -269,6 +269,9 @@ int16_t ScanAfterMove(Game& game, int16_t moved, int16_t directMove) {
         units.AlertsOffTime[c] = static_cast<int16_t>(game.TurnNumber + 1);
     const std::string text = StopNotice(game, moved, directMove, found);
     if (!text.empty()) AnnounceMessage(game, text, -1);
+    // Stopped on its orders, the unit is the player's from now on: left with them, the next
+    // tick would step it on, or stop it here again with the same alert.
+    if (directMove == 0) ClearUnitOrders(game, moved);
     WakeUnit(game, moved);
     game.SelectedUnit = moved;
     if (game.Announcements.QuietFlag == 0 && game.Options.EnemyAlertCues() != 0) {

@@ -101,6 +101,31 @@ std::string SettleSeveralNames(Game& game, int16_t x, int16_t y,
     return result;
 }
 
+// PromptAreaName with the name to propose; an empty proposal draws one.
+std::string MakeAreaName(Game& game, int16_t x, int16_t y, int16_t& provisional,
+                         const std::string& proposal) {
+    if (game.MapBuilderActive != 0 || game.Movement.MoveLock != 0) return {};
+    if (!game.Map.OnMap(x, y)) return {};
+    if (game.MapRules.SeeAllTerrain == 0 && !LocalPlayerKnowsCell(game, x, y)) return {};
+    const std::string word = WordFor(game, x, y);
+    std::string name;
+    const int16_t method = game.Options.AreaNamingMethod();
+    if (method == kNamingGeneric) {
+        provisional = 0;
+        name = word;
+    } else {
+        name = proposal.empty() ? RandomGeneratedName(game) + " " + word : proposal;
+        if (method == kNamingPrompted && provisional == 0) {
+            const std::string answer = game.services.InputBox2(
+                "Please enter a name for the " + word + " " + ":", "Enter Name", name, "");
+            if (!Trim(answer).empty()) name = answer;
+            PlaySuccessCue(game, -800);
+        }
+    }
+    SetAreaName(game, name, x, y, provisional);
+    return name;
+}
+
 } // namespace
 
 std::string AreaNameAt(Game& game, int16_t x, int16_t y, int16_t& noPrompt) {
@@ -135,34 +160,17 @@ std::string AreaNameAt(Game& game, int16_t x, int16_t y, int16_t& noPrompt) {
     }
     if (candidates == 1) {
         if (noPrompt != 0 || settled != 0) return offered.front();
+        // The provisional name has been heard already (a city's naming question says it):
+        // it is the name proposed, so that one land keeps one name.
         int16_t ask = 0;
-        return PromptAreaName(game, x, y, ask);
+        return MakeAreaName(game, x, y, ask, offered.front());
     }
     if (candidates == 0) return PromptAreaName(game, x, y, noPrompt);
     return SettleSeveralNames(game, x, y, offered);
 }
 
 std::string PromptAreaName(Game& game, int16_t x, int16_t y, int16_t& provisional) {
-    if (game.MapBuilderActive != 0 || game.Movement.MoveLock != 0) return {};
-    if (!game.Map.OnMap(x, y)) return {};
-    if (game.MapRules.SeeAllTerrain == 0 && !LocalPlayerKnowsCell(game, x, y)) return {};
-    const std::string word = WordFor(game, x, y);
-    std::string name;
-    const int16_t method = game.Options.AreaNamingMethod();
-    if (method == kNamingGeneric) {
-        provisional = 0;
-        name = word;
-    } else {
-        name = RandomGeneratedName(game) + " " + word;
-        if (method == kNamingPrompted && provisional == 0) {
-            const std::string answer = game.services.InputBox2(
-                "Please enter a name for the " + word + " " + ":", "Enter Name", name, "");
-            if (!Trim(answer).empty()) name = answer;
-            PlaySuccessCue(game, -800);
-        }
-    }
-    SetAreaName(game, name, x, y, provisional);
-    return name;
+    return MakeAreaName(game, x, y, provisional, {});
 }
 
 void SetAreaName(Game& game, const std::string& text, int16_t x, int16_t y, int16_t provisional) {

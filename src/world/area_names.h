@@ -15,7 +15,8 @@ constexpr int16_t kShiftNameCommand = 1078; // Shift+N: naming method, or the cu
 // The name of the area at (x, y) as the local player knows it; "" for a cell he has not
 // charted. Several names: the player picks one (the others are dropped). No name: one is
 // made by PromptAreaName, which `noPrompt` (-1) keeps from asking and marks provisional.
-// A single provisional name is asked about again unless `noPrompt` is set.
+// A single provisional name is asked about again unless `noPrompt` is set, and proposed
+// as it stands (the player may have heard it already).
 std::string AreaNameAt(Game& game, int16_t x, int16_t y, int16_t& noPrompt);
 
 // Makes a name for the area at (x, y) by the area-naming option and stores it; "" when

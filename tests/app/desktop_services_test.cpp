@@ -163,5 +163,22 @@ TEST_F(DesktopServicesTest, ALoadedGameEmptiesTheMessageBoxAndTellsTheWindow) {
     EXPECT_EQ(windowTold, 1);
 }
 
+// A file that no editor can be started for (the help menu's manual, the key file) is told,
+// not passed over in silence.
+TEST_F(DesktopServicesTest, AFileNoEditorCanOpenIsTold) {
+    options.DisplayMode = 1; // what is said is kept in the message box
+    const QByteArray visual = qgetenv("VISUAL");
+    qputenv("VISUAL", "/nonexistent/no-such-editor");
+    services.OpenInEditor("/program/vellumar.txt");
+    if (visual.isNull())
+        qunsetenv("VISUAL");
+    else
+        qputenv("VISUAL", visual);
+    EXPECT_NE(services.Speech().Log.Text().find("No editor could be started for vellumar.txt. "
+                                                "Set VISUAL or EDITOR to your text editor."),
+              std::string::npos)
+        << services.Speech().Log.Text();
+}
+
 } // namespace
 } // namespace vellumar

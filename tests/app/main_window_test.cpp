@@ -222,6 +222,18 @@ TEST_F(MainWindowTest, TheMessageBoxReadsItsLinesAndEscapeLeavesIt) {
     EXPECT_TRUE(window.MessageBox().toPlainText().contains(QStringLiteral("Third line")));
 }
 
+// With the display off nothing is written into the message box: Control-F3 says so and
+// where the spoken texts can be heard again, and the keys stay on the map.
+TEST_F(MainWindowTest, ControlF3WithTheDisplayOffSaysWhereTheMessagesAre) {
+    world.game.Options.DisplayMode = 0;
+    NewlySpoken();
+    QTest::keyClick(MapBox(), Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(NewlySpoken(),
+              std::vector<std::string>{"The message box is kept only while the "
+                                       "display is on. H reads the message history."});
+    EXPECT_FALSE(window.MessageBox().isEnabled());
+}
+
 // The desktop's close during a game asks the quitting question; once quitting is decided,
 // and with no game, the window closes.
 TEST_F(MainWindowTest, ADesktopCloseDuringAGameAsksTheQuittingQuestion) {

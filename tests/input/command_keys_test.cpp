@@ -167,6 +167,8 @@ TEST_F(CommandKeys, ContactBrowsingWrapsAndForgetsDeadSlots) {
 }
 
 TEST_F(CommandKeys, BackToTheLastAlertAndStickyMode) {
+    Press(7065);
+    EXPECT_TRUE(Said("No alert to go back to")) << "not a silent key before the first alert";
     const int16_t sentry = world.AddUnit(test::kInfantry, 1, 30, 30);
     game.UnitsOnMap.Alerts.LastAlertText = "Enemy near your sentry";
     game.UnitsOnMap.Alerts.LastAlertCell = {30, 30};

@@ -185,6 +185,48 @@ TEST_F(MovementTickTest, SentryUnitKeepsItsMovesAndIsPassedBy) {
     EXPECT_EQ(game().Combat.TurnFinishedFlags[1], -1);
 }
 
+// A unit made as the period opens: a tick that the end of the period's waits let the fast
+// timer start must not find the player's moves over before the queue holds that unit.
+TEST_F(MovementTickTest, AUnitMadeAtThePeriodsEndWaitsForThePlayer) {
+    Build({"i##"});
+    game().Units.Status[1] |= OnSentry;
+    RunTicks();
+    ASSERT_EQ(game().Combat.TurnFinishedFlags[1], -1);
+
+    game().Period.EndTurnRunning = -1; // the period ends and the next one opens
+    game().Combat.TurnFinishedFlags.fill(0);
+    game().Combat.GameKeysActive = -1;
+    const int16_t made = AddNamed(kInfantry, 1, 3, 1);
+    game().Movement.MovementTickRequested = 0;
+    MovementTick(game()); // the old queue, without the new unit
+    EXPECT_EQ(game().Combat.TurnFinishedFlags[1], 0);
+    EXPECT_NE(game().Movement.MovementTickRequested, 0) << "the tick comes back";
+    game().Period.EndTurnRunning = 0;
+    game().Queue.MoveQueueCount = -1;
+
+    RunTicks();
+    EXPECT_EQ(game().SelectedUnit, made);
+    EXPECT_EQ(Said().back(), "Unit 2 at 3, 1");
+    EXPECT_EQ(game().Combat.TurnFinishedFlags[1], 0) << "the period waits for the new unit";
+}
+
+// Woken after his moves were declared finished (a computer unit came near), a unit keeps
+// the period open and the game keys on.
+TEST_F(MovementTickTest, AUnitWokenAfterTheEndOfTheMovesReopensThem) {
+    Build({"i##"});
+    game().Units.Status[1] |= OnSentry;
+    RunTicks();
+    ASSERT_EQ(game().Combat.TurnFinishedFlags[1], -1);
+    ASSERT_EQ(game().Combat.GameKeysActive, 0);
+
+    game().Units.Status[1] = (game().Units.Status[1] & ~OnSentry) | AwakeHold;
+    RunTicks();
+    EXPECT_EQ(game().SelectedUnit, 1);
+    EXPECT_EQ(Said().back(), "Unit 1 at 1, 1");
+    EXPECT_EQ(game().Combat.TurnFinishedFlags[1], 0);
+    EXPECT_EQ(game().Combat.GameKeysActive, -1);
+}
+
 TEST_F(MovementTickTest, CarriedUnitIsPutBackOnItsCarrierWhenTheQueueIsRebuilt) {
     Build({"t..", "#i#"});
     game().Rules.UnitTypes[kInfantry].Order = 9;
@@ -257,6 +299,32 @@ TEST_F(MovementTickTest, NetworkHostNotifiesWaitingPlayersAtOnce) {
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
                             [](const test::ServerMessage& m) { return m.gameOperation == 16; }),
               1); // player 3 has finished already
+}
+
+// A unit stopped by standing orders next to an enemy is the player's: the tick that the
+// alert's waits let the fast timer ask for neither walks it on nor says the alert again.
+TEST_F(MovementTickTest, AnAlertStopsAUnitOnOrdersOnceAndForAll) {
+    Build({"i##I#"});
+    game().SelectedUnit = 1;
+    SetUnitHeading(game(), 76, 1); // L: east
+    for (int period = 0; period < 3 && !SaidContaining("awakened"); ++period) {
+        RunTicks();
+        NextPeriod();
+    }
+    const auto awakenings = [&] {
+        const auto said = Said();
+        return std::count_if(said.begin(), said.end(), [](const std::string& s) {
+            return s.find("awakened") != std::string::npos;
+        });
+    };
+    ASSERT_EQ(awakenings(), 1);
+    const CellCoord stopped = Where(1);
+    EXPECT_EQ(game().SelectedUnit, 1);
+
+    RunTicks();
+    EXPECT_EQ(awakenings(), 1);
+    EXPECT_EQ(Where(1), stopped);
+    EXPECT_EQ(game().Units.Status[1] & kHeadingBits, 0) << "the order is over";
 }
 
 TEST_F(MovementTickTest, ATickStartedInsideARunningTickOnlyAsksForAnother) {
