@@ -668,6 +668,32 @@ std::vector<std::string> GameNamesListed(RawClient& asker) {
     return names;
 }
 
+// A second login of the player's account ends his first connection, which is told why
+// first; his game hears nothing of him leaving, and he plays on from the newer connection,
+// the one that messages to him reach.
+TEST(ServerHostile, ASecondLoginEndsTheFirstWithoutTellingTheGameHeLeft) {
+    TwoGames games;
+    ASSERT_TRUE(games.ok);
+    ASSERT_EQ(games.GameOf("player"), "host");
+    auto again = games.Client();
+    ASSERT_TRUE(again && again->LogIn("player", "Player"));
+    EXPECT_EQ(BoxText(*games.player),
+              "Your account has just logged in on another connection.  This connection is closed.");
+    EXPECT_TRUE(games.player->WaitClosed(5000));
+
+    ASSERT_TRUE(again->Send(TwoGames::UserUpdate("player", "GAMEOWNER", "host")));
+    ASSERT_TRUE(again->Send(ChatTo("host", "still here")));
+    std::vector<uint8_t> heard;
+    while (const auto payload = games.host->Receive()) {
+        heard.push_back(static_cast<uint8_t>((*payload)[0]));
+        if (heard.back() == kOpSendToGamer) break;
+    }
+    EXPECT_EQ(heard, std::vector<uint8_t>{kOpSendToGamer}) << "nothing before the chat";
+    ASSERT_TRUE(games.host->Send(ChatTo("player", "welcome back")));
+    EXPECT_TRUE(again->ReceiveOp(kOpSendToGamer).has_value());
+    EXPECT_EQ(games.GameOf("player"), "host");
+}
+
 TEST(ServerHostile, EachAccountHostsOneGameAndTheServerABoundedNumber) {
     Hostile setup({"--games", "2"});
     auto first = setup.Client();
