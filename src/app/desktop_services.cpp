@@ -237,8 +237,11 @@ void DesktopServices::SetCursor(int16_t x, int16_t y) {
     if (OnSetCursor) OnSetCursor(x, y);
 }
 
+// Without an editor to start, the player learns where the file is, to open it himself.
 void DesktopServices::OpenInEditor(std::string_view path) {
-    vellumar::OpenInEditor(std::string(path));
+    if (vellumar::OpenInEditor(std::string(path))) return;
+    MsgBox2("No text editor could be started. The file is " + std::string(path), kMsgBoxOk,
+            "Text Editor", -1);
 }
 
 void DesktopServices::ReturnToMenu(std::string_view menuId) {

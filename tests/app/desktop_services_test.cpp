@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -161,6 +162,26 @@ TEST_F(DesktopServicesTest, ALoadedGameEmptiesTheMessageBoxAndTellsTheWindow) {
     services.ShowLoadedGame();
     EXPECT_TRUE(services.Speech().Log.Text().empty());
     EXPECT_EQ(windowTold, 1);
+}
+
+// With no editor named and no desktop opener to start, the player is told so and where the
+// file is, in a box he closes, so that the menu coming back does not cut it.
+TEST_F(DesktopServicesTest, AnEditorThatCannotStartIsSaidWithTheFilesPlace) {
+    const QByteArray path = qgetenv("PATH");
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
+    qputenv("PATH", QByteArray("/nonexistent-vellumar-path"));
+    std::string shownText;
+    const auto shown = QObject::connect(
+        &services.Dialogs(), &dialogs::SpokenDialogs::windowShown,
+        [&shownText](dialogs::DialogWindow* window) {
+            shownText = window->lblgeneric->text().toStdString();
+            test::WhenHoldsFocus(*window, test::KeyIn(Qt::Key_Return), "the message");
+        });
+    services.OpenInEditor("/games/rules.txt");
+    QObject::disconnect(shown);
+    qputenv("PATH", path);
+    EXPECT_EQ(shownText, "No text editor could be started. The file is /games/rules.txt");
 }
 
 } // namespace
