@@ -43,3 +43,21 @@ scenario_builder_names() {
     player_not_heard 'Please enter a name'
     player_not_heard 'cells will be named'
 }
+
+# The game summary (Shift+/) is heard once a press.
+scenario_game_summary_once() {
+    player_session
+    first_start
+    new_practise_game
+    local press heard
+    for press in 1 2 3 4 5 6; do
+        player_key shift+slash
+        player_hear '^Game Summary$'
+        player_hear 'Map size [0-9]+ by [0-9]+'
+        player_key Return
+        player_hear '^Ok$'
+    done
+    player_silent_for 3 'Time remaining this turn'
+    heard=$(grep -c 'Time remaining this turn' "$PLAYER_HEARD")
+    [ "$heard" -eq 6 ] || player_fail "six presses, the summary heard $heard times"
+}
