@@ -238,13 +238,11 @@ void DesktopServices::SetCursor(int16_t x, int16_t y) {
     if (OnSetCursor) OnSetCursor(x, y);
 }
 
-// The editor's window speaks for itself once open; a file that no editor could be started
-// for would otherwise pass in silence.
+// Without an editor to start, the player learns where the file is, to open it himself.
 void DesktopServices::OpenInEditor(std::string_view path) {
     if (vellumar::OpenInEditor(std::string(path))) return;
-    Say("No editor could be started for " + std::filesystem::path(path).filename().string() +
-            ". Set VISUAL or EDITOR to your text editor.",
-        0);
+    MsgBox2("No text editor could be started. The file is " + std::string(path), kMsgBoxOk,
+            "Text Editor", -1);
 }
 
 void DesktopServices::ReturnToMenu(std::string_view menuId) {

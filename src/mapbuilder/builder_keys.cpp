@@ -205,6 +205,9 @@ void RefreshMapAfterEdit(BuilderRun& run) {
             cell.AreaNumber[1] = cell.AreaNumber[0];
         }
     }
+    // With the areas' sizes too: the first key's refresh comes before the builder sees the
+    // whole map, which is what otherwise gives player 1 the true areas' table.
+    game.PlayerAreas[1] = game.PlayerAreas[0];
     MarkMapChanged(game);
     RefreshTopUnits(game);
     if (run.keyValue != kLandCellValue && run.keyValue != kWaterCellValue) RedisplayScreen(run);

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 5> kSkillNames = {
 constexpr int16_t kHighestSkill = 4;
 
 constexpr std::array<std::string_view, 6> kHelpItems = {
-    "HELP F1",         "Manual in Notepad",     "Key Review Mode Control-F1",
+    "HELP F1",         "Manual in Text Editor", "Key Review Mode Control-F1",
     "Sound Reference", "Edit NewKeys.ini file", "About Vellumar"};
 
 constexpr std::array<std::string_view, 6> kControlsItems = {

@@ -69,6 +69,13 @@ std::string WordFor(const Game& game, int16_t x, int16_t y) {
     return land ? game.Rules.General.LandName : game.Rules.General.WaterName;
 }
 
+// The name of the cell itself (a cell name), empty when it has none.
+std::string CellOwnName(const Game& game, int16_t x, int16_t y) {
+    const int16_t index = game.Map.At(x, y).AreaNameIndex;
+    const auto& names = game.UnitsOnMap.Areas.AreaNames;
+    return index > 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
 // Several names for one area: the player keeps one; the others go. "" when Cancel
 // removed them all.
 std::string SettleSeveralNames(Game& game, int16_t x, int16_t y,
@@ -104,7 +111,10 @@ std::string SettleSeveralNames(Game& game, int16_t x, int16_t y,
 // PromptAreaName with the name to propose; an empty proposal draws one.
 std::string MakeAreaName(Game& game, int16_t x, int16_t y, int16_t& provisional,
                          const std::string& proposal) {
-    if (game.MapBuilderActive != 0 || game.Movement.MoveLock != 0) return {};
+    // The builder names areas with its own command; a key it hands to the game's keys
+    // (a cursor move) must not ask either, so a map open in it counts as its keyboard.
+    if (game.MapBuilderActive != 0 || game.MapBuilderMode != 0 || game.Movement.MoveLock != 0)
+        return {};
     if (!game.Map.OnMap(x, y)) return {};
     if (game.MapRules.SeeAllTerrain == 0 && !LocalPlayerKnowsCell(game, x, y)) return {};
     const std::string word = WordFor(game, x, y);
@@ -165,7 +175,12 @@ std::string AreaNameAt(Game& game, int16_t x, int16_t y, int16_t& noPrompt) {
         int16_t ask = 0;
         return MakeAreaName(game, x, y, ask, offered.front());
     }
-    if (candidates == 0) return PromptAreaName(game, x, y, noPrompt);
+    if (candidates == 0) {
+        // A name the map builder gave the cell's part of the area is its name: asking for
+        // another would give the area two.
+        if (std::string own = CellOwnName(game, x, y); !own.empty()) return own;
+        return PromptAreaName(game, x, y, noPrompt);
+    }
     return SettleSeveralNames(game, x, y, offered);
 }
 

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -163,21 +164,24 @@ TEST_F(DesktopServicesTest, ALoadedGameEmptiesTheMessageBoxAndTellsTheWindow) {
     EXPECT_EQ(windowTold, 1);
 }
 
-// A file that no editor can be started for (the help menu's manual, the key file) is told,
-// not passed over in silence.
-TEST_F(DesktopServicesTest, AFileNoEditorCanOpenIsTold) {
-    options.DisplayMode = 1; // what is said is kept in the message box
-    const QByteArray visual = qgetenv("VISUAL");
-    qputenv("VISUAL", "/nonexistent/no-such-editor");
-    services.OpenInEditor("/program/vellumar.txt");
-    if (visual.isNull())
-        qunsetenv("VISUAL");
-    else
-        qputenv("VISUAL", visual);
-    EXPECT_NE(services.Speech().Log.Text().find("No editor could be started for vellumar.txt. "
-                                                "Set VISUAL or EDITOR to your text editor."),
-              std::string::npos)
-        << services.Speech().Log.Text();
+// With no editor named and no desktop opener to start, the player is told so and where the
+// file is, in a box he closes, so that the menu coming back does not cut it.
+TEST_F(DesktopServicesTest, AnEditorThatCannotStartIsSaidWithTheFilesPlace) {
+    const QByteArray path = qgetenv("PATH");
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
+    qputenv("PATH", QByteArray("/nonexistent-vellumar-path"));
+    std::string shownText;
+    const auto shown = QObject::connect(
+        &services.Dialogs(), &dialogs::SpokenDialogs::windowShown,
+        [&shownText](dialogs::DialogWindow* window) {
+            shownText = window->lblgeneric->text().toStdString();
+            test::WhenHoldsFocus(*window, test::KeyIn(Qt::Key_Return), "the message");
+        });
+    services.OpenInEditor("/games/rules.txt");
+    QObject::disconnect(shown);
+    qputenv("PATH", path);
+    EXPECT_EQ(shownText, "No text editor could be started. The file is /games/rules.txt");
 }
 
 } // namespace

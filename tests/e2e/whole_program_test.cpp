@@ -243,16 +243,15 @@ TEST_F(WholeProgram, AMapBuiltByKeysIsVerifiedSavedAndPlayed) {
     ASSERT_NE(game.MapBuilderActive, 0);
     EXPECT_TRUE(open.Said("New Map"));
 
-    // Up and Right walk the cursor over the sea, named as it is met, to the middle; a box
-    // of land is raised there and named, and each player gets a city on it (F5: the next
-    // player).
+    // Up and Right walk the cursor over the sea to the middle, no name asked while the
+    // builder has the keys; a box of land is raised there and each player gets a city on
+    // it (F5: the next player).
     const Step build = run.Mark();
-    s.AnswerInputBox("Quiet Sea", "Please enter a name for the sea :");
     for (int k = 0; k < 6; ++k) {
         run.MapKey(Qt::Key_Right);
         run.MapKey(Qt::Key_Up);
     }
-    EXPECT_TRUE(build.Said("sea at 7, 7. in Quiet Sea"));
+    EXPECT_TRUE(build.Said("sea at 7, 7."));
     s.AnswerInputBox("9", "Width of box:");
     s.AnswerInputBox("9", "Height of Box:");
     run.MapKey(Qt::Key_S);
@@ -263,7 +262,6 @@ TEST_F(WholeProgram, AMapBuiltByKeysIsVerifiedSavedAndPlayed) {
     s.AnswerPickList("2", "Select the City Type"); // the second line: City
     s.AnswerPickList("1", "is created...");        // kept where it is
     s.AnswerPickList("Infantry", "What would you like to produce");
-    s.AnswerInputBox("Homeland", "Please enter a name for the land :");
     run.MapKey(Qt::Key_Y);
     for (int k = 0; k < 3; ++k)
         run.MapKey(Qt::Key_Right);
@@ -273,7 +271,7 @@ TEST_F(WholeProgram, AMapBuiltByKeysIsVerifiedSavedAndPlayed) {
     s.AnswerPickList("1", "is created...");
     s.AnswerPickList("Infantry", "What would you like to produce");
     run.MapKey(Qt::Key_Y);
-    EXPECT_TRUE(city.Said("land at 8, 7. in Homeland"));
+    EXPECT_TRUE(city.Said("land at 8, 7."));
     ASSERT_TRUE(s.AllAnswersUsed());
     EXPECT_EQ(game.Units.CityCount, 2);
     EXPECT_TRUE(build.Sounded());

@@ -6,6 +6,7 @@
 
 #include "builder_fixture.h"
 #include "input/key_names.h"
+#include "reports/where_am_i.h"
 #include "world/cell_occupants.h"
 
 namespace vellumar::mapbuilder {
@@ -124,6 +125,18 @@ TEST(BuilderFirstKey, FreesCitiesWithoutACellOnlyWhenTheMapAddsFreeCities) {
         f.Start();
         EXPECT_EQ(f.game.Units.CityCount, freeCities != 0 ? 1 : 2) << freeCities;
     }
+}
+
+// The builder's view is player 1's: from the first key on, where-am-I knows the true
+// size of the sea of a new map whose areas nobody has numbered yet.
+TEST(RefreshMapAfterEdit, GivesPlayerOneTheTrueAreasSizesFromTheFirstKey) {
+    BuilderFixture f(WaterPicture(30, 20));
+    f.game.PlayerAreas[1] = {};
+    f.game.MapRules.SeeAllTerrain = 0;
+    f.Start();
+    f.game.MapBuilderActive = 0; // the key is handed on to the game's keys
+    SpeakWhereAmI(f.game);
+    EXPECT_TRUE(f.services.WasSaid("It is a size of 600.")) << f.services.SpokenTexts().at(3);
 }
 
 TEST(RefreshMapAfterEdit, RecountsTopUnitsAndCopiesTheTrueAreas) {

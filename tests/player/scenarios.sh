@@ -290,21 +290,19 @@ scenario_save_and_load() {
     player_hear '^Game loaded\.$'
 }
 
-# The builder: a new 15 by 15 map; its first key names the sea and puts the cursor at
-# 1, 1; K makes that cell land.
-scenario_builder_land() {
-    player_session
-    first_start
+# From the main menu to a new map in the builder, COLUMNS by ROWS, for two players, with
+# the standard rules, the configuration left at once. Usage: new_builder_map COLUMNS ROWS
+new_builder_map() {
     walk Down '^HELP$' '^Options$' "^Builder's Menu$"
     player_key Return
     walk Down '.'
     walk Up '^New Map$'
     player_key Return
     player_hear '^Enter the number of columns'
-    player_type 15
+    player_type "$1"
     player_key Return
     player_hear '^Enter the number of Rows'
-    player_type 15
+    player_type "$2"
     player_key Return
     player_hear '^What is the maximum number of computer and human players\?'
     player_hear '^2$'
@@ -315,9 +313,15 @@ scenario_builder_land() {
     player_hear '^Map Building Configuration$'
     player_hear '^Enter an optional password'
     player_key Escape
+}
+
+# The builder: a new 15 by 15 map; its first key puts the cursor at 1, 1 (no name is asked
+# while the builder has the keyboard); K makes that cell land.
+scenario_builder_land() {
+    player_session
+    first_start
+    new_builder_map 15 15
     player_key shift+Home
-    player_hear '^Please enter a name for the sea'
-    player_key Return
     player_hear '^sea at 1, 1\.'
     player_key k
     player_hear '^land at 1, 1\.'

@@ -75,6 +75,32 @@ TEST_F(AreaNameTest, UnchartedCellHasNoName) {
     EXPECT_EQ(PromptAreaName(game, 1, 1, ask), "");
 }
 
+// A map open in the builder asks for no name, also while the builder hands a key to the
+// game's keys (its keyboard flag is then off for the key's run).
+TEST_F(AreaNameTest, NoNameIsAskedWhileAMapIsOpenInTheBuilder) {
+    game.MapBuilderMode = -1;
+    for (const int16_t keyboard : {-1, 0}) {
+        game.MapBuilderActive = keyboard;
+        int16_t ask = 0;
+        EXPECT_EQ(AreaNameAt(game, 1, 1, ask), "") << keyboard;
+    }
+    EXPECT_TRUE(world.services.asked.empty());
+    EXPECT_EQ(table.AreaNameCount, 0);
+}
+
+// The builder names an area through its cells: that name is the area's, and nobody is
+// asked for another one.
+TEST_F(AreaNameTest, AnAreaNamedThroughItsCellsIsNotAskedAgain) {
+    const int16_t slot = FindOrAddAreaName(game, "Blue Sound");
+    for (int16_t y = 1; y <= 2; ++y)
+        for (int16_t x = 3; x <= 4; ++x)
+            game.Map.At(x, y).AreaNameIndex = slot;
+    int16_t ask = 0;
+    EXPECT_EQ(AreaNameAt(game, 4, 2, ask), "Blue Sound");
+    EXPECT_TRUE(world.services.asked.empty());
+    EXPECT_EQ(table.AreaNameCount, 1) << "no second name";
+}
+
 TEST_F(AreaNameTest, TwoNamesForOneAreaAreSettledByThePlayer) {
     // Two names anchored in the west island, as when two coasts were named apart.
     game.Options.NumericOptions[10] = kNamingGeneric;
