@@ -39,6 +39,7 @@ class EngineListSound : public dialogs::ListSoundOutput {
 bool KeyPressWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     ++presses_;
+    if (taking_.on && QApplication::activeModalWidget() == taking_.modal) return true;
     // A key goes to the focused control first, then up its parents: told once, at the
     // first. (With a screen reader the key reaches us only after the accessibility service
     // has seen it, sent again by Qt and no longer marked as coming from the system.)
@@ -46,6 +47,12 @@ bool KeyPressWatch::eventFilter(QObject* watched, QEvent* event) {
     if (first == nullptr) first = QApplication::activeWindow();
     if (watched == first && OnKeyPress) OnKeyPress();
     return QObject::eventFilter(watched, event);
+}
+
+KeyPressWatch::Taking KeyPressWatch::TakeKeys(bool on) {
+    const Taking before = taking_;
+    if (on && !before.on) taking_ = {true, QApplication::activeModalWidget()};
+    return before;
 }
 
 DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::SoundFolders folders)
@@ -174,14 +181,23 @@ int16_t DesktopServices::PauseWithInterrupt(double seconds, bool pumpEvents, boo
     const double end = MonotonicSeconds() + seconds;
     const unsigned long pressesBefore = keys_.Presses();
     const bool handleEvents = pumpEvents || watchKeys;
+    // A key pressed during a wait that watches the keys acts nowhere else: pressed again
+    // while the rule set's intro plays, Enter is no second choice of the menu behind it.
+    // Waits nest: an inner wait leaves the keys as the outer one had them.
+    const KeyPressWatch::Taking takingBefore = keys_.TakeKeys(watchKeys);
+    int16_t timeRanOut = -1;
     // At least one step, so that a wait of no time still lets pending events through.
     do {
         QThread::msleep(kWaitStepMilliseconds);
         if (!handleEvents) continue;
         QCoreApplication::processEvents();
-        if (stopOnKey && keys_.Presses() != pressesBefore) return 0;
+        if (stopOnKey && keys_.Presses() != pressesBefore) {
+            timeRanOut = 0;
+            break;
+        }
     } while (MonotonicSeconds() < end);
-    return -1;
+    keys_.GiveBack(takingBefore);
+    return timeRanOut;
 }
 
 double DesktopServices::MonotonicSeconds() {

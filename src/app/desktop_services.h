@@ -24,17 +24,27 @@ class QWidget;
 namespace vellumar {
 
 // Counts key presses anywhere in the program, so that a wait can stop on a key, and tells
-// of each key press once, before any control acts on it.
+// of each key press once, before any control acts on it. While a wait watches the keys, a
+// key press is the wait's: counted, and dropped before any control sees it (a dialog opened
+// during the wait keeps its keys).
 class KeyPressWatch : public QObject {
   public:
+    struct Taking {
+        bool on = false;
+        QWidget* modal = nullptr; // the modal window in front when the wait began
+    };
     unsigned long Presses() const { return presses_; }
     std::function<void()> OnKeyPress;
+    // Takes the keys (or not) until GiveBack with what this returned.
+    Taking TakeKeys(bool on);
+    void GiveBack(Taking before) { taking_ = before; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     unsigned long presses_ = 0;
+    Taking taking_;
 };
 
 // The game's server messages go by the route to the connection, once the program has one.

@@ -71,6 +71,8 @@ int16_t SelectUnitDefinitions(Game& game, const RuleSetFolders& folders, bool al
     // A chosen name never carries a folder: the listing gave it, but the answer is text.
     if (answer.find('/') != std::string::npos || answer.find("..") != std::string::npos) return -1;
     ruleSetPath = RuleSetFileFor(folders, answer).string();
+    // The load and the rule set's intro take a while: the player hears what it waits for.
+    game.services.Say("Loading " + answer, 0);
     if (LoadUnitDefinitionString(game, ruleSetPath) == 0) return 0;
     game.services.Say("Bad Unit Definition file. Please fix and try again.", 0);
     PlayErrorSound(game);

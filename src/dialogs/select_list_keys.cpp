@@ -46,60 +46,19 @@ constexpr int16_t kWhereAmIKey = 1009;
 constexpr int32_t kCellLineOffset = 20000;
 constexpr int16_t kSapiVoice = 3; // the speech setting whose voice the list speaks through
 
-// The commands the list runs on lines, with how it runs them. A unit order runs with the
-// line's unit and the cursor on it, once per check-marked line, and the list is rebuilt
-// while it stays open; an order that then waits for a destination or a target runs only
-// on the current line (or as a group); a report keeps the list open.
-constexpr int16_t kOrderSingle = kWithLineUnit | kWithLineCursor | kRebuildAfter;
-constexpr int16_t kOrderMulti = kApplyToMarked | kWithLineUnit | kWithLineCursor;
-constexpr int16_t kAimSingle = kWithLineUnit | kWithLineCursor;
-constexpr int16_t kReportSingle = kKeepListOpen | kWithLineUnit | kWithLineCursor | kNoMovementTick;
-constexpr std::array kCommandFlags = {
-    // One-cell moves; step 7 of the command keeps the list open on the anchor's stack.
-    SelectListCommandFlags{2085, kAimSingle, kOrderMulti},
-    SelectListCommandFlags{2073, kAimSingle, kOrderMulti},
-    SelectListCommandFlags{2079, kAimSingle, kOrderMulti},
-    SelectListCommandFlags{2076, kAimSingle, kOrderMulti},
-    SelectListCommandFlags{2190, kAimSingle, kOrderMulti},
-    SelectListCommandFlags{2188, kAimSingle, kOrderMulti},
-    SelectListCommandFlags{2077, kAimSingle, kOrderMulti},
-    SelectListCommandFlags{2074, kAimSingle, kOrderMulti},
-    // Headings.
-    SelectListCommandFlags{1085, kOrderSingle, kOrderMulti},
-    SelectListCommandFlags{1073, kOrderSingle, kOrderMulti},
-    SelectListCommandFlags{1079, kOrderSingle, kOrderMulti},
-    SelectListCommandFlags{1076, kOrderSingle, kOrderMulti},
-    SelectListCommandFlags{1190, kOrderSingle, kOrderMulti},
-    SelectListCommandFlags{1188, kOrderSingle, kOrderMulti},
-    SelectListCommandFlags{1077, kOrderSingle, kOrderMulti},
-    SelectListCommandFlags{1074, kOrderSingle, kOrderMulti},
-    // Standing orders and unit marks.
-    SelectListCommandFlags{83, kOrderSingle, kOrderMulti},         // sentry
-    SelectListCommandFlags{1083, kOrderSingle, kOrderMulti},       // sentry, whole cell
-    SelectListCommandFlags{2083, kOrderSingle, kOrderMulti, true}, // timed sentry: asks periods
-    SelectListCommandFlags{82, kOrderSingle, kOrderMulti},         // roam
-    SelectListCommandFlags{2082, kOrderSingle, kOrderMulti},       // move randomly
-    SelectListCommandFlags{87, kOrderSingle, kOrderMulti},         // wake
-    SelectListCommandFlags{1087, kOrderSingle, kOrderMulti},       // wake the carried units
-    SelectListCommandFlags{69, kOrderSingle, kOrderMulti},         // rest for the period
-    SelectListCommandFlags{68, kOrderSingle, kOrderMulti},         // defer
-    SelectListCommandFlags{1068, kOrderSingle, kOrderMulti},       // to the front of the queue
-    SelectListCommandFlags{2032, kOrderSingle, kOrderMulti},       // skip
-    SelectListCommandFlags{2069, kOrderSingle, kOrderMulti},       // alerts on or off
-    SelectListCommandFlags{2072, kOrderSingle, kOrderMulti},       // refuel
-    SelectListCommandFlags{2080, kAimSingle, kOrderMulti},         // patrol: waits for its end
-    SelectListCommandFlags{2078, kOrderSingle, kOrderMulti, true}, // unit note: asks the text
-    // Orders that wait for a target or a destination: the current line, or a group.
-    SelectListCommandFlags{66, kAimSingle, 0},                    // bombard
-    SelectListCommandFlags{kPathKey, kAimSingle, kApplyToMarked}, // path
-    SelectListCommandFlags{kFlightPathKey, kAimSingle, kApplyToMarked},
-    SelectListCommandFlags{kFollowKey, kAimSingle, kApplyToMarked},
-    SelectListCommandFlags{kTargetKey, 0, kApplyToMarked},
-    SelectListCommandFlags{89, kAimSingle, 0}, // carrier
-    // Reports on the line's unit; the list stays open.
-    SelectListCommandFlags{9, kReportSingle, 0},            // unit report
-    SelectListCommandFlags{kWhereAmIKey, kReportSingle, 0}, // where am I
+// How the list runs a command is the key map's (the sub-numbers of its line). Commands
+// that ask the player a question are heard even among check-marked lines.
+constexpr std::array<int16_t, 4> kAskingCommands = {
+    2083, // timed sentry: the periods
+    2078, // unit note: the text
+    89,   // carrier: which one, when several would do
+    2192, // path to a named place: the name
 };
+
+bool AsksQuestion(int16_t commandValue) {
+    return std::find(kAskingCommands.begin(), kAskingCommands.end(), commandValue) !=
+           kAskingCommands.end();
+}
 
 int LineCount(const SelectListModel& s) {
     return static_cast<int>(s.Rows.size());
@@ -622,12 +581,6 @@ void MoveCurrentLine(Game& game, int16_t keyCode, int16_t shift) {
 
 } // namespace
 
-SelectListCommandFlags SelectListCommandFlagsOf(int16_t commandValue) {
-    for (const SelectListCommandFlags& f : kCommandFlags)
-        if (f.CommandValue == commandValue) return f;
-    return {commandValue, 0, 0, false};
-}
-
 void SelectList_KeyDown(Game& game, SelectListHost& host, int16_t& keyCode, int16_t& shift) {
     SelectListModel& s = SelectListOf(game);
     KeyboardState& keys = host.Keys();
@@ -691,18 +644,13 @@ void SelectList_KeyDown(Game& game, SelectListHost& host, int16_t& keyCode, int1
     }
     SelectListCommandFlags flags;
     if (keyCode <= 1000) {
-        int16_t single = 0, multi = 0;
-        flags.CommandValue = host.LookupKeyValue(keyCode, shift, single, multi);
-        const SelectListCommandFlags authored = SelectListCommandFlagsOf(flags.CommandValue);
-        flags.AsksQuestion = authored.AsksQuestion;
-        flags.Single = single != 0 || multi != 0 ? single : authored.Single;
-        flags.Multi = single != 0 || multi != 0 ? multi : authored.Multi;
+        flags.CommandValue = host.LookupKeyValue(keyCode, shift, flags.Single, flags.Multi);
     } else {
         flags.CommandValue = keyCode;
-        flags.AsksQuestion = SelectListCommandFlagsOf(keyCode).AsksQuestion;
         shift = static_cast<int16_t>(keyCode / 1000);
         keyCode = static_cast<int16_t>(keyCode % 1000);
     }
+    flags.AsksQuestion = AsksQuestion(flags.CommandValue);
     switch (mode) {
     case kListCountsInRegion:
     case kListCountsOnMap:

@@ -16,7 +16,8 @@
 
 namespace vellumar {
 
-// How the select list runs a command (bits of the single and multi sub-numbers).
+// How the select list runs a command (bits of the single and multi sub-numbers of the
+// command's line in the key map).
 enum SelectListCommandBits : int16_t {
     kKeepListOpen = 1,
     kApplyToMarked = 2,   // multi only: the command runs once per check-marked line
@@ -32,10 +33,6 @@ struct SelectListCommandFlags {
     int16_t Multi = 0;
     bool AsksQuestion = false; // opens a dialog: heard even among check-marked lines
 };
-
-// The sub-numbers of a command, from the one table of the commands the list runs; a
-// command not in it runs with 0 and 0.
-SelectListCommandFlags SelectListCommandFlagsOf(int16_t commandValue);
 
 // What the options, the sound review and the history views need of the program.
 struct SelectListViewHooks {

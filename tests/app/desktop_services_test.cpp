@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +44,23 @@ TEST_F(DesktopServicesTest, WaitRunsItsTimeOrStopsOnAKey) {
     QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_A); });
     const double limit = std::chrono::duration<double>(test::kWaitLimit).count();
     EXPECT_EQ(services.PauseWithInterrupt(limit, true, true, true), 0);
+}
+
+// A key pressed while a wait watches the keys is the wait's: no control acts on it (Enter
+// pressed again during the rule set's intro is no second choice). A wait that only pumps
+// events leaves the key to the control.
+TEST_F(DesktopServicesTest, AKeyDuringAKeyWatchingWaitReachesNoControl) {
+    QLineEdit field(&window);
+    window.show();
+    field.setFocus();
+    const double limit = std::chrono::duration<double>(test::kWaitLimit).count();
+    QTimer::singleShot(0, [&] { QTest::keyClick(&field, Qt::Key_A); });
+    EXPECT_EQ(services.PauseWithInterrupt(limit, true, true, true), 0);
+    EXPECT_EQ(field.text(), QString());
+
+    QTimer::singleShot(0, [&] { QTest::keyClick(&field, Qt::Key_B); });
+    services.PauseWithInterrupt(0, true, false, false);
+    EXPECT_EQ(field.text(), QStringLiteral("b"));
 }
 
 // A wait of no time still takes one step: it sleeps once and lets pending events run.

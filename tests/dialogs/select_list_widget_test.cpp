@@ -27,8 +27,12 @@ struct SelectListWidgetTest : ::testing::Test {
         g.Options.UnitListFlags = 0;
         InstallSelectList(g);
         host.FormKeyDown = [this](int16_t key, int16_t shift) { gameKeys.push_back({key, shift}); };
-        host.LookupKeyValue = [](int16_t key, int16_t shift, int16_t&, int16_t&) -> int16_t {
-            return shift == 0 && key == 83 ? int16_t{83} : int16_t(shift * 1000 + key);
+        // S is sentry, run on the line's unit as the shipped key map says (83-44-14).
+        host.LookupKeyValue = [](int16_t key, int16_t shift, int16_t& single,
+                                 int16_t& multi) -> int16_t {
+            if (shift != 0 || key != 83) return int16_t(shift * 1000 + key);
+            single = 44, multi = 14;
+            return 83;
         };
         for (int16_t x = 1; x <= 4; ++x) {
             const int16_t u = world.AddUnit(test::kArmour, 1, x, 1);

@@ -72,7 +72,8 @@ main_menu_items() {
 }
 
 # From the main menu to a new practise game against the easiest computer, on land, with
-# the standard rules, two players and no mirrored map; the city named by the player.
+# the standard rules, two players and no mirrored map; the city named by the player. Keys
+# given are pressed again at once after the rule set is chosen, while it loads.
 new_practise_game() {
     walk Down '^HELP$'
     walk Up '^Single-Player Game$'
@@ -92,7 +93,7 @@ new_practise_game() {
     player_key Return
     player_hear '^Select the Unit Definition File you wish to use'
     player_hear '^Standard$'
-    player_key Return
+    player_key Return "$@"
     player_hear '^What is the maximum number of players\?'
     player_hear '^2$'
     player_key Return

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "dialogs/select_list.h"
 #include "dialogs/select_list_keys.h"
+#include "input/key_map.h"
 #include "movement/status_flags.h"
 #include "reports/report_world.h"
 #include "reports/unit_list.h"
@@ -26,6 +29,7 @@ struct SelectListTest : ::testing::Test {
     ReportWorld w{{"##########", "##########", "##########"}};
     Game& g = w.game;
     SelectListHost host;
+    KeyMapTable keys;
     std::vector<KeyCall> calls;
     std::vector<int16_t> units;
 
@@ -35,12 +39,13 @@ struct SelectListTest : ::testing::Test {
         host.FormKeyDown = [this](int16_t key, int16_t shift) {
             calls.push_back({key, shift, g.SelectedUnit, g.Announcements.QuietFlag});
         };
-        // The key map: S is sentry, F a path, Ctrl+N a unit note.
-        host.LookupKeyValue = [](int16_t key, int16_t shift, int16_t&, int16_t&) -> int16_t {
-            if (shift == 0 && key == 83) return 83;
-            if (shift == 0 && key == 70) return 70;
-            if (shift == 2 && key == 78) return 2078;
-            return int16_t(shift * 1000 + key);
+        // The shipped key map: it says how the list runs each command.
+        std::ifstream file(VELLUMAR_DATA_DIR "/standardKeys.ini", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), {});
+        ASSERT_FALSE(text.empty());
+        ReadStandardKeys(keys, text);
+        host.LookupKeyValue = [this](int16_t key, int16_t shift, int16_t& single, int16_t& multi) {
+            return LookupKeyValue(keys, g.Rules, key, shift, single, multi);
         };
     }
     // Own armour on row 1, columns 1 to n, one line each, sorted by distance from (1, 1).
@@ -345,13 +350,45 @@ TEST_F(SelectListTest, KeyInAnEmptyListActsInTheGame) {
     EXPECT_EQ(calls[0].key, 83);
 }
 
-TEST_F(SelectListTest, AuthoredCommandTableCoversTheWaitingOrders) {
-    for (int16_t v : {70, 1070, 2070, 84})
-        EXPECT_NE(SelectListCommandFlagsOf(v).Multi & kApplyToMarked, 0) << v;
-    EXPECT_EQ(SelectListCommandFlagsOf(66).Multi, 0); // bombard: one shooter at a time
-    EXPECT_TRUE(SelectListCommandFlagsOf(2078).AsksQuestion);
-    EXPECT_EQ(SelectListCommandFlagsOf(12345).Single, 0);
+// A path key of the shipped key map acts on the unit of the current line, not on the unit
+// selected before the list opened; on check-marked lines, on each of their units.
+TEST_F(SelectListTest, PathKeyActsOnTheLineUnitOrOnEveryMarkedUnit) {
+    OwnUnits(3);
+    g.SelectedUnit = units[0];
+    SetSelectListCurrent(g, 2);
+    Key(55, 2); // Control-7: a path to place 7
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (KeyCall{2055, 0, units[2], 0}));
+
+    ShowUnitList(g, 100, 1, 4, 0, -1, 1000);
+    SetSelectListCurrent(g, 0);
+    Key(kSpace);
+    SetSelectListCurrent(g, 1);
+    Key(kSpace);
+    calls.clear();
+    const int16_t first = UnitOnLine(g, 0), second = UnitOnLine(g, 1);
+    Key(55, 2);
+    EXPECT_EQ(calls, (std::vector<KeyCall>{{55, 2, first, -1}, {55, 2, second, -1}}));
 }
 
+// Which commands the shipped key map lets act on check-marked lines: a unit's own orders
+// do, once per line; bombarding is one shooter at a time; a path, a follow and the target
+// key make a group.
+TEST_F(SelectListTest, ShippedKeyMapSaysWhichOrdersTakeTheCheckMarks) {
+    struct Case {
+        int16_t key, shift, value;
+        bool perLine;
+    };
+    for (const Case& c : {Case{82, 0, 82, true}, Case{89, 0, 89, true}, Case{83, 0, 83, true},
+                          Case{73, 2, 2073, true}, Case{55, 2, 2055, true}, Case{66, 0, 66, false},
+                          Case{70, 0, 70, true}, Case{84, 0, 84, true}}) {
+        int16_t single = 0, multi = 0;
+        EXPECT_EQ(host.LookupKeyValue(c.key, c.shift, single, multi), c.value);
+        EXPECT_EQ((multi & kApplyToMarked) != 0, c.perLine) << c.value;
+        if (c.value != 84) {
+            EXPECT_NE(single & kWithLineUnit, 0) << c.value;
+        }
+    }
+}
 } // namespace
 } // namespace vellumar
