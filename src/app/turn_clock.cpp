@@ -158,11 +158,12 @@ void SendHalfMinuteMessage(Game& game, const TurnClockState& clock) {
 
 // The local player's remaining orders are carried out to the end. A movement tick that
 // moved nothing and asks for no further tick cannot finish them either: the loop ends then
-// rather than spin without end.
+// rather than spin without end; so does one that the end of a period puts off.
 void FinishLocalMoves(Game& game, const TurnClockHost& host) {
     if (!host.MovementTick) return;
     int16_t& requested = game.Movement.MovementTickRequested;
-    while (!LocalTurnFinished(game) && game.Tick.TickRunning == 0) {
+    while (!LocalTurnFinished(game) && game.Tick.TickRunning == 0 &&
+           game.Period.EndTurnRunning == 0) {
         requested = 0;
         host.MovementTick();
         if (requested == 0) break;

@@ -202,6 +202,7 @@ TEST_F(DesktopSeams, APathToANamedPlaceSetsThePathsUnit) {
 // gives the keys back.
 TEST_F(DesktopSeams, CtrlF3GivesTheMessageBoxTheKeys) {
     ASSERT_TRUE(started);
+    game.Options.DisplayMode = 1; // the message box is written only while the display is on
     window.show();
     window.Append("First line\r\n");
     window.Append("Second line\r\n");

@@ -33,3 +33,5 @@ foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
         LABELS player
         TIMEOUT 300)
 endforeach()
+# Some thirty periods of a game take their minutes on top of the start.
+set_tests_properties(player_enemy_city_taken PROPERTIES TIMEOUT 600)

@@ -71,10 +71,10 @@ main_menu_items() {
     walk Up "^Builder's Menu$" '^Options$' '^HELP$' '^Single-Player Game$'
 }
 
-# From the main menu to a new practise game against the easiest computer, on land, with
-# the standard rules, two players and no mirrored map; the city named by the player. Keys
-# given are pressed again at once after the rule set is chosen, while it loads.
-new_practise_game() {
+# From the main menu through the new-game wizard to its question on mirroring the map: the
+# practise map, the easiest computer, on land, the standard rules, two players. Keys given
+# are pressed again at once after the rule set is chosen, while it loads.
+practise_game_up_to_the_mirror() {
     walk Down '^HELP$'
     walk Up '^Single-Player Game$'
     player_key Return
@@ -98,6 +98,12 @@ new_practise_game() {
     player_hear '^2$'
     player_key Return
     player_hear "mirror the enemy's side\?"
+}
+
+# A new practise game with no mirrored map; the city named by the player. Keys given are
+# pressed while the rule set loads.
+new_practise_game() {
+    practise_game_up_to_the_mirror "$@"
     player_key n
     player_hear '^Name of city at [0-9]+, [0-9]+'
     player_type Harbor
@@ -268,11 +274,9 @@ scenario_unit_moved_by_keys() {
     player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
 }
 
-# The game saved by quitting at once, then loaded back from the saved-game chooser.
-scenario_save_and_load() {
-    player_session
-    first_start
-    new_practise_game
+# The game saved by quitting at once, which ends the period, then loaded back from the
+# saved-game chooser.
+save_by_quitting_and_load() {
     player_key q
     player_hear '^Quitting\? Select one of the following'
     player_hear '^Sorry, I really do not want to quit right now$'
@@ -283,12 +287,19 @@ scenario_save_and_load() {
     player_key Return
     player_hear '^Select Game File to Load$'
     # The chooser names its list, then says the line it opens on. The folder holds the
-    # tutorial and the saved game (easiest skill: "Skill 1").
+    # tutorial and the saved game, named with its skill ("Skill 1").
     player_hear '^Folder'
     player_hear '[[:alnum:]]'
-    grep -q -- 'Skill 1' <<<"$PLAYER_LAST_HEARD" || down_to 'Skill 1' 3
+    grep -q -E -- 'Skill [0-9]' <<<"$PLAYER_LAST_HEARD" || down_to 'Skill [0-9]' 3
     player_key Return
     player_hear '^Game loaded\.$'
+}
+
+scenario_save_and_load() {
+    player_session
+    first_start
+    new_practise_game
+    save_by_quitting_and_load
 }
 
 # From the main menu to a new map in the builder, COLUMNS by ROWS, for two players, with
