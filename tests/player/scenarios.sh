@@ -4,7 +4,7 @@
 # Each scenario starts from a fresh home folder and the first start, sends every key once,
 # after hearing what makes it land, and asserts what is heard, in order.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/harness.sh"
 
 : "${VELLUMAR:?the vellumar program to play}"
@@ -18,6 +18,15 @@ first_start() {
 }
 
 first_run_questions() {
+    first_run_to_the_braille_question
+    player_key n
+    player_hear 'Would you like to use the video display\?'
+    player_key n
+}
+
+# The first-run questions up to the Braille display's, which is asked with its first
+# button ("yes") focused.
+first_run_to_the_braille_question() {
     player_launch "$VELLUMAR"
     player_hear 'Press Y to use the eSpeak NG voice, or press N if you will be using a screen reader'
     player_key n
@@ -30,9 +39,6 @@ first_run_questions() {
     player_hear '^Screen reader \(Orca, speech-dispatcher\)$'
     player_key Return
     player_hear 'Will you be using a Braille Display\?'
-    player_key n
-    player_hear 'Would you like to use the video display\?'
-    player_key n
 }
 
 # True when the window holding the focus is not a dialog (a dialog is transient for the
@@ -74,10 +80,30 @@ main_menu_items() {
 # From the main menu to a new practise game against the easiest computer, on land, with
 # the standard rules, two players and no mirrored map; the city named by the player.
 new_practise_game() {
+    new_game_to_the_mirror_question
+    player_key n
+    player_hear '^Name of city at [0-9]+, [0-9]+'
+    player_type Harbor
+    player_key Return
+    player_hear '^What would you like to produce for .*Harbor'
+    player_key Return
+    player_hear '^Please enter a name for the land'
+    player_key Return
+    player_hear '^Time 0$'
+}
+
+# From the main menu to the single-user menu, on its first line.
+single_user_menu() {
     walk Down '^HELP$'
     walk Up '^Single-Player Game$'
     player_key Return
     player_hear '^Single-User Menu$'
+    player_hear '^New Game$'
+}
+
+# The new practise game's questions, up to whether the map is mirrored.
+new_game_to_the_mirror_question() {
+    single_user_menu
     walk Down '^Load a Previously-started Game$'
     walk Up '^New Game$'
     player_key Return
@@ -97,15 +123,6 @@ new_practise_game() {
     player_hear '^2$'
     player_key Return
     player_hear "mirror the enemy's side\?"
-    player_key n
-    player_hear '^Name of city at [0-9]+, [0-9]+'
-    player_type Harbor
-    player_key Return
-    player_hear '^What would you like to produce for .*Harbor'
-    player_key Return
-    player_hear '^Please enter a name for the land'
-    player_key Return
-    player_hear '^Time 0$'
 }
 
 scenario_first_start() {
@@ -290,17 +307,19 @@ scenario_save_and_load() {
     player_hear '^Game loaded\.$'
 }
 
-# The builder: a new 15 by 15 map; its first key names the sea and puts the cursor at
-# 1, 1; K makes that cell land.
-scenario_builder_land() {
-    player_session
-    first_start
+# From the main menu to the builder's new map, asked for its number of columns.
+builder_new_map() {
     walk Down '^HELP$' '^Options$' "^Builder's Menu$"
     player_key Return
     walk Down '.'
     walk Up '^New Map$'
     player_key Return
     player_hear '^Enter the number of columns'
+}
+
+# The builder's new map of 15 by 15, up to its configuration form.
+builder_configuration_form() {
+    builder_new_map
     player_type 15
     player_key Return
     player_hear '^Enter the number of Rows'
@@ -314,11 +333,25 @@ scenario_builder_land() {
     player_key Return
     player_hear '^Map Building Configuration$'
     player_hear '^Enter an optional password'
+}
+
+# The builder's new map of 15 by 15 with its configuration left as it is: its first key
+# names the sea and puts the cursor at 1, 1.
+builder_on_a_new_map() {
+    builder_configuration_form
     player_key Escape
     player_key shift+Home
     player_hear '^Please enter a name for the sea'
     player_key Return
     player_hear '^sea at 1, 1\.'
+}
+
+# The builder: a new 15 by 15 map; its first key names the sea and puts the cursor at
+# 1, 1; K makes that cell land.
+scenario_builder_land() {
+    player_session
+    first_start
+    builder_on_a_new_map
     player_key k
     player_hear '^land at 1, 1\.'
 }
@@ -352,6 +385,9 @@ scenario_point_tool_step() {
 for part in "$here"/scenarios/*.sh; do
     [ -e "$part" ] && source "$part"
 done
+
+# Sourced (by scripts/random-keys.sh), it only lends its steps.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 scenario="scenario_${1:?which scenario}"
 declare -F "$scenario" >/dev/null || {
