@@ -10,9 +10,10 @@
 # Fails, keeping the session's folder, when the sanitizers report, when the program ends
 # by itself, or when it is trapped: it no longer holds the keyboard, or the keys after the
 # Escapes are not answered within 30 seconds.
-# Quitting on purpose is left out: Q (the quitting key and the main menu's hot letter),
-# Enter on the main menu's "Quit" line, and the keys the window manager takes for itself
-# (Alt+F4, Alt+Tab, Alt+Space, Alt+Escape, Control+Alt and Shift+Alt with arrows).
+# Left out: quitting on purpose (Q, the quitting key and the main menu's hot letter, and
+# Enter on the main menu's "Quit" line), Space on the speech option (the eSpeak NG voice is
+# not heard by the harness), and the keys the window manager takes for itself (Alt+F4,
+# Alt+Tab, Alt+Space, Alt+Escape, Control+Alt and Shift+Alt with arrows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
@@ -86,12 +87,23 @@ last_said() { player_said | tail -n 1; }
 
 KEYS_SENT="" # the keys sent, one a line, for the report
 
-# Sends a key. On the main menu's "Quit" line an activating key would end the program: Up
-# goes instead.
+# The keys left out on a line the program has just said: Enter on the main menu's "Quit"
+# ends the program, Space on the speech option moves the speech to the eSpeak NG voice,
+# which the harness does not hear.
+left_out_on() {
+    case $1 in
+    Quit) echo "Return KP_Enter space Right" ;;
+    "Speech: "*) echo "space" ;;
+    esac
+}
+
+# Sends a key, with or without modifiers; Up instead of a key left out where the player is.
 send() {
     local key=$1
     case $key in
-    Return | KP_Enter | space | Right) [ "$(last_said)" != Quit ] || key=Up ;;
+    *Return | *KP_Enter | *space | *Right)
+        [[ " $(left_out_on "$(last_said)") " != *" ${key##*+} "* ]] || key=Up
+        ;;
     esac
     echo "$key" >>"$KEYS_SENT"
     xdotool key --clearmodifiers "$key" 2>/dev/null || true
