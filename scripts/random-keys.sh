@@ -97,16 +97,18 @@ left_out_on() {
     esac
 }
 
-# Sends a key, with or without modifiers; Up instead of a key left out where the player is.
+# Sends a key, with or without modifiers, COUNT times in one go (1 unless given); Up instead
+# of a key left out where the player is.
 send() {
-    local key=$1
+    local key=$1 count=${2:-1} keys=() i
     case $key in
     *Return | *KP_Enter | *space | *Right)
         [[ " $(left_out_on "$(last_said)") " != *" ${key##*+} "* ]] || key=Up
         ;;
     esac
-    echo "$key" >>"$KEYS_SENT"
-    xdotool key --clearmodifiers "$key" 2>/dev/null || true
+    for ((i = 0; i < count; i++)); do keys+=("$key"); done
+    printf '%s\n' "${keys[@]}" >>"$KEYS_SENT"
+    xdotool key --clearmodifiers "${keys[@]}" 2>/dev/null || true
 }
 
 # True when the window holding the keyboard belongs to the program (one xdotool call).
@@ -168,12 +170,9 @@ said_after() { [ "$(player_said | wc -l)" -gt "$1" ]; }
 # Escape eight times, then keys that are answered wherever the player is, one after the
 # other until one is: each has a third of the trap time.
 probe() {
-    local i key said deadline
-    for ((i = 0; i < 8; i++)); do
-        wait_focus
-        send Escape
-        sleep 0.3
-    done
+    local key said deadline
+    wait_focus
+    send Escape 8
     sleep 1
     for key in Down Up shift+Tab; do
         wait_focus
@@ -222,15 +221,13 @@ while ((SECONDS < end)); do
     # One in ten keys is a burst, pressed as fast as the keyboard repeats.
     count=1
     ((RANDOM % 10 != 0)) || count=$((3 + RANDOM % 6))
-    for ((i = 0; i < count; i++)); do
-        check_running
-        wait_focus
-        send "$key"
-        sent=$((sent + 1))
-    done
+    check_running
+    wait_focus
+    send "$key" "$count"
+    sent=$((sent + count))
     # A pause as a player's, from nothing to half a second.
     sleep "0.$((RANDOM % 5))"
-    ((sent % 10 != 0)) || check_sanitizers
+    check_sanitizers
     if ((SECONDS >= next_probe)); then
         probe
         next_probe=$((SECONDS + RANDOM_KEYS_PROBE))
