@@ -4,7 +4,7 @@
 # Each scenario starts from a fresh home folder and the first start, sends every key once,
 # after hearing what makes it land, and asserts what is heard, in order.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/harness.sh"
 
 : "${VELLUMAR:?the vellumar program to play}"
@@ -18,6 +18,15 @@ first_start() {
 }
 
 first_run_questions() {
+    first_run_to_the_braille_question
+    player_key n
+    player_hear 'Would you like to use the video display\?'
+    player_key n
+}
+
+# The first-run questions up to the Braille display's, which is asked with its first
+# button ("yes") focused.
+first_run_to_the_braille_question() {
     player_launch "$VELLUMAR"
     player_hear 'Press Y to use the eSpeak NG voice, or press N if you will be using a screen reader'
     player_key n
@@ -30,9 +39,6 @@ first_run_questions() {
     player_hear '^Screen reader \(Orca, speech-dispatcher\)$'
     player_key Return
     player_hear 'Will you be using a Braille Display\?'
-    player_key n
-    player_hear 'Would you like to use the video display\?'
-    player_key n
 }
 
 # True when the window holding the focus is not a dialog (a dialog is transient for the
@@ -71,14 +77,20 @@ main_menu_items() {
     walk Up "^Builder's Menu$" '^Options$' '^HELP$' '^Single-Player Game$'
 }
 
-# From the main menu through the new-game wizard to its question on mirroring the map: the
-# practise map, the easiest computer, on land, the standard rules, two players. Keys given
-# are pressed again at once after the rule set is chosen, while it loads.
-practise_game_up_to_the_mirror() {
+# From the main menu to the single-user menu, on its first line.
+single_user_menu() {
     walk Down '^HELP$'
     walk Up '^Single-Player Game$'
     player_key Return
     player_hear '^Single-User Menu$'
+    player_hear '^New Game$'
+}
+
+# From the main menu through the new-game wizard to its question on mirroring the map: the
+# practise map, the easiest computer, on land, the standard rules, two players. Keys given
+# are pressed again at once after the rule set is chosen, while it loads.
+new_game_to_the_mirror_question() {
+    single_user_menu
     walk Down '^Load a Previously-started Game$'
     walk Up '^New Game$'
     player_key Return
@@ -103,7 +115,7 @@ practise_game_up_to_the_mirror() {
 # A new practise game with no mirrored map; the city named by the player. Keys given are
 # pressed while the rule set loads.
 new_practise_game() {
-    practise_game_up_to_the_mirror "$@"
+    new_game_to_the_mirror_question "$@"
     player_key n
     player_hear '^Name of city at [0-9]+, [0-9]+'
     player_type Harbor
@@ -302,19 +314,25 @@ scenario_save_and_load() {
     save_by_quitting_and_load
 }
 
-# From the main menu to a new map in the builder, COLUMNS by ROWS, for two players, with
-# the standard rules, the configuration left at once. Usage: new_builder_map COLUMNS ROWS
-new_builder_map() {
+# From the main menu to the builder's new map, asked for its number of columns.
+builder_new_map() {
     walk Down '^HELP$' '^Options$' "^Builder's Menu$"
     player_key Return
     walk Down '.'
     walk Up '^New Map$'
     player_key Return
     player_hear '^Enter the number of columns'
-    player_type "$1"
+}
+
+# The builder's new map, COLUMNS by ROWS (15 by 15 unless given), for two players with the
+# standard rules, up to its configuration form.
+# Usage: builder_configuration_form [COLUMNS ROWS]
+builder_configuration_form() {
+    builder_new_map
+    player_type "${1:-15}"
     player_key Return
     player_hear '^Enter the number of Rows'
-    player_type "$2"
+    player_type "${2:-15}"
     player_key Return
     player_hear '^What is the maximum number of computer and human players\?'
     player_hear '^2$'
@@ -324,6 +342,12 @@ new_builder_map() {
     player_key Return
     player_hear '^Map Building Configuration$'
     player_hear '^Enter an optional password'
+}
+
+# A new map in the builder with its configuration left at once. Usage: new_builder_map
+# COLUMNS ROWS
+new_builder_map() {
+    builder_configuration_form "$@"
     player_key Escape
 }
 
@@ -368,6 +392,9 @@ scenario_point_tool_step() {
 for part in "$here"/scenarios/*.sh; do
     [ -e "$part" ] && source "$part"
 done
+
+# Sourced (by scripts/random-keys.sh), it only lends its steps.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 scenario="scenario_${1:?which scenario}"
 declare -F "$scenario" >/dev/null || {

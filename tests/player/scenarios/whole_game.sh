@@ -5,7 +5,7 @@
 
 # The new game: the city heard at X, Y; the enemy's city is then at (25 - X, Y).
 mirrored_practise_game() {
-    practise_game_up_to_the_mirror
+    new_game_to_the_mirror_question
     player_key y
     player_hear '^What would you like to produce for Your City +at ([0-9]+), ([0-9]+)\?'
     OUR_CITY=$(sed -E 's/.* at ([0-9]+), ([0-9]+)\?$/\1 \2/' <<<"$PLAYER_LAST_HEARD")
