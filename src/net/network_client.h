@@ -175,6 +175,8 @@ class NetworkClient {
     FrameReader frames_;
     std::string pendingServerBuffer_;
     bool formLoaded_ = false;
+    // The account information was asked for before the login to the account service.
+    bool accountInformationAfterLogin_ = false;
 };
 
 } // namespace vellumar
