@@ -499,13 +499,19 @@ void NetworkClient::ReconnectToServer() {
     services_.PauseWithInterrupt(kReconnectPause, false, false, false);
     MakeConnection(true);
     session.RemoteGame = remoteGame;
+    RegisterGameAgain(session.GameDescription);
+}
+
+void NetworkClient::RegisterGameAgain(std::string_view description) {
     if (!session.RemoteGame || !session.GameInProgress) return;
     if (session.LocalPlayer != 1) {
         UpdateUserRecord(session.AccountName, "GAMEOWNER", session.NetworkGameName);
         return;
     }
-    SendCreateGame(session.GameDescription, kGameWaitingForPlayers);
+    SendCreateGame(description, kGameWaitingForPlayers);
+    UpdateUserRecord(session.AccountName, "GAMEOWNER", session.NetworkGameName);
     if (game_ == nullptr) return;
+    // A player not back yet takes his place himself when he comes back.
     for (int player = 2; player <= game_->PlayerCount && player < kPlayerSlots; ++player) {
         const std::string& handle = game_->Players[player].GamerHandle;
         if (!handle.empty()) UpdateUserRecord(handle, "GAMEOWNER", session.NetworkGameName);
