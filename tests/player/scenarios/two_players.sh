@@ -192,7 +192,98 @@ period_or_new_unit() {
 # 200 s at most; the players here leave nothing to wait for).
 : "${TWO_PLAYERS_PERIOD_LIMIT:=220}"
 
-scenario_two_players() {
+# The joiner presses no key for three minutes; he stays connected: nothing tells of a lost
+# connection, and the host's chat reaches him afterwards.
+joiner_idles() {
+    player_as Jon
+    player_silent_for 180 '^(The remote server has closed the connection|Connected|No response from server)'
+    player_as Hanna
+    player_not_heard '^(The remote server has closed the connection|Connected|No response from server)'
+    chat_to_game Hanna Jon 'still with me?'
+    periods 1
+}
+
+# The joiner quits at once and comes back: the host lets him in again, and the city he
+# named is still his.
+joiner_leaves_and_rejoins() {
+    player_as Jon
+    player_key q
+    player_hear '^Quitting\? Select one of the following'
+    player_hear '^Sorry, I really do not want to quit right now$'
+    walk Down '^Let the computer take over my game$' '^Normal Quit' '^Emergency Quit'
+    player_key Return
+    player_as Hanna
+    player_hear '^(\*\*\*)?Chat from .* Jon is quitting immediately from this game'
+    player_as Jon
+    player_hear '^(Main Menu|Game\.\.\.)$'
+    [ "$PLAYER_LAST_HEARD" = "Game..." ] || log_in_again
+    player_key Return
+    player_hear '^Game Menu$'
+    player_hear '^Start a new game$'
+    walk Down '^Load a previous game$' '^Request to join or rejoin a game$'
+    player_key Return
+    player_hear '^Select the game Host'
+    player_hear 'Hanna'
+    player_key Return
+    player_as Hanna
+    player_hear '^Jon\(.*\) would like to join your game\. Is this okay\?'
+    player_key y
+    player_as Jon
+    player_hear 'Lakeside'
+    periods 1
+}
+
+# From the main menu onto the server again with the account the program keeps.
+log_in_again() {
+    walk Down '^Multi-Player Game$'
+    player_key Return
+    player_hear '^Game\.\.\.$'
+}
+
+# The server stops while both play: both are told; it starts again on the same port with
+# the same data; both come back into the game by themselves, chat reaches the game again
+# and the periods go on.
+server_restarts() {
+    game_server_stop
+    local name
+    for name in Hanna Jon; do
+        player_as "$name"
+        player_hear '^The remote server has closed the connection$'
+    done
+    game_server_start
+    for name in Hanna Jon; do
+        player_as "$name"
+        player_hear '^Connected$' 120
+    done
+    chat_to_game Hanna Jon 'the server is back'
+    chat_to_game Jon Hanna 'so am I'
+    periods 1
+}
+
+# The host quits at once: the joiner is told.
+host_quits() {
+    player_as Hanna
+    player_key q
+    player_hear '^Quitting\? Select one of the following'
+    player_hear '^Sorry, I really do not want to quit right now$'
+    walk Down '^Normal Quit' '^Emergency Quit'
+    player_key Return
+    player_as Jon
+    player_hear '^(\*\*\*)?Chat from .* Hanna is quitting immediately from this game'
+}
+
+# A step of the scenario, unless TWO_PLAYERS_SKIP names it (to look at the later ones while
+# an earlier one fails); each step passed is logged.
+step() {
+    if [[ " ${TWO_PLAYERS_SKIP:-} " == *" $1 "* ]]; then
+        echo "step $1: skipped"
+        return
+    fi
+    "$@"
+    echo "step $1: passed"
+}
+
+host_and_join() {
     game_server_start
     network_player Hanna
     log_in Hanna
@@ -200,15 +291,28 @@ scenario_two_players() {
     network_player Jon
     log_in Jon
     join_the_game
+}
+
+chat_both_ways() {
     first_units
     chat_to_game Jon Hanna 'good luck'
     chat_to_game Hanna Jon 'and to you'
+    local name
     for name in Hanna Jon; do
         player_as "$name"
         sentry_new_unit
     done
     TWO_PLAYERS_PERIOD=$(current_period)
-    periods 10
+}
+
+scenario_two_players() {
+    step host_and_join
+    step chat_both_ways
+    step periods 10
+    step joiner_idles
+    step joiner_leaves_and_rejoins
+    step server_restarts
+    step host_quits
 }
 
 # The period the session in use last heard announced.
