@@ -144,7 +144,7 @@ first_units() {
     local name
     for name in Hanna Jon; do
         player_as "$name"
-        player_hear '^Your (new )?Infantry +at '
+        player_hear '^Your (new )?Infantry +at ' "$TWO_PLAYERS_PERIOD_LIMIT"
     done
 }
 
@@ -199,7 +199,7 @@ joiner_idles() {
     player_silent_for 180 '^(The remote server has closed the connection|Connected|No response from server)'
     player_as Hanna
     player_not_heard '^(The remote server has closed the connection|Connected|No response from server)'
-    chat_to_game Hanna Jon 'still with me?'
+    chat_while_units_wait 'still here' 'still with me?'
     periods 1
 }
 
@@ -230,6 +230,7 @@ joiner_leaves_and_rejoins() {
     player_key y
     player_as Jon
     player_hear 'Lakeside'
+    TWO_PLAYERS_PERIOD=$(both_current_period)
     periods 1
 }
 
@@ -253,11 +254,19 @@ server_restarts() {
     game_server_start
     for name in Hanna Jon; do
         player_as "$name"
-        player_hear '^Connected$' 120
+        back_online
     done
-    chat_to_game Hanna Jon 'the server is back'
-    chat_to_game Jon Hanna 'so am I'
+    chat_while_units_wait 'the server is back' 'so am I'
     periods 1
+}
+
+# Waits for the program of the session in use to connect again. What it sends to the game
+# meanwhile is answered by an error box, which the player closes as he hears it.
+back_online() {
+    while player_hear '^(Connected|There is no connection with the server)$' 120; do
+        [ "$PLAYER_LAST_HEARD" = Connected ] && return
+        player_key Return
+    done
 }
 
 # The host quits at once: the joiner is told.
@@ -294,15 +303,32 @@ host_and_join() {
 }
 
 chat_both_ways() {
+    chat_while_units_wait 'good luck' 'and to you'
+}
+
+# A chat each way while the periods wait for both sides' new units (a period that ends
+# closes the chat menu under the player); then the units are put on sentry.
+# Usage: chat_while_units_wait JONS_TEXT HANNAS_TEXT
+chat_while_units_wait() {
     first_units
-    chat_to_game Jon Hanna 'good luck'
-    chat_to_game Hanna Jon 'and to you'
+    chat_to_game Jon Hanna "$1"
+    chat_to_game Hanna Jon "$2"
     local name
     for name in Hanna Jon; do
         player_as "$name"
         sentry_new_unit
     done
-    TWO_PLAYERS_PERIOD=$(current_period)
+    TWO_PLAYERS_PERIOD=$(both_current_period)
+}
+
+# The period both sides have heard announced last.
+both_current_period() {
+    local hers his
+    player_as Hanna
+    hers=$(current_period)
+    player_as Jon
+    his=$(current_period)
+    echo $((hers < his ? hers : his))
 }
 
 scenario_two_players() {
