@@ -69,7 +69,7 @@ player_fail() {
 player_tail_heard() {
     if [ -n "$PLAYER_HEARD" ] && [ -f "$PLAYER_HEARD" ]; then
         echo "--- last lines heard (consumed up to line $PLAYER_CURSOR):" >&2
-        tail -n 25 "$PLAYER_HEARD" | sed 's/^/    /' >&2
+        tail -n "${PLAYER_FAIL_LINES:-25}" "$PLAYER_HEARD" | sed 's/^/    /' >&2
     fi
 }
 

@@ -5,6 +5,9 @@
 #
 # Needs VELLUMAR_SERVER, the game server program, beside VELLUMAR.
 
+# A failure shows all each player heard: the two transcripts tell what went wrong where.
+PLAYER_FAIL_LINES=100000
+
 TWO_PLAYERS_SERVER_PID=""
 TWO_PLAYERS_SERVER_DIR=""
 TWO_PLAYERS_PORT=0
