@@ -5,9 +5,6 @@
 #
 # Needs VELLUMAR_SERVER, the game server program, beside VELLUMAR.
 
-# A failure shows all each player heard: the two transcripts tell what went wrong where.
-PLAYER_FAIL_LINES=100000
-
 TWO_PLAYERS_SERVER_PID=""
 TWO_PLAYERS_SERVER_DIR=""
 TWO_PLAYERS_PORT=0
@@ -335,6 +332,8 @@ both_current_period() {
 }
 
 scenario_two_players() {
+    # A failure shows all each player heard: the two transcripts tell what went wrong where.
+    PLAYER_FAIL_LINES=100000
     step host_and_join
     step chat_both_ways
     step periods 10
