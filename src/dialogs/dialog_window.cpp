@@ -380,15 +380,14 @@ bool DialogWindow::TextBoxKey(QKeyEvent& key) {
         return true;
     }
     if (IsCtrlTab(key) || IsAltF4(key) || key.key() == Qt::Key_Escape) return false;
-    EchoTyping(key);
+    EchoTyping(key, *TXTGeneric);
     return false;
 }
 
-void DialogWindow::EchoTyping(QKeyEvent& key) {
+void DialogWindow::EchoTyping(QKeyEvent& key, const QLineEdit& box) {
     if (!hooks_.speaksOwnControls || !hooks_.speaksOwnControls()) return;
-    const QString text = TXTGeneric->text();
-    const int caret =
-        TXTGeneric->hasSelectedText() ? TXTGeneric->selectionStart() : TXTGeneric->cursorPosition();
+    const QString text = box.text();
+    const int caret = box.hasSelectedText() ? box.selectionStart() : box.cursorPosition();
     const int keyCode = GameKeyCode(key);
     const TypingEcho echo = EchoForKey(keyCode, caret, static_cast<int>(text.size()));
     switch (echo.action) {

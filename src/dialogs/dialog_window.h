@@ -86,6 +86,8 @@ class DialogWindow : public QDialog {
     void XSpeak(std::string_view text) const;
 
   protected:
+    // Echoes a key typed into `box` while the window voices its own controls.
+    void EchoTyping(QKeyEvent& key, const QLineEdit& box);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
@@ -99,7 +101,6 @@ class DialogWindow : public QDialog {
     bool WindowKey(QKeyEvent& key);
     void SpeakFocus(QObject* watched);
     void SelectionChanged(int row);
-    void EchoTyping(QKeyEvent& key);
 
     DialogKind kind_;
     DialogPriority priority_;

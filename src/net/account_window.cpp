@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <vector>
+
 #include "world/services.h"
 
 namespace vellumar {
@@ -78,18 +80,26 @@ void AccountWindow::Layout(AccountDialogKind kind) {
     questions_->hide();
     if (*layout->Description != '\0')
         SetupDescription(layout->Description, layout->DescriptionWidth);
+    std::vector<QWidget*> tabOrder;
     for (std::size_t i = 0; i < layout->Rows.size(); ++i) {
         const AccountFieldRow& row = layout->Rows[i];
         const int field = static_cast<int>(row.Field);
         boxes_[field]->setText(Widget(
             InitialFieldText(kind, row.Field, client_.account, Plain(boxes_[field]->text()))));
         PlaceRow(row, i == 0, layout->SpaceAfterDescription);
+        if (row.Field == AccountField::Secret) tabOrder.push_back(questions_);
+        tabOrder.push_back(boxes_[field]);
     }
     std::array<std::string_view, 4> captions{};
     for (int k = 0; k < 4; ++k)
         captions[static_cast<std::size_t>(k)] = layout->Buttons[static_cast<std::size_t>(k)];
     // The first button closes the dialog itself once its checks pass.
     SetupButtons(captions, {0, 1, 0, 0}, 2);
+    // Tab goes through the fields as they stand on the screen, then to the buttons: the
+    // boxes were made once, in another order, for every layout.
+    tabOrder.insert(tabOrder.end(), CMDButton.begin(), CMDButton.end());
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Setform(layout->Title, 0, 0, 0, 0);
     SetFocusTarget(boxes_[static_cast<int>(layout->Rows.front().Field)]);
 }
@@ -194,6 +204,8 @@ bool AccountWindow::eventFilter(QObject* watched, QEvent* event) {
             CMDButton[1]->click();
             return true;
         }
+        // A password is never echoed, nor its length told key by key.
+        if (box->echoMode() == QLineEdit::Normal) EchoTyping(key, *box);
     }
     return false;
 }

@@ -21,6 +21,8 @@ constexpr double kChatPauseSeconds = 2.5;
 constexpr double kWaitingNoticeSeconds = 60.0;
 constexpr double kReconnectPause = 2.0;
 constexpr char kDefaultHandle[] = "Player";
+// The server has made the account of the second step.
+constexpr char kAccountCreated[] = "Account created successfully";
 
 // Scope names of a game message by server operation: for a message, for a chat.
 struct ScopeNames {
@@ -497,13 +499,19 @@ void NetworkClient::ReconnectToServer() {
     services_.PauseWithInterrupt(kReconnectPause, false, false, false);
     MakeConnection(true);
     session.RemoteGame = remoteGame;
+    RegisterGameAgain(session.GameDescription);
+}
+
+void NetworkClient::RegisterGameAgain(std::string_view description) {
     if (!session.RemoteGame || !session.GameInProgress) return;
     if (session.LocalPlayer != 1) {
         UpdateUserRecord(session.AccountName, "GAMEOWNER", session.NetworkGameName);
         return;
     }
-    SendCreateGame(session.GameDescription, kGameWaitingForPlayers);
+    SendCreateGame(description, kGameWaitingForPlayers);
+    UpdateUserRecord(session.AccountName, "GAMEOWNER", session.NetworkGameName);
     if (game_ == nullptr) return;
+    // A player not back yet takes his place himself when he comes back.
     for (int player = 2; player <= game_->PlayerCount && player < kPlayerSlots; ++player) {
         const std::string& handle = game_->Players[player].GamerHandle;
         if (!handle.empty()) UpdateUserRecord(handle, "GAMEOWNER", session.NetworkGameName);
@@ -580,6 +588,8 @@ void NetworkClient::CreateAccountStep2() {
 void NetworkClient::RequestAccountInformation() {
     if (session.LoggedInEmail.empty()) {
         services_.Say("You must login to your account first", 0);
+        // The player asked for his account: once the login is accepted, it opens.
+        accountInformationAfterLogin_ = true;
         if (ShowAccountDialog) ShowAccountDialog(kAccountLogin);
         return;
     }
@@ -618,7 +628,9 @@ void NetworkClient::HandleAccountReply(uint8_t op, std::string_view data) {
         }
         return;
     case kOpAccountSignIn:
-    case kOpChangePassword:
+    case kOpChangePassword: {
+        const bool showInformation = op == kOpAccountSignIn && accountInformationAfterLogin_;
+        accountInformationAfterLogin_ = false;
         if (code == 1) {
             services_.Say(op == kOpAccountSignIn
                               ? "Logged in successfully"
@@ -627,12 +639,14 @@ void NetworkClient::HandleAccountReply(uint8_t op, std::string_view data) {
                           0);
             session.LoggedInEmail = account.Email;
             ReadAccountRecord(data, position, account);
+            if (showInformation) RequestAccountInformation();
         } else if (code == 2) {
             services_.Say("Account Name is invalid", 0);
         } else if (code == 3) {
             services_.Say(op == kOpAccountSignIn ? "Password error." : "Old password error.", 0);
         }
         return;
+    }
     case kOpCreateAccount: {
         const int32_t second = reader.Unsigned(1);
         if (code > 0) {
@@ -662,6 +676,7 @@ void NetworkClient::HandleAccountReply(uint8_t op, std::string_view data) {
         }
         return;
     case kOpCreateAccountStep2:
+        if (code == 1) services_.Say(kAccountCreated, 0);
         if (code == 2) {
             services_.MsgBox2("Account Name already exists. Either someone is using that name or "
                               "you have already created this account.",

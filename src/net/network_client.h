@@ -131,6 +131,10 @@ class NetworkClient {
     int16_t MakeConnection(bool withLogin);
     void ReplyToChat();
     void ReconnectToServer();
+    // After a new connection, puts a game in progress back on the server: the host offers
+    // it again (with `description`) and takes his players back into it; another player
+    // takes his place in it again.
+    void RegisterGameAgain(std::string_view description);
     // Waits until the operation's reply came (true) or the time-out passed.
     bool WaitForServerReply(double seconds, uint8_t op);
     bool RequestUserRecords(std::string_view accountName);
@@ -175,6 +179,8 @@ class NetworkClient {
     FrameReader frames_;
     std::string pendingServerBuffer_;
     bool formLoaded_ = false;
+    // The account information was asked for before the login to the account service.
+    bool accountInformationAfterLogin_ = false;
 };
 
 } // namespace vellumar

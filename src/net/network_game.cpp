@@ -754,12 +754,7 @@ void NetworkGame::ReconnectToGame() {
     if (!connected) return;
     SetPlayerStatus(game_.LocalPlayer, kStatusInGame);
     PublishSession();
-    if (game_.LocalPlayer == 1) {
-        client_.SendCreateGame("Restarted Vellumar", kGameWaitingForPlayers);
-    } else {
-        client_.UpdateUserRecord(client_.session.AccountName, "GAMEOWNER",
-                                 game_.UnitsOnMap.NetworkGameName);
-    }
+    client_.RegisterGameAgain("Restarted Vellumar");
 }
 
 // ---------------------------------------------------------------- the batches of a period

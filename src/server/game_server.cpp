@@ -448,13 +448,12 @@ void GameServer::UserRecordUpdate(ClientId id, Client& client, std::string_view 
         Client* other = Online(update->Name);
         if (other == nullptr || key != "GAMEOWNER" || !HostsGame(client)) return;
         const std::string& game = client.Account;
-        const auto admitted = admitted_.find(game);
         const bool asked = other->JoinRequest == game || other->Game == game ||
-                           (admitted != admitted_.end() && admitted->second.count(update->Name));
+                           store_.Admitted(game, update->Name);
         const bool joins = update->Text == game && asked;
         const bool leaves = update->Text.empty() && other->Game == game;
         if (joins) {
-            admitted_[game].insert(update->Name);
+            store_.AdmitPlayer(game, update->Name);
             other->JoinRequest.clear();
         }
         if (joins || leaves) other->Game = update->Text;
@@ -472,10 +471,8 @@ void GameServer::UserRecordUpdate(ClientId id, Client& client, std::string_view 
     } else if (key == "GAMEOWNER") {
         // A user leaves a game, hosts his own, or comes back to one whose host let him in;
         // he cannot make himself a member of anyone else's game (and hear its messages).
-        const auto admitted = admitted_.find(update->Text);
-        const bool allowed =
-            update->Text.empty() || update->Text == client.Account ||
-            (admitted != admitted_.end() && admitted->second.count(client.Account));
+        const bool allowed = update->Text.empty() || update->Text == client.Account ||
+                             store_.Admitted(update->Text, client.Account);
         if (allowed) client.Game = update->Text;
     } else if (key == "STATUS") {
         client.Status = static_cast<uint8_t>(update->Number);
@@ -602,10 +599,8 @@ void GameServer::GameRecordUpdate(ClientId id, Client& client, std::string_view 
         store_.RenameGame(game->Name, update->Text);
         gameList_.reset();
         // The players let in stay let in, and the old host becomes one of them.
-        std::set<std::string> players = std::move(admitted_[game->Name]);
-        admitted_.erase(game->Name);
-        players.insert(client.Account);
-        admitted_[update->Text].merge(players);
+        store_.MovePlayers(game->Name, update->Text);
+        store_.AdmitPlayer(update->Text, client.Account);
         for (auto& [other, c] : clients_) {
             if (c.Game == game->Name) c.Game = update->Text;
         }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -148,8 +147,6 @@ class GameServer {
     std::unordered_map<ClientId, Client> clients_;
     std::unordered_map<std::string, ClientId> byAccount_;
     std::map<LockKey, Lock> locks_;
-    // By game: the accounts its host has let in (they may rejoin after a reconnect).
-    std::map<std::string, std::set<std::string>> admitted_;
     SharedFrame gameList_; // the list of games as last sent; empty once a game changed
     uint64_t mails_ = 0;
     AttemptLimiter failedPasswords_;  // by account and by address

@@ -56,6 +56,8 @@ CREATE TABLE IF NOT EXISTS service_accounts (
 CREATE TABLE IF NOT EXISTS games (
     name TEXT PRIMARY KEY, product TEXT NOT NULL, host_handle TEXT NOT NULL,
     description TEXT NOT NULL, status INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS game_players (
+    game TEXT NOT NULL, account TEXT NOT NULL, PRIMARY KEY (game, account));
 )sql";
 
 } // namespace
@@ -215,6 +217,25 @@ void Store::DeleteGame(const std::string& name) {
 void Store::RenameGame(const std::string& name, const std::string& newName) {
     Statement s(db_, "UPDATE OR REPLACE games SET name = ? WHERE name = ?");
     s.Bind(newName).Bind(name).Done();
+}
+
+void Store::AdmitPlayer(const std::string& game, const std::string& account) {
+    Statement s(db_, "INSERT OR IGNORE INTO game_players VALUES (?, ?)");
+    s.Bind(game).Bind(account).Done();
+}
+
+bool Store::Admitted(const std::string& game, const std::string& account) {
+    Statement s(db_, "SELECT 1 FROM game_players WHERE game = ? AND account = ?");
+    s.Bind(game).Bind(account);
+    return s.Row();
+}
+
+void Store::MovePlayers(const std::string& game, const std::string& newGame) {
+    // A player already let into the new game keeps that row; his old one goes.
+    Statement move(db_, "UPDATE OR IGNORE game_players SET game = ? WHERE game = ?");
+    move.Bind(newGame).Bind(game).Done();
+    Statement left(db_, "DELETE FROM game_players WHERE game = ?");
+    left.Bind(game).Done();
 }
 
 } // namespace vellumar::server

@@ -13,7 +13,7 @@ struct sqlite3;
 
 namespace vellumar::server {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2; // 2: the players let into each game
 
 struct GameAccount {
     std::string AccountName;
@@ -68,6 +68,13 @@ class Store {
     std::vector<std::string> GameNamesOldestFirst();
     void DeleteGame(const std::string& name);
     void RenameGame(const std::string& name, const std::string& newName);
+
+    // The accounts a host has let into his game: they may come back to it after a lost
+    // connection or a restart of the server.
+    void AdmitPlayer(const std::string& game, const std::string& account);
+    bool Admitted(const std::string& game, const std::string& account);
+    // The players let into a game become those of its new name.
+    void MovePlayers(const std::string& game, const std::string& newGame);
 
   private:
     void Execute(const char* sql);

@@ -97,5 +97,55 @@ TEST_F(AccountWindowTest, StepTwoLocksTheNameAndOffersTheQuestions) {
     EXPECT_TRUE(window.Box(AccountField::OldPassword)->isHidden());
 }
 
+// The boxes the Tab key goes through from the first one, in order, as it would in the shown
+// window: hidden widgets and those that take no Tab are passed over.
+std::vector<QWidget*> TabStops(QWidget* first, std::size_t count) {
+    std::vector<QWidget*> stops{first};
+    for (QWidget* w = first->nextInFocusChain(); stops.size() < count && w != first;
+         w = w->nextInFocusChain())
+        if (!w->isHidden() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+    return stops;
+}
+
+TEST_F(AccountWindowTest, TabGoesThroughTheFieldsInTheirScreenOrderThenTheButtons) {
+    using F = AccountField;
+    struct Case {
+        AccountDialogKind kind;
+        std::vector<F> fields; // kAccountFieldCount stands for the question list
+    };
+    const F questions = static_cast<F>(kAccountFieldCount);
+    const Case cases[] = {
+        {kCreateAccountStep2,
+         {F::RegName, F::Email, F::Phone, F::Password1, F::Password2, questions, F::Secret}},
+        {kPasswordChange, {F::Email, F::OldPassword, F::Password1, F::Password2}},
+        {kAccountInformation, {F::RegName, F::Email, F::Phone, questions, F::Secret}},
+        {kCreateAccount, {F::RegName, F::Email}},
+    };
+    for (const Case& c : cases) {
+        AccountWindow window(c.kind, client, services, hooks);
+        std::vector<QWidget*> expected;
+        for (F f : c.fields)
+            expected.push_back(f == questions ? static_cast<QWidget*>(window.Questions())
+                                              : window.Box(f));
+        expected.push_back(window.CMDButton[0]);
+        EXPECT_EQ(TabStops(expected.front(), expected.size()), expected) << c.kind;
+    }
+}
+
+TEST_F(AccountWindowTest, TypingIsEchoedExceptInPasswordBoxes) {
+    AccountWindow window(kCreateAccount, client, services, hooks);
+    Run(window, [&] {
+        Type(window.Box(AccountField::RegName), "Jo");
+        Type(window.Box(AccountField::Email), "q");
+    });
+    for (const char* letter : {"J", "o", "q"})
+        EXPECT_TRUE(services.WasSaid(letter)) << letter;
+
+    AccountWindow login(kAccountLogin, client, services, hooks);
+    Run(login, [&] { Type(login.Box(AccountField::Password1), "xyz"); });
+    for (const char* letter : {"x", "y", "z"})
+        EXPECT_FALSE(services.WasSaid(letter)) << letter;
+}
+
 } // namespace
 } // namespace vellumar

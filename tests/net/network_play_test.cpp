@@ -401,6 +401,28 @@ TEST_P(NetworkPlay, ADroppedPlayerComesBackIntoTheGame) {
         PumpUntil([&] { return joiner.Heard("welcome back"); }, "the chat after the return"));
 }
 
+// The server stops while both play and starts again with its data: each side's reconnect
+// puts it back into the game, so chats reach the game and the periods go on.
+TEST_P(NetworkPlay, BothComeBackIntoTheGameAfterTheServerRestarts) {
+    Start();
+    server.Restart();
+    for (Program* p : programs)
+        ASSERT_TRUE(PumpUntil([&] { return !p->Client().Connected(); }, "the line to drop"));
+    EXPECT_TRUE(joiner.Heard("The remote server has closed the connection"));
+    // The joiner comes back first: the host, not back yet, cannot take him in.
+    for (Program* p : {&joiner, &host}) {
+        p->network->ReconnectToGame();
+        ASSERT_TRUE(p->Client().Connected());
+        ASSERT_TRUE(p->Client().RequestUserRecords(p->Account()));
+    }
+    const std::string& game = joiner.game().UnitsOnMap.NetworkGameName;
+    host.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Hanna", "still there?");
+    EXPECT_TRUE(PumpUntil([&] { return joiner.Heard("still there?"); }, "the host's chat"));
+    joiner.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Jon", "yes");
+    EXPECT_TRUE(PumpUntil([&] { return host.Heard("Chat from Jon"); }, "the joiner's chat"));
+    PlayPeriod(host, {&joiner});
+}
+
 INSTANTIATE_TEST_SUITE_P(TurnModes, NetworkPlay, ::testing::Values(int16_t{0}, int16_t{1}),
                          [](const ::testing::TestParamInfo<int16_t>& info) {
                              return info.param == 0 ? std::string("ByPeriod")

@@ -30,35 +30,12 @@ class ServerProcess {
   public:
     ServerProcess() : ServerProcess(kTestServerArguments) {}
     // The server with `arguments` after the port, address and data folder.
-    explicit ServerProcess(const std::vector<std::string>& arguments) {
+    explicit ServerProcess(const std::vector<std::string>& arguments) : arguments_(arguments) {
         std::random_device random;
         folder_ = std::filesystem::temp_directory_path() /
                   ("vellumar-server-test-" + std::to_string(random()));
         std::filesystem::create_directories(folder_);
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string data = Data().string();
-        std::vector<const char*> argv = {VELLUMAR_SERVER_PATH, "--port", "0",         "--address",
-                                         "127.0.0.1",          "--data", data.c_str()};
-        for (const std::string& argument : arguments)
-            argv.push_back(argument.c_str());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, VELLUMAR_SERVER_PATH, &actions, nullptr,
-                        const_cast<char**>(argv.data()), environ) != 0) {
-            throw std::runtime_error("cannot start vellumar-server");
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        // The first line names the port: "vellumar-server listening on 127.0.0.1:PORT".
-        const std::string line = FirstLine(out[0]);
-        close(out[0]);
-        const auto colon = line.rfind(':');
-        if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);
-        port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+        Start("0");
     }
     ~ServerProcess() {
         Stop();
@@ -95,8 +72,41 @@ class ServerProcess {
         }
         pid_ = -1;
     }
+    // Stops the server and starts it again on the same port with the same data, as its
+    // operator restarts it.
+    void Restart() {
+        Stop();
+        Start(std::to_string(port_));
+    }
 
   private:
+    void Start(const std::string& port) {
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string data = Data().string();
+        std::vector<const char*> argv = {VELLUMAR_SERVER_PATH, "--port", port.c_str(), "--address",
+                                         "127.0.0.1",          "--data", data.c_str()};
+        for (const std::string& argument : arguments_)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, VELLUMAR_SERVER_PATH, &actions, nullptr,
+                        const_cast<char**>(argv.data()), environ) != 0) {
+            throw std::runtime_error("cannot start vellumar-server");
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // The first line names the port: "vellumar-server listening on 127.0.0.1:PORT".
+        const std::string line = FirstLine(out[0]);
+        close(out[0]);
+        const auto colon = line.rfind(':');
+        if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);
+        port_ = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+    }
+
     // The server's first line on `fd`, as far as it came within the wait limit (a server
     // that hangs before listening fails the test instead of holding it).
     static std::string FirstLine(int fd) {
@@ -112,6 +122,7 @@ class ServerProcess {
         return line;
     }
 
+    std::vector<std::string> arguments_;
     std::filesystem::path folder_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;

@@ -243,24 +243,29 @@ TEST_F(ServerSession, AccountServiceCreatesSignsInUpdatesAndChangesThePassword) 
     client.account.SecretQuestion = "What was the name of your first school?";
     client.account.SecretAnswer = "Hill";
     ASSERT_TRUE(alice.Await(kOpCreateAccountStep2, [&] { client.CreateAccountStep2(); }));
+    EXPECT_TRUE(alice.services.WasSaid("Account created successfully"));
 
     client.account = {};
     client.account.Email = "alice@example.org";
     ASSERT_TRUE(alice.Await(kOpAccountSignIn,
                             [&] { client.AccountSignIn("alice@example.org", "wrong1"); }));
     EXPECT_TRUE(alice.services.WasSaid("Password error."));
-    ASSERT_TRUE(alice.Await(kOpAccountSignIn,
+    // The account information asked for before the login: the login screen first, then,
+    // once the login is accepted, the account information.
+    client.RequestAccountInformation();
+    EXPECT_TRUE(alice.services.WasSaid("You must login to your account first"));
+    EXPECT_EQ(alice.dialogs.back(), kAccountLogin);
+    client.account.LastTypedPassword = "secret-one";
+    ASSERT_TRUE(alice.Await(kOpAccountUpdate,
                             [&] { client.AccountSignIn("alice@example.org", "secret-one"); }));
     EXPECT_TRUE(alice.services.WasSaid("Logged in successfully"));
     EXPECT_EQ(client.session.LoggedInEmail, "alice@example.org");
     EXPECT_EQ(client.account.RegistrationName, "Alice Example");
     EXPECT_EQ(client.account.Phone, "555-0100");
     EXPECT_TRUE(client.account.Password.empty()) << "a password never comes back";
+    EXPECT_EQ(alice.dialogs.back(), kAccountInformation);
 
     // The account information: asked, changed, asked again.
-    client.account.LastTypedPassword = "secret-one";
-    ASSERT_TRUE(alice.Await(kOpAccountUpdate, [&] { client.RequestAccountInformation(); }));
-    EXPECT_EQ(alice.dialogs.back(), kAccountInformation);
     client.account.Phone = "555-0199";
     ASSERT_TRUE(alice.Await(kOpAccountUpdate, [&] { client.UpdateAccount(); }));
     EXPECT_TRUE(alice.services.WasSaid("Account updated successfully"));

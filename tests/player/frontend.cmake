@@ -28,10 +28,13 @@ foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
     add_test(NAME player_${scenario}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario})
     set_tests_properties(player_${scenario} PROPERTIES
-        ENVIRONMENT "VELLUMAR=$<TARGET_FILE:vellumar>;VELLUMAR_POINTS=$<TARGET_FILE:vellumar-points>"
+        ENVIRONMENT "VELLUMAR=$<TARGET_FILE:vellumar>;VELLUMAR_POINTS=$<TARGET_FILE:vellumar-points>;VELLUMAR_SERVER=$<TARGET_FILE:vellumar-server>"
         RESOURCE_LOCK vellumar_player
         LABELS player
         TIMEOUT 300)
 endforeach()
 # Some thirty periods of a game take their minutes on top of the start.
 set_tests_properties(player_enemy_city_taken PROPERTIES TIMEOUT 600)
+# Two players through a whole network game, with minutes of waiting for the periods, an
+# idle player and a server restart.
+set_tests_properties(player_two_players PROPERTIES TIMEOUT 1800)

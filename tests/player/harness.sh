@@ -20,6 +20,15 @@
 # Needs: Xvfb, openbox, xdotool, xprop (x11-utils) and speech-dispatcher (scripts/setup.sh
 # installs them).
 #
+# Two players side by side: name each session with player_as before its player_session;
+# player_as NAME later makes that session the one the other functions work on (its screen,
+# home, speech log, program and heard lines consumed). A failure then shows the last lines
+# each named session heard.
+#
+#   player_as host; player_session; player_launch ...
+#   player_as joiner; player_session; player_launch ...
+#   player_as host; player_hear 'Jon'
+#
 # Beside a screen reader (the Orca test): set PLAYER_TWO_VOICES=1 before player_session,
 # then call player_accessibility_bus and, for the reader, player_screen_reader. Each heard
 # line then says who said it, "O| text" for Orca and "P| text" for the program; a voice
@@ -33,15 +42,58 @@ PLAYER_DIR=""
 PLAYER_HEARD=""
 PLAYER_PROGRAM_PID=""
 PLAYER_CURSOR=0 # heard lines consumed so far
-PLAYER_PIDS=()
+PLAYER_PIDS=()     # of every session
+PLAYER_DIRS=()     # of every session
+PLAYER_NAME=""     # of the session in use, when sessions are named
+PLAYER_NAMES=()
+# What one session holds; player_as keeps them aside for each named session.
+PLAYER_SESSION_VARIABLES=(PLAYER_DIR PLAYER_HEARD PLAYER_PROGRAM_PID PLAYER_CURSOR
+    PLAYER_LAST_HEARD DISPLAY HOME SPEECHD_ADDRESS XDG_RUNTIME_DIR XDG_CONFIG_HOME
+    XDG_DATA_HOME)
 
 player_fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "$PLAYER_HEARD" ] && [ -f "$PLAYER_HEARD" ]; then
-        echo "--- last lines heard (consumed up to line $PLAYER_CURSOR):" >&2
-        tail -n 25 "$PLAYER_HEARD" | sed 's/^/    /' >&2
+    echo "FAIL${PLAYER_NAME:+ ($PLAYER_NAME)}: $*" >&2
+    if ((${#PLAYER_NAMES[@]} == 0)); then
+        player_tail_heard
+    else
+        local name
+        for name in "${PLAYER_NAMES[@]}"; do
+            player_as "$name"
+            echo "--- $name:" >&2
+            player_tail_heard
+        done
     fi
     exit 1
+}
+
+player_tail_heard() {
+    if [ -n "$PLAYER_HEARD" ] && [ -f "$PLAYER_HEARD" ]; then
+        echo "--- last lines heard (consumed up to line $PLAYER_CURSOR):" >&2
+        tail -n "${PLAYER_FAIL_LINES:-25}" "$PLAYER_HEARD" | sed 's/^/    /' >&2
+    fi
+}
+
+# Makes the named session the one in use, keeping the one in use aside; a name not met
+# before starts empty, for a player_session of its own.
+player_as() {
+    local name=$1 variable kept
+    if [ -n "$PLAYER_NAME" ]; then
+        for variable in "${PLAYER_SESSION_VARIABLES[@]}"; do
+            printf -v "PLAYER_KEPT_${PLAYER_NAME}_$variable" '%s' "${!variable-}"
+        done
+    fi
+    if [[ " ${PLAYER_NAMES[*]} " != *" $name "* ]]; then
+        PLAYER_NAMES+=("$name")
+        for variable in "${PLAYER_SESSION_VARIABLES[@]}"; do
+            printf -v "PLAYER_KEPT_${name}_$variable" '%s' ""
+        done
+        printf -v "PLAYER_KEPT_${name}_PLAYER_CURSOR" '%s' 0
+    fi
+    for variable in "${PLAYER_SESSION_VARIABLES[@]}"; do
+        kept="PLAYER_KEPT_${name}_$variable"
+        printf -v "$variable" '%s' "${!kept}"
+    done
+    PLAYER_NAME=$name
 }
 
 # Asks everything the session started to end, and kills what is still there after
@@ -69,7 +121,10 @@ player_stop() {
         wait "${PLAYER_PIDS[$i]}" 2>/dev/null || true
     done
     PLAYER_PIDS=()
-    if [ -n "$PLAYER_DIR" ] && [ -z "${PLAYER_KEEP:-}" ]; then rm -rf "$PLAYER_DIR"; fi
+    local dir
+    for dir in "${PLAYER_DIRS[@]}"; do
+        if [ -z "${PLAYER_KEEP:-}" ]; then rm -rf "$dir"; fi
+    done
 }
 
 # Waits until the command given succeeds, checking every 0.2 s, for at most SECONDS
@@ -89,7 +144,9 @@ player_until() {
 # documents folder. Exports DISPLAY, HOME and SPEECHD_ADDRESS for the programs started after.
 player_session() {
     PLAYER_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vellumar-player.XXXXXX")
+    PLAYER_DIRS+=("$PLAYER_DIR")
     PLAYER_HEARD="$PLAYER_DIR/heard.log"
+    PLAYER_CURSOR=0
     : >"$PLAYER_HEARD"
     trap player_stop EXIT
     mkdir -p "$PLAYER_DIR/speechd/modules" "$PLAYER_DIR/home/Documents" "$PLAYER_DIR/run"

@@ -103,6 +103,13 @@ new_game_to_the_mirror_question() {
     player_hear '^Land Versus Water Battle Types$'
     walk Down '^Combination Land and Water Battle$' '^Water Battle$' '^Land Battle$'
     player_key Return
+    standard_game_for_two
+    player_hear '^Time 0$'
+}
+
+# The new-game questions after the world's kind: the standard rules, two players and no
+# mirrored map; the city named Harbor, its first build and its land's name as offered.
+standard_game_for_two() {
     player_hear '^Select the Unit Definition File you wish to use'
     player_hear '^Standard$'
     player_key Return "$@"
@@ -124,7 +131,6 @@ new_practise_game() {
     player_key Return
     player_hear '^Please enter a name for the land'
     player_key Return
-    player_hear '^Time 0$'
 }
 
 scenario_first_start() {
@@ -402,5 +408,12 @@ declare -F "$scenario" >/dev/null || {
     exit 2
 }
 "$scenario"
-echo "heard, in order:"
-player_transcript | sed 's/^/    /'
+if ((${#PLAYER_NAMES[@]} == 0)); then
+    echo "heard, in order:"
+    player_transcript | sed 's/^/    /'
+fi
+for name in "${PLAYER_NAMES[@]}"; do
+    player_as "$name"
+    echo "heard by $name, in order:"
+    player_transcript | sed 's/^/    /'
+done

@@ -1,0 +1,349 @@
+# Two players on a real game server on this machine, each with the real program on his own
+# screen, home and speech, driven by keys and heard: the host makes a network game, the
+# second player joins it, they chat and play periods, the second player leaves and comes
+# back, the server goes down and comes back, and the host quits.
+#
+# Needs VELLUMAR_SERVER, the game server program, beside VELLUMAR.
+
+TWO_PLAYERS_SERVER_PID=""
+TWO_PLAYERS_SERVER_DIR=""
+TWO_PLAYERS_PORT=0
+
+# Starts the game server on 127.0.0.1 with its data in one folder for the whole test; the
+# first start picks a free port, a restart takes the same port again.
+# Usage: game_server_start
+game_server_start() {
+    : "${VELLUMAR_SERVER:?the vellumar-server program}"
+    if [ -z "$TWO_PLAYERS_SERVER_DIR" ]; then
+        TWO_PLAYERS_SERVER_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vellumar-server.XXXXXX")
+        PLAYER_DIRS+=("$TWO_PLAYERS_SERVER_DIR")
+    fi
+    local out="$TWO_PLAYERS_SERVER_DIR/server.out"
+    : >"$out"
+    "$VELLUMAR_SERVER" --port "$TWO_PLAYERS_PORT" --address 127.0.0.1 \
+        --data "$TWO_PLAYERS_SERVER_DIR/data" >"$out" 2>&1 &
+    TWO_PLAYERS_SERVER_PID=$!
+    PLAYER_PIDS+=("$TWO_PLAYERS_SERVER_PID")
+    # The first line names the port: "vellumar-server listening on 127.0.0.1:PORT".
+    player_until "$PLAYER_WAIT" "the game server to listen" grep -q 'listening on' "$out"
+    TWO_PLAYERS_PORT=$(sed -n '1s/.*://p' "$out")
+}
+
+# Stops the game server as its operator would and waits for it to go.
+game_server_stop() {
+    kill "$TWO_PLAYERS_SERVER_PID"
+    player_until "$PLAYER_WAIT" "the game server to stop" \
+        bash -c "! kill -0 $TWO_PLAYERS_SERVER_PID 2>/dev/null"
+    wait "$TWO_PLAYERS_SERVER_PID" 2>/dev/null || true
+}
+
+# Points the program of the session in use at the server and trusts its certificate.
+game_server_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/HarkwellVLR"
+    cat >"$XDG_CONFIG_HOME/HarkwellVLR/Vellumar.conf" <<CONF
+[Network]
+GameServerAddress=127.0.0.1
+GameServerPort=$TWO_PLAYERS_PORT
+TrustedCertificate=$TWO_PLAYERS_SERVER_DIR/data/server.crt
+CONF
+}
+
+# A player's session and program, at the main menu with the multi-player item.
+# Usage: network_player NAME
+network_player() {
+    player_as "$1"
+    player_session
+    game_server_settings
+    first_start
+}
+
+# From the main menu onto the server: the handle question of a new account answered.
+# Usage: log_in HANDLE
+log_in() {
+    walk Down '^Multi-Player Game$'
+    player_key Return
+    player_hear '^What would you like to call yourself:'
+    player_type "$1"
+    player_key Return
+    player_hear '^Game\.\.\.$'
+}
+
+# The host: a new network game made with the wizard, on the practise map, waiting for the
+# second player.
+host_a_game() {
+    player_key Return
+    player_hear '^Game Menu$'
+    player_hear '^Start a new game$'
+    player_key Return
+    player_hear 'create your game from the menus'
+    player_key Return
+    player_hear '^Map Type or Size$'
+    player_hear '^Campaign '
+    walk Down '^Battle 48 by 48' '^Skirmish 35 by 35$' '^Practise Map 24 by 24$'
+    player_key Return
+    # The quickest periods: the test plays ten of them.
+    player_hear '^Skill Level$'
+    player_hear '^Average speed game$'
+    walk Down '^Moderately fast moving game$' '^Very fast moving game$'
+    player_key Return
+    player_hear '^Land Versus Water Battle Types$'
+    walk Down '^Combination Land and Water Battle$' '^Water Battle$' '^Land Battle$'
+    player_key Return
+    player_hear 'retalliation time'
+    player_key n
+    standard_game_for_two
+    player_hear 'begin the game'
+}
+
+# The second player asks to join the host's game; the host lets him in; he names his city
+# and picks its first build.
+join_the_game() {
+    player_as Jon
+    player_key Return
+    player_hear '^Game Menu$'
+    player_hear '^Start a new game$'
+    walk Down '^Load a previous game$' '^Request to join or rejoin a game$'
+    player_key Return
+    player_hear '^Select the game Host'
+    player_hear 'Hanna'
+    player_key Return
+    player_hear 'Please wait while your request is being answered\.'
+    player_as Hanna
+    player_hear '^Jon\(.*\) would like to join your game\. Is this okay\?'
+    player_key y
+    player_as Jon
+    player_hear '^Name of city at [0-9]+, [0-9]+'
+    player_type Lakeside
+    player_key Return
+    player_hear '^What would you like to produce for .*Lakeside'
+    player_key Return
+    player_hear 'The game has begun\.'
+    player_as Hanna
+    player_hear 'The game has begun\.'
+}
+
+# A chat to the fellow players of the game, by keys from the map; the other side hears it.
+# Usage: chat_to_game FROM TO TEXT
+chat_to_game() {
+    player_as "$1"
+    player_key ctrl+c
+    player_hear '^Chat to"$'
+    player_hear '^Fellow Game Players$'
+    player_key Return
+    player_hear '^Enter Chat:'
+    player_type "$3"
+    player_key Return
+    player_hear '^Sent$'
+    player_as "$2"
+    player_hear "^(\*\*\*)?Chat from $1 to Game $3\$"
+}
+
+# Both players' cities made their first units: each period waits for them now, so a menu
+# opened stays open (a period that ends closes it).
+first_units() {
+    local name
+    for name in Hanna Jon; do
+        player_as "$name"
+        player_hear '^Your (new )?Infantry +at ' "$TWO_PLAYERS_PERIOD_LIMIT"
+    done
+}
+
+# A unit that needs its player is put on sentry, and the period can end without him.
+# Usage: sentry_new_unit (after its "Your new" line was heard)
+sentry_new_unit() {
+    player_key s
+    player_hear '^1 units have been set to sentry$'
+}
+
+# The next COUNT periods: each announced on both sides within a period's time. A unit made
+# meanwhile, on either side, is put on sentry at once: the period would wait for it.
+# Usage: periods COUNT
+TWO_PLAYERS_PERIOD=0
+periods() {
+    local last=$((TWO_PLAYERS_PERIOD + $1)) name deadline announced
+    while ((TWO_PLAYERS_PERIOD < last)); do
+        TWO_PLAYERS_PERIOD=$((TWO_PLAYERS_PERIOD + 1))
+        announced=""
+        deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
+        while [ "$announced" != " Hanna Jon" ]; do
+            ((SECONDS < deadline)) ||
+                player_fail "period $TWO_PLAYERS_PERIOD was announced only to:$announced"
+            for name in Hanna Jon; do
+                [[ "$announced" == *" $name"* ]] && continue
+                player_as "$name"
+                period_or_new_unit && announced+=" $name"
+            done
+            sleep 0.2
+        done
+    done
+}
+
+# Looks at the first unread line of the session in use that announces the period or a new
+# unit: true (read) for the period; a new unit is put on sentry.
+period_or_new_unit() {
+    local regex="^(Time $TWO_PLAYERS_PERIOD|Your (new )?Infantry +at .*)\$" found
+    found=$(player_find "$regex") || return 1
+    player_hear "$regex"
+    [[ "$PLAYER_LAST_HEARD" == Time* ]] && return 0
+    sentry_new_unit
+    return 1
+}
+# Seconds: the longest a period may take to be announced (the quickest game's periods last
+# 200 s at most; the players here leave nothing to wait for).
+: "${TWO_PLAYERS_PERIOD_LIMIT:=220}"
+
+# The joiner presses no key for three minutes; he stays connected: nothing tells of a lost
+# connection, and the host's chat reaches him afterwards.
+joiner_idles() {
+    player_as Jon
+    player_silent_for 180 '^(The remote server has closed the connection|Connected|No response from server)'
+    player_as Hanna
+    player_not_heard '^(The remote server has closed the connection|Connected|No response from server)'
+    chat_while_units_wait 'still here' 'still with me?'
+    periods 1
+}
+
+# The joiner quits at once and comes back: the host lets him in again, and the city he
+# named is still his.
+joiner_leaves_and_rejoins() {
+    player_as Jon
+    player_key q
+    player_hear '^Quitting\? Select one of the following'
+    player_hear '^Sorry, I really do not want to quit right now$'
+    walk Down '^Let the computer take over my game$' '^Normal Quit' '^Emergency Quit'
+    player_key Return
+    player_as Hanna
+    player_hear '^(\*\*\*)?Chat from .* Jon is quitting immediately from this game'
+    player_as Jon
+    player_hear '^(Main Menu|Game\.\.\.)$'
+    [ "$PLAYER_LAST_HEARD" = "Game..." ] || log_in_again
+    player_key Return
+    player_hear '^Game Menu$'
+    player_hear '^Start a new game$'
+    walk Down '^Load a previous game$' '^Request to join or rejoin a game$'
+    player_key Return
+    player_hear '^Select the game Host'
+    player_hear 'Hanna'
+    player_key Return
+    player_as Hanna
+    player_hear '^Jon\(.*\) would like to join your game\. Is this okay\?'
+    player_key y
+    player_as Jon
+    player_hear 'Lakeside'
+    TWO_PLAYERS_PERIOD=$(both_current_period)
+    periods 1
+}
+
+# From the main menu onto the server again with the account the program keeps.
+log_in_again() {
+    walk Down '^Multi-Player Game$'
+    player_key Return
+    player_hear '^Game\.\.\.$'
+}
+
+# The server stops while both play: both are told; it starts again on the same port with
+# the same data; both come back into the game by themselves, chat reaches the game again
+# and the periods go on.
+server_restarts() {
+    game_server_stop
+    local name
+    for name in Hanna Jon; do
+        player_as "$name"
+        player_hear '^The remote server has closed the connection$'
+    done
+    game_server_start
+    for name in Hanna Jon; do
+        player_as "$name"
+        back_online
+    done
+    chat_while_units_wait 'the server is back' 'so am I'
+    periods 1
+}
+
+# Waits for the program of the session in use to connect again. What it sends to the game
+# meanwhile is answered by an error box, which the player closes as he hears it.
+back_online() {
+    while player_hear '^(Connected|There is no connection with the server)$' 120; do
+        [ "$PLAYER_LAST_HEARD" = Connected ] && return
+        player_key Return
+    done
+}
+
+# The host quits at once: the joiner is told.
+host_quits() {
+    player_as Hanna
+    player_key q
+    player_hear '^Quitting\? Select one of the following'
+    player_hear '^Sorry, I really do not want to quit right now$'
+    walk Down '^Normal Quit' '^Emergency Quit'
+    player_key Return
+    player_as Jon
+    player_hear '^(\*\*\*)?Chat from .* Hanna is quitting immediately from this game'
+}
+
+# A step of the scenario, unless TWO_PLAYERS_SKIP names it (to look at the later ones while
+# an earlier one fails); each step passed is logged.
+step() {
+    if [[ " ${TWO_PLAYERS_SKIP:-} " == *" $1 "* ]]; then
+        echo "step $1: skipped"
+        return
+    fi
+    "$@"
+    echo "step $1: passed"
+}
+
+host_and_join() {
+    game_server_start
+    network_player Hanna
+    log_in Hanna
+    host_a_game
+    network_player Jon
+    log_in Jon
+    join_the_game
+}
+
+chat_both_ways() {
+    chat_while_units_wait 'good luck' 'and to you'
+}
+
+# A chat each way while the periods wait for both sides' new units (a period that ends
+# closes the chat menu under the player); then the units are put on sentry.
+# Usage: chat_while_units_wait JONS_TEXT HANNAS_TEXT
+chat_while_units_wait() {
+    first_units
+    chat_to_game Jon Hanna "$1"
+    chat_to_game Hanna Jon "$2"
+    local name
+    for name in Hanna Jon; do
+        player_as "$name"
+        sentry_new_unit
+    done
+    TWO_PLAYERS_PERIOD=$(both_current_period)
+}
+
+# The period both sides have heard announced last.
+both_current_period() {
+    local hers his
+    player_as Hanna
+    hers=$(current_period)
+    player_as Jon
+    his=$(current_period)
+    echo $((hers < his ? hers : his))
+}
+
+scenario_two_players() {
+    # A failure shows all each player heard: the two transcripts tell what went wrong where.
+    PLAYER_FAIL_LINES=100000
+    step host_and_join
+    step chat_both_ways
+    step periods 10
+    step joiner_idles
+    step joiner_leaves_and_rejoins
+    step server_restarts
+    step host_quits
+}
+
+# The period the session in use last heard announced.
+current_period() {
+    grep -E '^Time [0-9]+$' "$PLAYER_HEARD" | tail -n 1 | sed 's/^Time //'
+}
