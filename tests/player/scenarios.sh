@@ -103,13 +103,12 @@ new_game_to_the_mirror_question() {
     player_hear '^Land Versus Water Battle Types$'
     walk Down '^Combination Land and Water Battle$' '^Water Battle$' '^Land Battle$'
     player_key Return
-    standard_game_for_two
-    player_hear '^Time 0$'
+    rule_set_to_the_mirror_question "$@"
 }
 
-# The new-game questions after the world's kind: the standard rules, two players and no
-# mirrored map; the city named Harbor, its first build and its land's name as offered.
-standard_game_for_two() {
+# The standard rules and two players, up to whether the map is mirrored. Keys given are
+# pressed again at once after the rule set is chosen, while it loads.
+rule_set_to_the_mirror_question() {
     player_hear '^Select the Unit Definition File you wish to use'
     player_hear '^Standard$'
     player_key Return "$@"
@@ -119,10 +118,8 @@ standard_game_for_two() {
     player_hear "mirror the enemy's side\?"
 }
 
-# A new practise game with no mirrored map; the city named by the player. Keys given are
-# pressed while the rule set loads.
-new_practise_game() {
-    new_game_to_the_mirror_question "$@"
+# No mirrored map; the city named Harbor, its first build and its land's name as offered.
+city_named_harbor() {
     player_key n
     player_hear '^Name of city at [0-9]+, [0-9]+'
     player_type Harbor
@@ -131,6 +128,21 @@ new_practise_game() {
     player_key Return
     player_hear '^Please enter a name for the land'
     player_key Return
+}
+
+# The new-game questions after the world's kind: the standard rules, two players and no
+# mirrored map; the city named Harbor, its first build and its land's name as offered.
+standard_game_for_two() {
+    rule_set_to_the_mirror_question
+    city_named_harbor
+}
+
+# A new practise game with no mirrored map; the city named by the player. Keys given are
+# pressed while the rule set loads.
+new_practise_game() {
+    new_game_to_the_mirror_question "$@"
+    city_named_harbor
+    player_hear '^Time 0$'
 }
 
 scenario_first_start() {
