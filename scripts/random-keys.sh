@@ -194,7 +194,11 @@ open_start() {
     first_start
     case $start in
     game) new_practise_game ;;
-    builder) builder_on_a_new_map ;;
+    builder)
+        new_builder_map 15 15
+        player_key shift+Home
+        player_hear '^sea at 1, 1\.'
+        ;;
     options)
         walk Down '^HELP$' '^Options$'
         player_key Return
