@@ -72,8 +72,10 @@ main_menu_items() {
 }
 
 # From the main menu to a new practise game against the easiest computer, on land, with
-# the standard rules, two players and no mirrored map; the city named by the player.
+# the standard rules, two players and no mirrored map; the city named by the player. The
+# water's name is the rule set's in force (a regex, "Water" before any rules are loaded).
 new_practise_game() {
+    local water=${1:-Water}
     walk Down '^HELP$'
     walk Up '^Single-Player Game$'
     player_key Return
@@ -87,8 +89,8 @@ new_practise_game() {
     player_hear '^Skill Level$'
     walk Up "^Don't hurt me$" '^It is my turn Daddy$'
     player_key Return
-    player_hear '^Land Versus Water Battle Types$'
-    walk Down '^Combination Land and Water Battle$' '^Water Battle$' '^Land Battle$'
+    player_hear "^Land Versus $water Battle Types\$"
+    walk Down "^Combination Land and $water Battle\$" "^$water Battle\$" '^Land Battle$'
     player_key Return
     player_hear '^Select the Unit Definition File you wish to use'
     player_hear '^Standard$'
@@ -267,17 +269,22 @@ scenario_unit_moved_by_keys() {
     player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
 }
 
-# The game saved by quitting at once, then loaded back from the saved-game chooser.
-scenario_save_and_load() {
-    player_session
-    first_start
-    new_practise_game
+# Q, then the emergency quit: the game ends at once, to the Single-User Menu.
+emergency_quit() {
     player_key q
     player_hear '^Quitting\? Select one of the following'
     player_hear '^Sorry, I really do not want to quit right now$'
     walk Down '^Normal Quit' '^Emergency Quit'
     player_key Return
     player_hear '^Single-User Menu$'
+}
+
+# The game saved by quitting at once, then loaded back from the saved-game chooser.
+scenario_save_and_load() {
+    player_session
+    first_start
+    new_practise_game
+    emergency_quit
     walk Down '^Load a Previously-started Game$'
     player_key Return
     player_hear '^Select Game File to Load$'
@@ -295,6 +302,13 @@ scenario_save_and_load() {
 scenario_builder_land() {
     player_session
     first_start
+    builder_new_map
+    player_key k
+    player_hear '^land at 1, 1\.'
+}
+
+# From the main menu to a new 15 by 15 map in the builder, its first cell heard.
+builder_new_map() {
     walk Down '^HELP$' '^Options$' "^Builder's Menu$"
     player_key Return
     walk Down '.'
@@ -319,8 +333,6 @@ scenario_builder_land() {
     player_hear '^Please enter a name for the sea'
     player_key Return
     player_hear '^sea at 1, 1\.'
-    player_key k
-    player_hear '^land at 1, 1\.'
 }
 
 # The point tool: after the game's first start it speaks through the game's speech
