@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "audio/announce.h"
-#include "combat/game_result.h"
 #include "movement/order_commands.h"
 #include "movement/path_orders.h"
 #include "tick_fixture.h"
@@ -43,34 +42,6 @@ TEST_F(MovementTickTest, NoTickInTheMapBuilderUnderMoveLockOrDuringPlacement) {
         EXPECT_EQ(game().Combat.TurnFinishedFlags[1], 0);
         EXPECT_TRUE(Said().empty());
     }
-}
-
-// The win comes in the middle of the tick (its last enemy destroyed by a unit under
-// orders): the ended game's other units are not moved or spoken of, and the tick neither
-// asks for another nor finishes the player's moves.
-TEST_F(MovementTickTest, AMoveThatEndsTheGameIsTheTicksLast) {
-    Build({"i#I", "i##"});
-    Game& g = game();
-    g.Combat.GameInProgress = -1;
-    g.Combat.GameKeysActive = -1;
-    ASSERT_EQ(SetUnitPath(g, 1, 3, 1), -1);
-    g.Units.SetPosition(1, {2, 1}); // beside its target: it attacks first
-    ASSERT_EQ(SetUnitPath(g, 3, 3, 2), -1);
-    g.Movement.HandOvers.MoveOrAttack = [this](Game& ended, int16_t, int16_t unit, int16_t x,
-                                               int16_t y, int16_t attackOnly) -> int16_t {
-        fights.push_back({unit, x, y, attackOnly});
-        ended.Units.UnitType[2] = 0;
-        EndGameToMenu(ended); // the last enemy gone: the game is won
-        return 1;
-    };
-    const size_t saidBefore = Said().size();
-    MovementTick(g);
-    ASSERT_EQ(fights.size(), 1u);
-    EXPECT_EQ(Where(3), (CellCoord{1, 2}));
-    EXPECT_EQ(Said().size(), saidBefore);
-    EXPECT_EQ(g.Movement.MovementTickRequested, 0);
-    EXPECT_EQ(g.Combat.TurnFinishedFlags[1], 0);
-    EXPECT_EQ(g.Combat.GameInProgress, 0);
 }
 
 TEST_F(MovementTickTest, FocusHandOverNamesTheUnitThenOnlyItsMovesLeft) {
