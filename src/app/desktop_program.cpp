@@ -19,9 +19,11 @@
 #include "gamestate/scrambler.h"
 #include "input/key_dispatcher.h"
 #include "input/keyboard_desk.h"
+#include "input/keyboard_reset.h"
 #include "input/visual_map.h"
 #include "mapbuilder/qt/builder_desk.h"
 #include "menus/menu_engine.h"
+#include "menus/menu_families.h"
 #include "menus/menu_list_widget.h"
 #include "menus/program_menus.h"
 #include "movement/movement_tick.h"
@@ -118,7 +120,9 @@ void DesktopProgram::WireMenus() {
         program_.Menus.MenuDepth = depth;
     };
     if (auto* desktop = dynamic_cast<DesktopServices*>(&services_)) {
-        desktop->OnReturnToMenu = [this](std::string_view id) { menus_->OpenRootMenu(id, 0); };
+        desktop->OnReturnToMenu = [this](std::string_view id) {
+            menus::OpenMainMenuChoice(*menus_, id);
+        };
         // A new or loaded game: no place to go back to yet, and its map shown and given the
         // keys when a display mode is on.
         desktop->OnGameLoaded = [this] {
@@ -174,6 +178,12 @@ void DesktopProgram::WireTimers() {
         FastTick(game_, fastTick_, fastHost_);
     });
     WireKeyboardDesk(program_, game_, window_, clock_);
+    // An ended game asks nothing more of the timers, holds no key and says no more.
+    game_.Period.HandOvers.GameEnded = [this](Game&) {
+        ForgetEndedGameKeys(program_);
+        fastTick_.EndTurnRequested = 0;
+        if (program_.Keyboard.Hooks.StopSpeech) program_.Keyboard.Hooks.StopSpeech();
+    };
 }
 
 // Saves killed before their rename left their temporary files in the player's folders.

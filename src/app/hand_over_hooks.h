@@ -20,7 +20,8 @@ namespace vellumar {
 inline HookList ListHooks(const EndOfPeriodHandOvers& h) {
     const auto& [RefreshConnectionMarks, ResetKeyboardState, ClearUnitListAnchor,
                  SaveLocalNetworkGame, AskSaveFileName, NoteSelectList, RestoreSelectList,
-                 StartFastTick, RedisplayScreen, SendEndOfTurn, MakeSinglePlayerCopy] = h;
+                 StartFastTick, RedisplayScreen, SendEndOfTurn, MakeSinglePlayerCopy, GameEnded] =
+        h;
     const EndOfPeriodHandOvers offline = DefaultEndOfPeriodHandOvers();
     return HookList("EndOfPeriodHandOvers")
         .Replaced("RefreshConnectionMarks", RefreshConnectionMarks, offline.RefreshConnectionMarks)
@@ -34,7 +35,8 @@ inline HookList ListHooks(const EndOfPeriodHandOvers& h) {
         .Replaced("StartFastTick", StartFastTick, offline.StartFastTick)
         .Replaced("RedisplayScreen", RedisplayScreen, offline.RedisplayScreen)
         .Replaced("SendEndOfTurn", SendEndOfTurn, offline.SendEndOfTurn)
-        .Replaced("MakeSinglePlayerCopy", MakeSinglePlayerCopy, offline.MakeSinglePlayerCopy);
+        .Replaced("MakeSinglePlayerCopy", MakeSinglePlayerCopy, offline.MakeSinglePlayerCopy)
+        .Replaced("GameEnded", GameEnded, offline.GameEnded);
 }
 
 inline HookList ListHooks(const TickHandOvers& h) {

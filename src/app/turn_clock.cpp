@@ -292,6 +292,8 @@ void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host)
     SpeakCountdown(game, clock.TurnSecondsLeft);
     const bool timeOut = game.Period.TurnSecondsElapsed > clock.TurnBudgetSeconds;
     if (timeOut) TimeOut(game, host);
+    // The forced moves may have ended the game (a win, a loss): no period follows it.
+    if (!Holds(host.GameActive)) return;
     if (!timeOut && !EveryoneFinished(game)) return;
     // Told nothing, the others would never answer: the next ticks reconnect, and the
     // time-out then ends the period again.

@@ -218,6 +218,8 @@ void OpenNewPeriod(Game& game) {
     period.PlayerFinishedMarks.fill(0);
     game.Combat.TurnFinishedFlags.fill(0);
     RunComputerTurns(game);
+    // The computer players' moves may have ended the game: nothing of a new period opens.
+    if (game.Combat.GameInProgress == 0) return;
     game.Queue.MoveQueueCount = -1;
     UpdateSightings(game, 0, game.LocalPlayer);
     PlayEndOfPeriodSound(game);

@@ -64,6 +64,9 @@ struct EndOfPeriodHandOvers {
     std::function<void(Game&)> SendEndOfTurn;
     // The end of a network game whose single-player copy is pending: the copy is made.
     std::function<void(Game&)> MakeSinglePlayerCopy;
+    // The game has ended: the program's own values of it go (the pause, the keys kept for
+    // the next period, the timers' requests) and what it was saying stops.
+    std::function<void(Game&)> GameEnded;
 };
 
 EndOfPeriodHandOvers DefaultEndOfPeriodHandOvers();

@@ -23,6 +23,48 @@ PackedString Masked(std::string_view text) {
 
 } // namespace
 
+void ClearEndedPeriod(Game& game) {
+    TickState& tick = game.Tick;
+    tick.PeriodEnding = 0;
+    tick.NextCell = {};
+    tick.CellLockKeys.assign(1, 0);
+    tick.FinishedNoticeTime.reset();
+    tick.LastFocusUnit = 0;
+
+    CombatState& combat = game.Combat;
+    combat.TurnFinishedFlags.fill(0);
+    combat.DelayedUnit = 0;
+    combat.BombardingUnit = 0;
+
+    // What the game asked of the timers is dropped: a movement tick or a queued move run
+    // after the end would work on the ended game's units and close the menu the player goes
+    // back to.
+    MovementState& movement = game.Movement;
+    movement.MovementTickRequested = 0;
+    movement.PendingMove = {};
+    movement.ForcedPeriodEnd = 0;
+    movement.DelaySecondsLeft = 0;
+    movement.ComputerPassDone = 0;
+    movement.ComputerWaitsForHuman = 0;
+
+    game.Queue.MoveQueue.assign(1, 0);
+    game.Queue.MoveQueueCount = 0;
+    game.SelectedUnit = 0;
+    game.GameWide.PlacementPhase = 0;
+    game.GameWide.InitialPlacement = 0;
+    game.Announcements.QuietFlag = 0;
+
+    PeriodState& period = game.Period;
+    period.PlayerFinishedMarks.fill(0);
+    period.TurnSecondsElapsed = 0;
+    period.TimeUpSelectedUnit = 0;
+    period.Computer.ComputerSliceSeconds = 0;
+    if (period.EndOfPeriodSoundId > 0) game.services.StopPlay(period.EndOfPeriodSoundId);
+    period.EndOfPeriodSoundId = 0;
+    if (period.HandOvers.ResetKeyboardState) period.HandOvers.ResetKeyboardState(game);
+    if (period.HandOvers.GameEnded) period.HandOvers.GameEnded(game);
+}
+
 void ShowGameResult(Game& game, int16_t playerCode, std::string_view winText,
                     std::string_view loseText) {
     const int16_t winner = playerCode >= 0 ? playerCode : 0;
@@ -63,16 +105,12 @@ void EndGameToMenu(Game& game) {
     state.GameInProgress = 0;
     state.GameKeysActive = 0;
     state.QuitAtPeriodEnd = 0;
-    // What the game asked of the fast timer is dropped: a movement tick or a queued move run
-    // after the end would work on the ended game's units and close the menu the player goes
-    // back to.
-    game.Movement.MovementTickRequested = 0;
-    game.Movement.PendingMove = {};
     if (state.SinglePlayerCopyPending != 0) {
         const auto& makeCopy = game.Period.HandOvers.MakeSinglePlayerCopy;
         if (makeCopy) makeCopy(game);
         state.SinglePlayerCopyPending = 0;
     }
+    ClearEndedPeriod(game);
     if (remote) game.Announcements.RemoteGame = 0;
     game.services.ReturnToMenu(remote ? kMultiPlayerMenu : kSinglePlayerMenu);
 }

@@ -24,4 +24,10 @@ void ShowGameResult(Game& game, int16_t playerCode, std::string_view winText,
 // makes a pending single-player copy, and returns to the single-player or multi-player menu.
 void EndGameToMenu(Game& game);
 
+// Leaves nothing of the ended game's period for what comes after it (the menus, the map
+// builder, the toolbox, the next game): no period ending, no player's moves finished, no
+// orders, locks, forced moves or placement, no requests to the timers, the end-of-period
+// sound stopped; then the keyboard's and the program's own values (GameEnded).
+void ClearEndedPeriod(Game& game);
+
 } // namespace vellumar

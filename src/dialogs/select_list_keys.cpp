@@ -587,6 +587,8 @@ void SelectList_KeyDown(Game& game, SelectListHost& host, int16_t& keyCode, int1
     if (shift == kAlt && keyCode == kF4 && keys.Hooks.Quit) keys.Hooks.Quit();
     keys.LastKeyCode = keyCode;
     if (keys.KeyWaitActive != 0) return;
+    // Key review describes every key, wherever the focus is, until Control-F1 ends it.
+    if (keys.KeyReviewMode != 0) return host.FormKeyDown(keyCode, shift);
     s.CheckStateAnnounce = 0;
     if (keyCode == kEscape && keys.VlrKeyLatch != 0) {
         keys.VlrKeyLatch = 0;

@@ -13,6 +13,7 @@ namespace vellumar {
 namespace {
 
 enum Key : int16_t {
+    kTab = 9,
     kEnter = 13,
     kEscape = 27,
     kSpace = 32,
@@ -225,7 +226,9 @@ void ReviewOrHistoryKey(Game& game, SelectListHost& host, int16_t& keyCode) {
 
 void OptionsKey(Game& game, SelectListHost& host, int16_t& keyCode) {
     if (keyCode == kSpace) return StepOptionLine(game, host.Views);
-    if (keyCode != kEscape && keyCode != kEnter) return;
+    // Tab leaves the options as Enter and Escape do: nothing is left open behind the
+    // control the focus goes to, and what was changed is kept.
+    if (keyCode != kEscape && keyCode != kEnter && keyCode != kTab) return;
     keyCode = 0;
     if (host.Views.CloseOptions) return host.Views.CloseOptions();
     // Without the options screen's own reading back, the view only closes.

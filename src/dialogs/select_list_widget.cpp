@@ -44,6 +44,16 @@ void SelectListWidget::Sync() {
     syncing_ = false;
 }
 
+// Tab is one of the list's keys (the options close on it, a unit list passes it on), not a
+// move of the focus to the next control.
+bool SelectListWidget::event(QEvent* event) {
+    if (QKeyEvent* tab = PlainTabPress(event)) {
+        keyPressEvent(tab);
+        return true;
+    }
+    return QListWidget::event(event);
+}
+
 void SelectListWidget::keyPressEvent(QKeyEvent* event) {
     const Keystroke stroke = KeystrokeOf(*event);
     int16_t key = stroke.keyCode;

@@ -20,6 +20,7 @@ class SelectListWidget : public QListWidget {
     void Sync();
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

@@ -76,6 +76,14 @@ bool PeriodEndUnderWay(const KeyboardState& keys, const Game& game) {
            IsOn(game.Combat.TurnFinishedFlags[game.LocalPlayer]);
 }
 
+// A keystroke that key review takes is still the last key pressed for the key-release
+// handling: letting go of Control after Control-F1 is no lone tap of Control, which would
+// silence what the key has just said.
+void NoteKeyPress(KeyboardState& keys, int16_t keyCode, int16_t shift) {
+    keys.PreviousKeyPress = keys.LastKeyPress;
+    keys.LastKeyPress = {keyCode, shift};
+}
+
 // Keeps a keystroke for the next period. True when it was kept.
 bool HoldKey(KeyboardState& keys, const Game& game, int16_t keyCode, int16_t shift) {
     if (!PeriodEndUnderWay(keys, game)) return false;
@@ -83,16 +91,26 @@ bool HoldKey(KeyboardState& keys, const Game& game, int16_t keyCode, int16_t shi
     return true;
 }
 
+// P resumes a paused game whatever turned the game keys off meanwhile (the end of the
+// player's moves in the period, say): a paused game never asks for K first.
+bool ResumesPausedGame(Program& program, const Game& game, int16_t keyCode, int16_t shift) {
+    if (!IsOn(program.Keyboard.GamePaused)) return false;
+    const int16_t value = LookupKeyValue(program.Keys, game.Rules, keyCode, shift);
+    return (value != 0 ? value : shift * 1000 + keyCode) == kPauseValue;
+}
+
 // Key review, the text commands' bound lines and prompt, the game-keys
 // switch and the main menu before a game. True when the key press is finished.
 bool HandleGameKeys(Program& program, Game& game, int16_t keyCode, int16_t shift) {
     KeyboardState& keys = program.Keyboard;
     if (shift == kControlBit && keyCode == kF1) {
+        NoteKeyPress(keys, keyCode, shift);
         keys.KeyReviewMode = IsOn(keys.KeyReviewMode) ? 0 : -1;
         game.services.Say(IsOn(keys.KeyReviewMode) ? "Key Review" : "Key Review off", 0);
         return true;
     }
     if (IsOn(keys.KeyReviewMode)) {
+        NoteKeyPress(keys, keyCode, shift);
         program.Keys.LastKeyDescription.clear();
         LookupKeyValue(program.Keys, game.Rules, keyCode, shift);
         // An unbound key says nothing.
@@ -112,7 +130,7 @@ bool HandleGameKeys(Program& program, Game& game, int16_t keyCode, int16_t shift
         MenuRoutine(program, kMainMenu, 1);
         return true;
     }
-    if (IsOn(gameKeys)) return false;
+    if (IsOn(gameKeys) || ResumesPausedGame(program, game, keyCode, shift)) return false;
     // Turned off for another reason than the period's end: the player hears how to go on.
     game.services.Say(kGameKeysOffText, 0);
     return true;
@@ -163,9 +181,11 @@ void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift)
         shift = static_cast<int16_t>(std::nearbyint(keyCode / 1000.0));
         keyCode = static_cast<int16_t>(keyCode - shift * 1000);
     }
-    keys.PreviousKeyPress = keys.LastKeyPress;
-    if (keyCode == 0) return;
-    keys.LastKeyPress = {keyCode, shift};
+    if (keyCode == 0) {
+        keys.PreviousKeyPress = keys.LastKeyPress;
+        return;
+    }
+    NoteKeyPress(keys, keyCode, shift);
     if (keyCode == kShiftKeyCode || keyCode == kControlKey || keyCode == kAltKeyCode) return;
     if (IsOn(keys.VlrKeyLatch)) {
         shift = static_cast<int16_t>(shift | kVlrBit);

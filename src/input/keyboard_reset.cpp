@@ -17,4 +17,10 @@ void ResetKeyboardState(Program& program, Game& game) {
     program.Locations.Clear();
 }
 
+void ForgetEndedGameKeys(Program& program) {
+    program.Keyboard.GamePaused = 0;
+    program.KeyCommands.PausedBy.clear();
+    program.Keyboard.HeldKeys.clear();
+}
+
 } // namespace vellumar

@@ -123,4 +123,12 @@ Keystroke KeystrokeOf(const QKeyEvent& event) {
     return {GameKeyCodeOf(event.key(), held.testFlag(Qt::KeypadModifier)), bits};
 }
 
+QKeyEvent* PlainTabPress(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return nullptr;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return nullptr;
+    return key;
+}
+
 } // namespace vellumar

@@ -7,6 +7,7 @@
 
 #include "input/key_map.h"
 
+class QEvent;
 class QKeyEvent;
 
 namespace vellumar {
@@ -19,5 +20,9 @@ Keystroke KeystrokeOf(const QKeyEvent& event);
 // The key code alone of a Qt key (Qt::Key) on the main keyboard or, with `keypad`, on the
 // number pad.
 int16_t GameKeyCodeOf(int qtKey, bool keypad);
+
+// The event as a press of Tab or Shift+Tab without Control or Alt, else null. The game's
+// windows take it as a key of their own rather than as a move of the focus.
+QKeyEvent* PlainTabPress(QEvent* event);
 
 } // namespace vellumar

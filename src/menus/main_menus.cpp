@@ -1,5 +1,6 @@
 // The menus a player meets first: the main menu, help, information, controls and the
 // computer's skill; and the quitting of the program.
+#include <algorithm>
 #include <array>
 
 #include "input/key_map.h"
@@ -48,6 +49,17 @@ bool GameInProgress(const Game& game) {
     return game.Combat.GameInProgress != 0;
 }
 
+// The main menu's items that an ended game leads back to, and their places in it.
+struct MainMenuChoice {
+    std::string_view Id;
+    std::string_view Item;
+    int Index;
+};
+constexpr std::array<MainMenuChoice, 2> kGameEndChoices = {{
+    {"MENU//SI", "Single-Player Game", 0},
+    {"MENU//MU", "Multi-Player Game", 1},
+}};
+
 void MainMenu(MenuSystem& menus, MenuCall& call) {
     Game& game = menus.GameState();
     MenuState& state = menus.State();
@@ -63,7 +75,7 @@ void MainMenu(MenuSystem& menus, MenuCall& call) {
         items.emplace_back(item);
     menus.SetupMenu(items, "MENU", 0);
     state.MapFromFile = 0;
-    state.MenuHistory[1] = "MENU//01";
+    state.MenuHistory[1] = std::string(kMainMenuId);
     menus.SetPreGameLock();
 }
 
@@ -224,12 +236,13 @@ std::vector<MenuRoute> MainMenuRoutes() {
         Elsewhere("MENU//SI", &MenuHooks::singlePlayerMenu),
         Elsewhere("MENU//MU", &MenuHooks::multiPlayerMenu),
         {"MENU//HE", "", HelpMenu},
+        // The main menu stays as it was under the options, its level too: Back after the
+        // options have closed leaves the main menu's next menu, not the options again.
         {"MENU//OP", "",
          [](MenuSystem& menus, MenuCall&) {
-             if (menus.Hooks().loadOptions)
-                 menus.Hooks().loadOptions();
-             else
-                 OpenScreen(menus, nullptr);
+             if (!menus.Hooks().loadOptions) return OpenScreen(menus, nullptr);
+             menus.Hooks().loadOptions();
+             StayInMenu(menus);
          }},
         Elsewhere("MENU//BU", &MenuHooks::builderMenu),
         {"MENU//QU", "", QuitItem},
@@ -248,6 +261,20 @@ std::vector<MenuRoute> MainMenuRoutes() {
         Replacing("CONTROLS//RE", &MenuHooks::resetSounds),
         {"AIDIFFICULTY//AA", "AIDIFFICULTY//ZZ", ChooseSkill},
     };
+}
+
+void OpenMainMenuChoice(MenuSystem& menus, std::string_view id) {
+    MenuState& state = menus.State();
+    const auto* choice = std::find_if(kGameEndChoices.begin(), kGameEndChoices.end(),
+                                      [id](const MainMenuChoice& c) { return c.Id == id; });
+    state.MenuHistory[1] = std::string(kMainMenuId);
+    state.MenuDepth = 1;
+    if (choice != kGameEndChoices.end()) {
+        state.MenuHistory[2] = MenuHistoryEntry("MENU", choice->Item, choice->Index);
+        state.MenuDepth = 2;
+    }
+    menus.SetPreGameLock();
+    menus.MenuRoutine(id, 0);
 }
 
 } // namespace vellumar::menus

@@ -21,6 +21,13 @@ std::string GetDirection(const KeyMapTable& keys, int16_t keyCode);
 // The read-out lines of a unit type, in the order they are heard.
 std::vector<std::string> TypeReadoutLines(const Game& game, int16_t type);
 
+// The main menu's own id.
+inline constexpr std::string_view kMainMenuId = "MENU//01";
+
+// Opens a menu of the main menu's items (the single-player or multi-player menu, as a game
+// ends to it) as if the player had chosen it there: Escape and Left lead to the main menu.
+void OpenMainMenuChoice(MenuSystem& menus, std::string_view id);
+
 // The name of the manual in the program folder.
 inline constexpr std::string_view kManualFile = "vellumar.txt";
 

@@ -391,12 +391,16 @@ void MovementTick(Game& game) {
         PutRidersOnCarriers(game);
     }
 
+    // A move may end the game (its last enemy gone, its own last unit lost): the ended
+    // game's other units are not moved, spoken or queued after it.
+    const bool playing = game.Combat.GameInProgress != 0;
+    const auto ended = [&game, playing] { return playing && game.Combat.GameInProgress == 0; };
     bool anyMoved = false;
     while (game.SelectedUnit > 0) {
         const int16_t unit = game.SelectedUnit;
         game.Combat.BombardingUnit = unit;
         const RunResult run = RunUnitSequence(game, unit);
-        if (run.endTick) return;
+        if (run.endTick || ended()) return;
         anyMoved = anyMoved || run.moved || run.requeued;
         if (!run.moved && !run.requeued) break;
     }
@@ -408,7 +412,7 @@ void MovementTick(Game& game) {
         if (!game.Units.IsValidSlot(unit) || game.Units.Owner[unit] != game.LocalPlayer) continue;
         game.UnitsOnMap.Alerts.SurroundingsSpoken = 0;
         const RunResult run = RunUnitSequence(game, unit);
-        if (run.endTick) return;
+        if (run.endTick || ended()) return;
         anyMoved = anyMoved || run.moved || run.requeued;
         if (run.requeued) --q; // the next unit has slid into this place
     }

@@ -94,6 +94,19 @@ TEST_F(TurnClockTest, CountsDownAloudAndEndsThePeriodAtTheTimeOut) {
     EXPECT_EQ(endTurns, 1);
 }
 
+// The forced moves of the time-out may end the game (a win, a loss): no period follows it.
+TEST_F(TurnClockTest, AGameEndedByTheForcedMovesOpensNoPeriod) {
+    bool playing = true;
+    host.GameActive = [&playing] { return playing; };
+    host.MovementTick = [&playing] { playing = false; };
+    game.TurnNumber = 1;
+    game.Period.TurnSecondsElapsed = 1000;
+    Tick();
+    EXPECT_EQ(endTurns, 0);
+    EXPECT_EQ(game.TurnNumber, 1);
+    EXPECT_EQ(game.Tick.PeriodEnding, 0);
+}
+
 TEST_F(TurnClockTest, DialogSilencesTheCountdownButTimeGoesOn) {
     dialogOpen = true;
     Tick(60);

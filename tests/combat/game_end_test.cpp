@@ -38,6 +38,99 @@ TEST(GameEnd, TheLastComputerEnemyDestroyedWinsTheGame) {
     EXPECT_EQ(g.Combat.UnitsPerPlayer[1], 1);
 }
 
+// Every value of the ended game's period that would hold the keys, move units, speak or
+// ask the timers for work after the game: all cleared, the program's own values handed over.
+TEST(GameEnd, EndingAGameLeavesNothingOfItsPeriod) {
+    TestWorld w({"iI#"});
+    Game& g = w.game;
+    g.Combat.GameInProgress = -1;
+    g.Combat.GameKeysActive = 0;
+    g.Tick.PeriodEnding = -1;
+    g.Tick.NextCell = {2, 1};
+    g.Tick.CellLockKeys = {0, 201};
+    g.Tick.FinishedNoticeTime = 5.0;
+    g.Tick.LastFocusUnit = 1;
+    g.Combat.TurnFinishedFlags[1] = -1;
+    g.Combat.TurnFinishedFlags[2] = -1;
+    g.Combat.DelayedUnit = 1;
+    g.Combat.BombardingUnit = 1;
+    g.Combat.QuitAtPeriodEnd = -1;
+    g.Movement.MovementTickRequested = -1;
+    g.Movement.PendingMove = {1, 38, {2, 1}};
+    g.Movement.ForcedPeriodEnd = -1;
+    g.Movement.DelaySecondsLeft = 4;
+    g.Movement.ComputerPassDone = -1;
+    g.Movement.ComputerWaitsForHuman = 1;
+    g.Queue.MoveQueue = {0, 1};
+    g.Queue.MoveQueueCount = 1;
+    g.SelectedUnit = 1;
+    g.GameWide.PlacementPhase = -1;
+    g.GameWide.InitialPlacement = -1;
+    g.Announcements.QuietFlag = -1;
+    g.Period.PlayerFinishedMarks[2] = -1;
+    g.Period.TurnSecondsElapsed = 30000;
+    g.Period.TimeUpSelectedUnit = 1;
+    g.Period.Computer.ComputerSliceSeconds = 9;
+    g.Period.EndOfPeriodSoundId = 7;
+    int keyboardResets = 0, programResets = 0;
+    g.Period.HandOvers.ResetKeyboardState = [&keyboardResets](Game&) { ++keyboardResets; };
+    g.Period.HandOvers.GameEnded = [&programResets](Game&) { ++programResets; };
+
+    EndGameToMenu(g);
+
+    EXPECT_EQ(g.Combat.GameInProgress, 0);
+    EXPECT_EQ(g.Combat.GameKeysActive, 0);
+    EXPECT_EQ(g.Tick.PeriodEnding, 0);
+    EXPECT_EQ(g.Tick.NextCell, (CellCoord{}));
+    EXPECT_EQ(g.Tick.CellLockKeys, std::vector<int32_t>{0});
+    EXPECT_FALSE(g.Tick.FinishedNoticeTime.has_value());
+    EXPECT_EQ(g.Tick.LastFocusUnit, 0);
+    EXPECT_EQ(g.Combat.TurnFinishedFlags, (std::array<int16_t, kPlayerSlots>{}));
+    EXPECT_EQ(g.Combat.DelayedUnit, 0);
+    EXPECT_EQ(g.Combat.BombardingUnit, 0);
+    EXPECT_EQ(g.Combat.QuitAtPeriodEnd, 0);
+    EXPECT_EQ(g.Movement.MovementTickRequested, 0);
+    EXPECT_EQ(g.Movement.PendingMove.Unit, 0);
+    EXPECT_EQ(g.Movement.PendingMove.Key, 0);
+    EXPECT_EQ(g.Movement.PendingMove.Target, (CellCoord{}));
+    EXPECT_EQ(g.Movement.ForcedPeriodEnd, 0);
+    EXPECT_EQ(g.Movement.DelaySecondsLeft, 0);
+    EXPECT_EQ(g.Movement.ComputerPassDone, 0);
+    EXPECT_EQ(g.Movement.ComputerWaitsForHuman, 0);
+    EXPECT_EQ(g.Queue.MoveQueueCount, 0);
+    EXPECT_EQ(g.Queue.MoveQueue, std::vector<int16_t>{0});
+    EXPECT_EQ(g.SelectedUnit, 0);
+    EXPECT_EQ(g.GameWide.PlacementPhase, 0);
+    EXPECT_EQ(g.GameWide.InitialPlacement, 0);
+    EXPECT_EQ(g.Announcements.QuietFlag, 0);
+    EXPECT_EQ(g.Period.PlayerFinishedMarks, (std::array<int16_t, kPlayerSlots>{}));
+    EXPECT_EQ(g.Period.TurnSecondsElapsed, 0);
+    EXPECT_EQ(g.Period.TimeUpSelectedUnit, 0);
+    EXPECT_EQ(g.Period.Computer.ComputerSliceSeconds, 0);
+    EXPECT_EQ(g.Period.EndOfPeriodSoundId, 0);
+    EXPECT_EQ(w.services.stopped, std::vector<SoundId>{7}); // the looping sound is silent
+    EXPECT_EQ(keyboardResets, 1);
+    EXPECT_EQ(programResets, 1);
+    EXPECT_EQ(w.services.menusOpened, std::vector<std::string>{"MENU//SI"});
+}
+
+// A pending single-player copy of a network game is made before the period is cleared: the
+// copy keeps the game as it stood.
+TEST(GameEnd, TheSinglePlayerCopyIsMadeBeforeThePeriodIsCleared) {
+    TestWorld w({"iI#"});
+    Game& g = w.game;
+    g.Combat.GameInProgress = -1;
+    g.Combat.SinglePlayerCopyPending = -1;
+    g.Period.TurnSecondsElapsed = 75;
+    int32_t copied = -1;
+    g.Period.HandOvers.MakeSinglePlayerCopy = [&copied](Game& game) {
+        copied = game.Period.TurnSecondsElapsed;
+    };
+    EndGameToMenu(g);
+    EXPECT_EQ(copied, 75);
+    EXPECT_EQ(g.Period.TurnSecondsElapsed, 0);
+}
+
 TEST(GameEnd, AHumanWhoLosesEverythingLosesThoughAnAllyLives) {
     TestWorld w({"#.#", "..#", "iI#"});
     Game& g = w.game;

@@ -17,6 +17,7 @@ namespace vellumar {
 namespace {
 
 enum : int16_t {
+    kTab = 9,
     kEnter = 13,
     kEscape = 27,
     kSpace = 32,
@@ -275,8 +276,10 @@ TEST_F(ViewsTest, ForgettingTheDataFolderAsksEachTimeAndStaysFalse) {
     EXPECT_EQ(Text(0), "Forget the data folder False");
 }
 
-TEST_F(ViewsTest, EnterOrEscapeReadTheOptionsBack) {
-    for (const int16_t key : {kEnter, kEscape}) {
+// Tab leaves the options as Enter and Escape do: they are never left open behind the
+// control the keyboard goes to.
+TEST_F(ViewsTest, EnterEscapeOrTabReadTheOptionsBack) {
+    for (const int16_t key : {kEnter, kEscape, kTab}) {
         Options({{{"Sound ", 50, 1}, -1}});
         Key(key);
         EXPECT_EQ(calls, (std::vector<std::string>{"options closed"}));
@@ -290,6 +293,20 @@ TEST_F(ViewsTest, AltF4AsksToQuitAndTheKeyGoesOn) {
     Key(kF4, 4);
     EXPECT_EQ(calls, (std::vector<std::string>{"quit?"}));
     EXPECT_EQ(host.OwnKeyboard.LastKeyCode, kF4);
+}
+
+// Key review describes every key, even one pressed in a list: the list runs nothing, and
+// Control-F1 reaches the dispatcher that ends the review.
+TEST_F(ViewsTest, InKeyReviewEveryKeyGoesToTheDispatcher) {
+    Options({{{"Sound ", 50, 1}, -1}});
+    std::vector<std::pair<int16_t, int16_t>> passed;
+    host.FormKeyDown = [&passed](int16_t key, int16_t shift) { passed.emplace_back(key, shift); };
+    host.OwnKeyboard.KeyReviewMode = -1;
+    Key(kSpace);
+    Key(112, 2);
+    EXPECT_EQ(Value(0), -1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(passed, (std::vector<std::pair<int16_t, int16_t>>{{kSpace, 0}, {112, 2}}));
 }
 
 TEST_F(ViewsTest, WatchedKeyWaitOnlyRecordsTheKey) {

@@ -5,8 +5,10 @@
 #include <map>
 
 #include "app/program.h"
+#include "combat/game_result.h"
 #include "input/key_commands.h"
 #include "input/key_names.h"
+#include "input/keyboard_reset.h"
 #include "support/ascii_map.h"
 #include "world/unit_naming.h"
 
@@ -97,7 +99,26 @@ TEST_F(Dispatcher, KeyReviewSpeaksOnlyTheBinding) {
     Press(67); // unbound: says nothing
     Press(112, kControlBit);
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"Key Review", " Bombard ", "Key Review off"}));
-    EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{}));
+    EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{112, kControlBit}));
+    EXPECT_EQ(program.Keyboard.LastKeyCode, 112);
+}
+
+// Letting go of Control after Control-F1, or after a key described in key review, is no
+// lone tap of Control: what the key said is not cut. A lone tap still silences speech.
+TEST_F(Dispatcher, ControlLetGoAfterAKeyReviewKeyKeepsWhatItSaid) {
+    int stops = 0;
+    program.Keyboard.Hooks.StopSpeech = [&] { ++stops; };
+    Press(17, kControlBit);
+    Press(112, kControlBit);
+    FormKeyUp(program, game, 17, 0);
+    Press(17, kControlBit);
+    Press(66, kControlBit);
+    FormKeyUp(program, game, 17, 0);
+    EXPECT_EQ(stops, 0);
+    Press(66);
+    Press(17, kControlBit);
+    FormKeyUp(program, game, 17, 0);
+    EXPECT_EQ(stops, 1);
 }
 
 TEST_F(Dispatcher, ModifierKeysAloneAndWaitsStopEarly) {
@@ -177,6 +198,40 @@ TEST_F(Dispatcher, AltF4QuitsAndTheMapBuilderTakesItsKeys) {
 
 // The player's moves are over and the game keys off until the next period opens: keys
 // pressed meanwhile run, in order, once it has opened, without cutting what it has said.
+// The player's moves may come to their end while the game is paused, which turns the game
+// keys off: P still resumes the game, and other keys say how to go on.
+TEST_F(Dispatcher, PResumesAPausedGameWhoseKeysWentOff) {
+    program.Keyboard.GamePaused = -1;
+    game.Combat.GameKeysActive = 0;
+    Press(66);
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"Game keys are off. Press K to turn them on."});
+    Press(80);
+    EXPECT_EQ(program.Keyboard.GamePaused, 0);
+    EXPECT_EQ(Spoken().back(), "Unpaused");
+}
+
+// A game ended while its period was ending (a quit, a win) holds no key of what comes after
+// it: a map opened in the builder, or the next game, gets every key at once.
+TEST_F(Dispatcher, KeysAfterAGameEndedAsItsPeriodEndedAreAnswered) {
+    game.Period.HandOvers.GameEnded = [this](Game&) { ForgetEndedGameKeys(program); };
+    game.Tick.PeriodEnding = -1;
+    game.Combat.GameKeysActive = 0;
+    game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
+    Press(38);
+    ASSERT_EQ(program.Keyboard.HeldKeys.size(), 1u);
+    program.Keyboard.GamePaused = -1;
+    program.KeyCommands.PausedBy = "Ann";
+    EndGameToMenu(game);
+    EXPECT_EQ(program.Keyboard.GamePaused, 0);
+    EXPECT_TRUE(program.KeyCommands.PausedBy.empty());
+    EXPECT_TRUE(program.Keyboard.HeldKeys.empty());
+    game.Combat.GameInProgress = -1; // a map opened in the builder
+    game.Combat.GameKeysActive = -1;
+    Press(38);
+    EXPECT_EQ(game.MapCursor, (CellCoord{3, 4}));
+    EXPECT_TRUE(program.Keyboard.HeldKeys.empty());
+}
+
 TEST_F(Dispatcher, KeysPressedWhileThePeriodEndsRunWhenTheNextOneOpens) {
     int quits = 0, stops = 0;
     program.Keyboard.Hooks.Quit = [&] { ++quits; };

@@ -10,6 +10,7 @@
 #include "fake_menu_view.h"
 #include "gamestate/compiled_rule_set.h"
 #include "gamestate/game_files.h"
+#include "menus/menu_families.h"
 #include "support/ascii_map.h"
 #include "wizard_folders.h"
 #include "world/unit_naming.h"
@@ -261,6 +262,36 @@ TEST_F(SinglePlayerTest, CancellingTheLoadReturnsToTheMainMenu) {
     EXPECT_EQ(state.MenuName, "MENU");
     EXPECT_EQ(state.MenuDepth, 1);
     EXPECT_EQ(game.Combat.GameInProgress, 0);
+}
+
+// A game ends to the Single-User Menu as if the player had chosen it in the main menu:
+// Escape and Left lead back up to the main menu, on its single-player line.
+TEST_F(SinglePlayerTest, TheMenuAGameEndsToLeadsBackToTheMainMenu) {
+    for (const int16_t key : {kMenuKeyEscape, kMenuKeyLeft}) {
+        SCOPED_TRACE(key);
+        menus.CloseListBox(); // the game's own menus are gone
+        OpenMainMenuChoice(menus, "MENU//SI");
+        EXPECT_EQ(state.MenuName, "SINGLEUSER");
+        services.Clear();
+        Press(key);
+        EXPECT_EQ(state.MenuName, "MENU");
+        EXPECT_EQ(state.MenuDepth, 1);
+        EXPECT_EQ(view.SelectedLine(), 0);
+        ASSERT_FALSE(services.SpokenTexts().empty());
+        EXPECT_EQ(services.SpokenTexts().front(), "Main Menu");
+        EXPECT_EQ(services.SpokenTexts().back(), "Single-Player Game");
+    }
+}
+
+// The options shown from the main menu leave its level as it was: Back after them leads up
+// from the menu chosen next, never into the options again.
+TEST_F(SinglePlayerTest, OptionsFromTheMainMenuKeepItsLevel) {
+    int opened = 0;
+    menus.Hooks().loadOptions = [&opened] { ++opened; };
+    Choose(2);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(state.MenuName, "MENU");
+    EXPECT_EQ(state.MenuDepth, 1);
 }
 
 TEST_F(SinglePlayerTest, MapFilesAreListedInAnyCaseAndOnlyLetterNamesAreChosen) {

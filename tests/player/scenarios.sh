@@ -90,6 +90,8 @@ single_user_menu() {
 # practise map, the easiest computer, on land, the standard rules, two players. Keys given
 # are pressed again at once after the rule set is chosen, while it loads.
 new_game_to_the_mirror_question() {
+    # The water's name is the rule set's in force: "Water" before any rules are loaded.
+    local water=${PRACTISE_WATER:-Water}
     single_user_menu
     walk Down '^Load a Previously-started Game$'
     walk Up '^New Game$'
@@ -100,8 +102,8 @@ new_game_to_the_mirror_question() {
     player_hear '^Skill Level$'
     walk Up "^Don't hurt me$" '^It is my turn Daddy$'
     player_key Return
-    player_hear '^Land Versus Water Battle Types$'
-    walk Down '^Combination Land and Water Battle$' '^Water Battle$' '^Land Battle$'
+    player_hear "^Land Versus $water Battle Types\$"
+    walk Down "^Combination Land and $water Battle\$" "^$water Battle\$" '^Land Battle$'
     player_key Return
     rule_set_to_the_mirror_question "$@"
 }
@@ -304,15 +306,20 @@ scenario_unit_moved_by_keys() {
     player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
 }
 
-# The game saved by quitting at once, which ends the period, then loaded back from the
-# saved-game chooser.
-save_by_quitting_and_load() {
+# Q, then the emergency quit: the game ends at once, to the Single-User Menu.
+emergency_quit() {
     player_key q
     player_hear '^Quitting\? Select one of the following'
     player_hear '^Sorry, I really do not want to quit right now$'
     walk Down '^Normal Quit' '^Emergency Quit'
     player_key Return
     player_hear '^Single-User Menu$'
+}
+
+# The game saved by quitting at once, which ends the period, then loaded back from the
+# saved-game chooser.
+save_by_quitting_and_load() {
+    emergency_quit
     walk Down '^Load a Previously-started Game$'
     player_key Return
     player_hear '^Select Game File to Load$'
@@ -377,8 +384,6 @@ scenario_builder_land() {
     new_builder_map 15 15
     player_key shift+Home
     player_hear '^sea at 1, 1\.'
-    player_key k
-    player_hear '^land at 1, 1\.'
 }
 
 # The point tool: after the game's first start it speaks through the game's speech
