@@ -109,7 +109,7 @@ join_the_game() {
     player_key Return
     player_hear 'Please wait while your request is being answered\.'
     player_as Hanna
-    player_hear '^Jon\(.*\) would like to join your game\. Is this okay\?'
+    player_hear '^Jon would like to join your game\. Is this okay\?'
     player_key y
     player_as Jon
     player_hear '^Name of city at [0-9]+, [0-9]+'
@@ -226,7 +226,7 @@ joiner_leaves_and_rejoins() {
     player_hear 'Hanna'
     player_key Return
     player_as Hanna
-    player_hear '^Jon\(.*\) would like to join your game\. Is this okay\?'
+    player_hear '^Jon would like to join your game\. Is this okay\?'
     player_key y
     player_as Jon
     player_hear 'Lakeside'
@@ -279,6 +279,7 @@ host_quits() {
     player_key Return
     player_as Jon
     player_hear '^(\*\*\*)?Chat from .* Hanna is quitting immediately from this game'
+    player_hear '^Your host player is no longer playing this game\. Shutting down\.'
 }
 
 # A step of the scenario, unless TWO_PLAYERS_SKIP names it (to look at the later ones while
