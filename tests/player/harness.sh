@@ -351,6 +351,18 @@ player_hear() {
     PLAYER_LAST_HEARD=${found#*:}
 }
 
+# As player_hear, but a line not heard within the seconds is no failure: returns 1.
+player_try_hear() {
+    local regex=$1 seconds=$2 found
+    local deadline=$((SECONDS + seconds))
+    until found=$(player_find "$regex"); do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+    PLAYER_CURSOR=$((PLAYER_CURSOR + ${found%%:*}))
+    PLAYER_LAST_HEARD=${found#*:}
+}
+
 # Each regex heard in this order, each after the one before.
 player_hear_in_order() {
     local regex

@@ -126,8 +126,7 @@ join_the_game() {
 # Usage: chat_to_game FROM TO TEXT
 chat_to_game() {
     player_as "$1"
-    player_key ctrl+c
-    player_hear '^Chat to"$'
+    press_until_heard ctrl+c '^Chat to"$'
     player_hear '^Fellow Game Players$'
     player_key Return
     player_hear '^Enter Chat:'
@@ -136,6 +135,18 @@ chat_to_game() {
     player_hear '^Sent$'
     player_as "$2"
     player_hear "^(\*\*\*)?Chat from $1 to Game $3\$"
+}
+
+# Presses a key until a line is heard, as a player presses again when nothing answers: a
+# key pressed while a chat line is being read ends that pause and does nothing more.
+# Usage: press_until_heard KEY REGEX
+press_until_heard() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        player_key "$1"
+        player_try_hear "$2" 15 && return 0
+    done
+    player_fail "pressed $1 five times without hearing /$2/"
 }
 
 # Both players' cities made their first units: each period waits for them now, so a menu
