@@ -35,3 +35,5 @@ foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
 endforeach()
 # Some thirty periods of a game take their minutes on top of the start.
 set_tests_properties(player_enemy_city_taken PROPERTIES TIMEOUT 600)
+# The map built by keys, then a few periods played on it.
+set_tests_properties(player_whole_game_won PROPERTIES TIMEOUT 420)
