@@ -38,3 +38,5 @@ set_tests_properties(player_enemy_city_taken PROPERTIES TIMEOUT 600)
 # Two players through a whole network game, with minutes of waiting for the periods, an
 # idle player and a server restart.
 set_tests_properties(player_two_players PROPERTIES TIMEOUT 1800)
+# The map built by keys, then a few periods played on it.
+set_tests_properties(player_whole_game_won PROPERTIES TIMEOUT 420)

@@ -324,10 +324,12 @@ save_by_quitting_and_load() {
     player_key Return
     player_hear '^Select Game File to Load$'
     # The chooser names its list, then says the line it opens on. The folder holds the
-    # tutorial and the saved game, named with its skill ("Skill 1").
+    # tutorial and the saved game, named with its skill ("Skill 1") unless a regex given
+    # names it otherwise.
+    local saved=${1:-Skill [0-9]}
     player_hear '^Folder'
     player_hear '[[:alnum:]]'
-    grep -q -E -- 'Skill [0-9]' <<<"$PLAYER_LAST_HEARD" || down_to 'Skill [0-9]' 3
+    grep -q -E -- "$saved" <<<"$PLAYER_LAST_HEARD" || down_to "$saved" 3
     player_key Return
     player_hear '^Game loaded\.$'
 }

@@ -104,3 +104,145 @@ scenario_enemy_city_taken() {
     player_key Return
     player_hear "^Your Infantry +at $TARGET_X, $TARGET_Y within Your City Victory"
 }
+
+# A duel map built by keys: a 15 by 15 sea with a box of land from 7, 7 to its north-east
+# corner, our city at 7, 7, three Infantry of ours at 10, 7 to 10, 9 and the enemy's only
+# city at 11, 8, their neighbour. Saved from the builder as the player's own map.
+built_duel_map() {
+    new_builder_map 15 15
+    player_key shift+Home
+    player_hear '^sea at 1, 1\.'
+    local step
+    for step in 1 2 3 4 5 6; do
+        player_key Right Up
+    done
+    player_hear '^sea at 7, 7\.'
+    BUILDER_X=7 BUILDER_Y=7
+    player_key s
+    player_hear '^Width of box:'
+    player_type 9
+    player_key Return
+    player_hear '^Height of Box:'
+    player_type 9
+    player_key Return
+    player_key F5
+    player_hear '^Player 1'
+    builder_city
+    local y
+    for y in 7 8 9; do
+        builder_cursor_to 10 "$y"
+        builder_infantry
+    done
+    builder_cursor_to 11 8
+    player_key F5
+    player_hear '^Player 2'
+    builder_city
+    player_key F9
+    player_hear 'change any map control information\?'
+    player_key n
+    player_hear '^Map looks to be consistent and verified'
+    player_key F4
+    player_hear '^Enter Filename for Saved Game$'
+    player_hear '^NewMap\.mf$'
+    player_key Return
+    player_hear 'saved'
+    player_key q
+    player_hear 'save any changes you may have made\?'
+    player_key n
+}
+
+# The builder's cursor walked to X, Y from BUILDER_X, BUILDER_Y.
+builder_cursor_to() {
+    local x=$BUILDER_X y=$BUILDER_Y
+    while ((x < $1)); do player_key Right; x=$((x + 1)); done
+    while ((x > $1)); do player_key Left; x=$((x - 1)); done
+    while ((y < $2)); do player_key Up; y=$((y + 1)); done
+    while ((y > $2)); do player_key Down; y=$((y - 1)); done
+    player_hear " at $1, $2\\."
+    BUILDER_X=$1 BUILDER_Y=$2
+}
+
+# A city for the builder's player at the cursor, kept there, producing Infantry.
+builder_city() {
+    player_key y
+    player_hear '^Select the City Type$'
+    down_to '^City' 3
+    player_key Return
+    player_hear 'is created\.\.\.'
+    player_hear '^Keep it where it is'
+    player_key Return
+    player_hear '^What would you like to produce'
+    player_hear '^Infantry'
+    player_key Return
+    player_hear ' at [0-9]+, [0-9]+\.'
+}
+
+# An Infantry for the builder's player at the cursor.
+builder_infantry() {
+    player_key F6
+    player_hear '^Select the unit to Add for'
+    player_hear '^Infantry'
+    player_key Return
+    player_hear 'Use Enter to place an identical unit'
+    player_hear '^How many units would you like to create\?'
+    player_type 1
+    player_key Return
+}
+
+# The built map played from the player's own maps, as its Player 1, against the computer.
+built_duel_game() {
+    single_user_menu
+    player_key Return
+    player_hear '^Map Type or Size$'
+    down_to '^Your Own Maps$' 6
+    player_key Return
+    player_hear '^NewMap'
+    player_key Return
+    player_hear 'Which of the following would you like to play\?'
+    player_hear '^Player 1'
+    player_key Return
+    player_hear 'Time 0'
+}
+
+# A whole game won by keys: the enemy's city at 11, 8 is attacked by each Infantry that
+# needs the player until the computer, its only city taken before it built anything, has
+# nothing left and the game is won. The game is saved by an emergency quit and loaded at
+# the first Infantry's turn, before any move.
+scenario_whole_game_won() {
+    player_session
+    first_start
+    built_duel_map
+    built_duel_game
+    local saved="" x y
+    local events='^(Your Infantry +at [0-9]+, [0-9]+|Name of city at|What would you like to produce|Please enter a name for the land|You Win)'
+    while :; do
+        player_hear "$events" 120
+        case $PLAYER_LAST_HEARD in
+        "You Win"*) break ;;
+        "Name of city"*)
+            player_type Victory
+            player_key Return
+            continue
+            ;;
+        "What would"* | "Please enter"*)
+            player_key Return
+            continue
+            ;;
+        esac
+        if [ -z "$saved" ]; then
+            saved=yes
+            save_by_quitting_and_load 'NewMap.*\.sf$'
+            continue
+        fi
+        read -r x y <<<"$(sed -E 's/^Your Infantry +at ([0-9]+), ([0-9]+).*/\1 \2/' <<<"$PLAYER_LAST_HEARD")"
+        local dx=$((11 - x)) dy=$((8 - y))
+        if ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)); then
+            player_key "$(step_key "$dx" "$dy")"
+        else
+            # An Infantry the city built after the three were lost marches on the enemy.
+            TARGET_X=11 TARGET_Y=8 march_on_the_target
+        fi
+    done
+    [ -n "$saved" ] || player_fail "the game was not saved and loaded on the way"
+    player_hear '^Congratulations, you have completely destroyed Player 2$'
+}
