@@ -10,6 +10,7 @@
 #include "reports/unit_names.h"
 #include "world/cell_occupants.h"
 #include "world/mine_fields.h"
+#include "world/running_flag.h"
 #include "world/unit_creation.h"
 #include "world/unit_naming.h"
 
@@ -18,18 +19,6 @@ namespace {
 
 constexpr int32_t kLayMineField = -3; // the production code of laying a mine field
 constexpr int kMineSoundVolume = -3000;
-
-// Clears the flag however the routine ends.
-class RunningFlag {
-  public:
-    explicit RunningFlag(int16_t& flag) : flag_(flag) { flag_ = -1; }
-    ~RunningFlag() { flag_ = 0; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-
-  private:
-    int16_t& flag_;
-};
 
 void DetectMineField(Game& game, int16_t owner, CellCoord at) {
     if (MineFieldKnownTo(game, owner, at.x, at.y) != 0) return;

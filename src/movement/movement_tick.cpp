@@ -15,6 +15,7 @@
 #include "movement/wake_units.h"
 #include "reports/unit_names.h"
 #include "world/cell_occupants.h"
+#include "world/running_flag.h"
 #include "world/unit_naming.h"
 #include "world/unit_rules.h"
 
@@ -37,18 +38,6 @@ struct RunResult {
     bool moved = false;    // the unit changed cell at least once
     bool requeued = false; // sent to the back of the queue by a friendly unit in its way
     bool endTick = false;  // the focus hand-over or the by-unit-move exchange ends the tick
-};
-
-// Holds the tick's re-entry guard for the time of one tick.
-class TickGuard {
-  public:
-    explicit TickGuard(int16_t& running) : running_(running) { running_ = -1; }
-    ~TickGuard() { running_ = 0; }
-    TickGuard(const TickGuard&) = delete;
-    TickGuard& operator=(const TickGuard&) = delete;
-
-  private:
-    int16_t& running_;
 };
 
 std::string Name(const Game& game, int16_t unit) {
@@ -382,7 +371,7 @@ void MovementTick(Game& game) {
         return;
     }
     if (game.MapBuilderMode != 0 || m.MoveLock != 0 || game.GameWide.PlacementPhase != 0) return;
-    TickGuard guard(tick.TickRunning);
+    const RunningFlag guard(tick.TickRunning);
     tick.NextCell = {};
 
     MoveQueueState& queue = game.Queue;

@@ -4,6 +4,7 @@
 
 #include "reports/cell_report.h"
 #include "reports/unit_names.h"
+#include "world/running_flag.h"
 #include "world/unit_creation.h"
 #include "world/unit_rules.h"
 
@@ -102,6 +103,12 @@ std::string GameSummaryText(Game& game, const GameSummaryClock& clock) {
 }
 
 void SpeakGameSummary(Game& game, const GameSummaryClock& clock) {
+    // The box waits with the events running: a request that reaches the game under it (the
+    // same key seen again, a key kept over a period's end and run by the timer) would read
+    // the whole summary a second time, behind the first.
+    static int16_t summaryOpen = 0; // one user-interface thread shows it
+    if (summaryOpen != 0) return;
+    const RunningFlag open(summaryOpen);
     game.services.MsgBox2(GameSummaryText(game, clock), 0, "Game Summary", 0);
 }
 

@@ -176,5 +176,21 @@ TEST(GameSummary, AlliancesHeadedByTheirFirstPlayer) {
     EXPECT_EQ(w.world.services.asked.back().heading, "Game Summary");
 }
 
+// The box waits with the events running: the summary asked for again under it (the key
+// seen twice, a key kept over a period's end and run by the timer) is not read a second
+// time; once the box is closed the next request is answered.
+TEST(GameSummary, ReadOnceWhileItsBoxIsOpen) {
+    ReportWorld w({"1.", ".."});
+    Game& g = w.game;
+    auto& services = w.world.services;
+    services.AnswerMsgBox(kAnswerOk, "Time ");
+    services.interrupt = [&g] { SpeakGameSummary(g, {}); };
+    SpeakGameSummary(g, {});
+    ASSERT_EQ(services.asked.size(), 1u);
+    services.AnswerMsgBox(kAnswerOk, "Time ");
+    SpeakGameSummary(g, {});
+    EXPECT_EQ(services.asked.size(), 2u);
+}
+
 } // namespace
 } // namespace vellumar
