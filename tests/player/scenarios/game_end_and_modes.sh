@@ -53,7 +53,7 @@ scenario_key_review_after_options_left_by_tab() {
     player_hear '^Key Review off$'
     # The help menu has the keys again, on the line it was on.
     player_key Up
-    player_hear '^Manual in Notepad$'
+    player_hear '^Manual in Text Editor$'
     # The first Back builds the help menu again in place, the second leaves it.
     player_key Escape
     player_hear '^Help Menu$'

@@ -61,8 +61,9 @@ scenario_enter_presses_a_focused_button() {
     player_key shift+Tab
     player_hear '^OK$'
     player_key Return
+    # The form closed: the builder has the keys.
     player_key shift+Home
-    player_hear '^Please enter a name for the sea'
+    player_hear '^sea at 1, 1\.'
 }
 
 # Control with a letter in a text box types nothing and says no control character.
