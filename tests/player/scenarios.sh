@@ -10,6 +10,14 @@ source "$here/harness.sh"
 : "${VELLUMAR:?the vellumar program to play}"
 : "${VELLUMAR_POINTS:=}"
 
+# From the main menu into the options list, on its first option.
+open_options() {
+    walk Down '^HELP$' '^Options$'
+    player_key Return
+    player_hear '^Options - Press space to change any option$'
+    player_hear '^Speech: Screen Reader$'
+}
+
 # The first start: the first-run questions answered as a screen-reader user answers them,
 # the data folder proposed kept, no Braille display, no video display.
 first_start() {

@@ -33,10 +33,7 @@ scenario_builder_and_new_game_after_a_quit() {
 scenario_key_review_after_options_left_by_tab() {
     player_session
     first_start
-    walk Down '^HELP$' '^Options$'
-    player_key Return
-    player_hear '^Options - Press space to change any option$'
-    player_hear '^Speech: Screen Reader$'
+    open_options
     # Tab closes the options: the main menu has the keys again, on the line it was on.
     player_key Tab
     walk Up '^HELP$'

@@ -84,10 +84,7 @@ scenario_typing_echoes_printable_characters() {
 scenario_options_name_the_voice() {
     player_session
     first_start
-    walk Down '^HELP$' '^Options$'
-    player_key Return
-    player_hear '^Options - Press space to change any option$'
-    player_hear '^Speech: Screen Reader$'
+    open_options
     player_key space
     player_hear '^Speech: eSpeak NG voice$'
 }

@@ -95,10 +95,8 @@ host_a_game() {
     player_hear 'begin the game'
 }
 
-# The second player asks to join the host's game; the host lets him in; he names his city
-# and picks its first build.
-join_the_game() {
-    player_as Jon
+# From "Game..." of the multi-player menu, the request to join Hanna's game.
+ask_to_join_hannas_game() {
     player_key Return
     player_hear '^Game Menu$'
     player_hear '^Start a new game$'
@@ -107,6 +105,13 @@ join_the_game() {
     player_hear '^Select the game Host'
     player_hear 'Hanna'
     player_key Return
+}
+
+# The second player asks to join the host's game; the host lets him in; he names his city
+# and picks its first build.
+join_the_game() {
+    player_as Jon
+    ask_to_join_hannas_game
     player_hear 'Please wait while your request is being answered\.'
     player_as Hanna
     player_hear '^Jon would like to join your game\. Is this okay\?'
@@ -227,14 +232,7 @@ joiner_leaves_and_rejoins() {
     player_as Jon
     player_hear '^(Main Menu|Game\.\.\.)$'
     [ "$PLAYER_LAST_HEARD" = "Game..." ] || log_in_again
-    player_key Return
-    player_hear '^Game Menu$'
-    player_hear '^Start a new game$'
-    walk Down '^Load a previous game$' '^Request to join or rejoin a game$'
-    player_key Return
-    player_hear '^Select the game Host'
-    player_hear 'Hanna'
-    player_key Return
+    ask_to_join_hannas_game
     # A player of the game comes back without the host's leave, from his own copy.
     player_hear '^The game is restarting\.$'
     press_until_heard Tab 'Lakeside'
