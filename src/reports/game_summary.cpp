@@ -106,9 +106,8 @@ void SpeakGameSummary(Game& game, const GameSummaryClock& clock) {
     // The box waits with the events running: a request that reaches the game under it (the
     // same key seen again, a key kept over a period's end and run by the timer) would read
     // the whole summary a second time, behind the first.
-    static int16_t summaryOpen = 0; // one user-interface thread shows it
-    if (summaryOpen != 0) return;
-    const RunningFlag open(summaryOpen);
+    if (game.Reports.SummaryOpen != 0) return;
+    const RunningFlag open(game.Reports.SummaryOpen);
     game.services.MsgBox2(GameSummaryText(game, clock), 0, "Game Summary", 0);
 }
 

@@ -53,6 +53,7 @@ struct ReportState {
     SelectionCondition Condition;
     UnitListState UnitList; // the rest of the request, the last one, the select list
     ReportHandOvers HandOvers;
+    int16_t SummaryOpen = 0; // -1 while the game summary's box is up
 };
 
 } // namespace vellumar

@@ -59,17 +59,23 @@ list_down_to() {
 # A path key in a unit list acts on the unit of the current line, not on the unit the
 # player had in focus before the list opened, nor on what the cursor shows.
 scenario_path_key_in_a_unit_list() {
+    two_infantry_listed_with_a_place_east
+    list_down_to 'Infantry .*On Sentry' 3
+    player_key ctrl+7
+    player_hear '(path set to|Problem setting path|set to attack)'
+    [[ $PLAYER_LAST_HEARD =~ ^Your\ Infantry\ +path\ set\ to\ $PLACE\.?$ ]] ||
+        player_fail "Control-7 on the sentry's line: '$PLAYER_LAST_HEARD'"
+}
+
+# A new practise game with two Infantry in the city, place 7 kept east of it, and the list
+# of the player's units open.
+two_infantry_listed_with_a_place_east() {
     player_session
     first_start
     new_practise_game
     two_infantry
     keep_place_east
     list_your_units
-    list_down_to 'Infantry .*On Sentry' 3
-    player_key ctrl+7
-    player_hear '(path set to|Problem setting path|set to attack)'
-    [[ $PLAYER_LAST_HEARD =~ ^Your\ Infantry\ +path\ set\ to\ $PLACE\.?$ ]] ||
-        player_fail "Control-7 on the sentry's line: '$PLAYER_LAST_HEARD'"
 }
 
 # Place 7 kept on the cell east of the city, and the cursor back on the city; PLACE is the
@@ -88,12 +94,7 @@ keep_place_east() {
 # Check-marked lines take one order each: Control-7 sends both Infantry to place 7; each
 # is heard reaching it (the new one and the one that was on sentry).
 scenario_one_order_for_check_marked_units() {
-    player_session
-    first_start
-    new_practise_game
-    two_infantry
-    keep_place_east
-    list_your_units
+    two_infantry_listed_with_a_place_east
     list_down_to '^ *(new )?Infantry ' 3
     player_key space
     player_hear '^selected$'
