@@ -1,7 +1,7 @@
 # The player test: the real programs on a virtual screen, played by keys and heard through
-# a private speech-dispatcher (tests/player/harness.sh). One CTest test a scenario; they
-# take turns (each starts its own screen, window manager and speech server), beside the
-# other tests.
+# a private speech-dispatcher (tests/player/harness.sh). One CTest test a scenario; each
+# starts its own screen, window manager and speech server, so two can run side by side:
+# the scenarios take turns on two slots, beside the other tests.
 set(VELLUMAR_PLAYER_SCENARIOS
     first_start
     main_menu
@@ -24,19 +24,22 @@ foreach(part IN LISTS scenario_parts)
         list(APPEND VELLUMAR_PLAYER_SCENARIOS ${name})
     endforeach()
 endforeach()
+set(slot 0)
 foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
     add_test(NAME player_${scenario}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scenarios.sh ${scenario})
     set_tests_properties(player_${scenario} PROPERTIES
         ENVIRONMENT "VELLUMAR=$<TARGET_FILE:vellumar>;VELLUMAR_POINTS=$<TARGET_FILE:vellumar-points>;VELLUMAR_SERVER=$<TARGET_FILE:vellumar-server>"
-        RESOURCE_LOCK vellumar_player
+        RESOURCE_LOCK vellumar_player_${slot}
         LABELS player
         TIMEOUT 300)
+    math(EXPR slot "(${slot} + 1) % 2")
 endforeach()
 # Some thirty periods of a game take their minutes on top of the start.
 set_tests_properties(player_enemy_city_taken PROPERTIES TIMEOUT 600)
 # Two players through a whole network game, with minutes of waiting for the periods, an
-# idle player and a server restart.
-set_tests_properties(player_two_players PROPERTIES TIMEOUT 1800)
+# idle player and a server restart: two programs and a server, so it takes both slots.
+set_tests_properties(player_two_players PROPERTIES TIMEOUT 1800
+    RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
 # The map built by keys, then a few periods played on it.
 set_tests_properties(player_whole_game_won PROPERTIES TIMEOUT 420)
