@@ -83,6 +83,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     const bool gamePlayed = game_ != nullptr && game_->Combat.GameInProgress != 0;
     if (closing_ || !gamePlayed || !program_.Keyboard.Hooks.Quit) return event->accept();
     event->ignore();
+    // In the map builder the desktop's Alt+F4 is the builder's own: it leaves the builder.
+    if (game_->MapBuilderActive != 0) return DispatchKey(program_, *game_, kF4, kAltBit);
     program_.Keyboard.Hooks.Quit();
 }
 

@@ -50,7 +50,7 @@ class MainWindow : public QMainWindow, public MessageLogView {
     // holds the focus itself hands them to its key handler rather than move the focus.
     bool event(QEvent* event) override;
     // A close from the desktop (its Alt+F4 or close button) during a game asks the quitting
-    // question rather than dropping the game.
+    // question rather than dropping the game; in the map builder it leaves the builder.
     void closeEvent(QCloseEvent* event) override;
 
   private:
