@@ -55,6 +55,9 @@ class MainWindow : public QMainWindow, public MessageLogView {
 
   private:
     void KeyDown(const QKeyEvent& event);
+    // Alt+F4 outside the map box (the desktop's close, the message box): the quitting
+    // question, or in the map builder the builder's leaving.
+    void AltF4();
     void KeyUp(const QKeyEvent& event);
     // The key that gives the message box the focus.
     bool IsMessageBoxKey(const Keystroke& key);
