@@ -1,6 +1,7 @@
 #include "app/desktop_app.h"
 
 #include "app/hand_over_hooks.h"
+#include "audio/cues.h"
 #include "dialogs/select_list_desk.h"
 #include "input/visual_map.h"
 #include "net/release_check_desk.h"
@@ -35,6 +36,7 @@ void DesktopApp::WireServices() {
         window_.Map().UpdateScreenCell(x, y, outline);
     };
     services_.OnSetCursor = [this](int16_t x, int16_t y) { window_.Map().SetCursor(x, y); };
+    services_.OnListEdge = [this] { PlayErrorBoop(game_); };
     services_.ListLoopSoundName = [this] {
         return game_.Rules.General.SoundRoleTable[static_cast<int>(SoundRole::ListLoopSound)];
     };

@@ -90,6 +90,9 @@ DesktopServices::DesktopServices(QWidget* window, GameOptions& options, audio::S
     hooks.quit = [this] {
         if (OnQuit) OnQuit();
     };
+    hooks.playEdgeCue = [this] {
+        if (OnListEdge) OnListEdge();
+    };
     hooks.isNetworkGame = [this] { return InNetworkGame && InNetworkGame(); };
     hooks.stopSpeech = [this] { speech_.StopSpeech(); };
     hooks.spellWord = [this](std::string_view text) { speech_.SpellWord(text); };
@@ -119,6 +122,7 @@ HookList DesktopServices::ListHooks() const {
         .Required("OnUpdateScreenCell", OnUpdateScreenCell)
         .Required("OnSetCursor", OnSetCursor)
         .Required("OnQuit", OnQuit)
+        .Required("OnListEdge", OnListEdge)
         .Required("OnReturnToMenu", OnReturnToMenu)
         .Required("ListLoopSoundName", ListLoopSoundName)
         .Required("InNetworkGame", InNetworkGame)

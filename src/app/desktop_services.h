@@ -67,6 +67,8 @@ class DesktopServices : public Services, public ServerMessageRoute {
     std::function<void(int16_t x, int16_t y)> OnSetCursor;
     // Alt+F4 in a dialog: the quitting question.
     std::function<void()> OnQuit;
+    // Up on a dialog list's first line or Down on its last: the game's edge cue.
+    std::function<void()> OnListEdge;
     // The end of a game: the single-player or multi-player menu opened again.
     std::function<void(std::string_view menuId)> OnReturnToMenu;
     // The rule set's list-loop sound; unset: "listloop.wav".

@@ -83,7 +83,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     const bool gamePlayed = game_ != nullptr && game_->Combat.GameInProgress != 0;
     if (closing_ || !gamePlayed || !program_.Keyboard.Hooks.Quit) return event->accept();
     event->ignore();
-    program_.Keyboard.Hooks.Quit();
+    AltF4();
+}
+
+void MainWindow::AltF4() {
+    // In the map builder Alt+F4 is the builder's own: it leaves the builder.
+    if (game_->MapBuilderActive != 0) return DispatchKey(program_, *game_, kF4, kAltBit);
+    if (program_.Keyboard.Hooks.Quit) program_.Keyboard.Hooks.Quit();
 }
 
 void MainWindow::FocusMessageBox() {
@@ -116,8 +122,10 @@ void MainWindow::KeyUp(const QKeyEvent& event) {
 bool MainWindow::MessageBoxKeyDown(const QKeyEvent& event) {
     if (game_ == nullptr) return false;
     const Keystroke key = KeystrokeOf(event);
-    if (key.keyCode == kF4 && key.modifiers == kAltBit && program_.Keyboard.Hooks.Quit)
-        program_.Keyboard.Hooks.Quit();
+    if (key.keyCode == kF4 && key.modifiers == kAltBit) {
+        AltF4();
+        return true; // not handed on to the window as well, which would ask it again
+    }
     if (key.keyCode == kUpKey || key.keyCode == kDownKey) {
         // Spoken before the box moves its caret: the line the caret is leaving.
         const QString line = messageBox_->textCursor().block().text();

@@ -50,11 +50,14 @@ class MainWindow : public QMainWindow, public MessageLogView {
     // holds the focus itself hands them to its key handler rather than move the focus.
     bool event(QEvent* event) override;
     // A close from the desktop (its Alt+F4 or close button) during a game asks the quitting
-    // question rather than dropping the game.
+    // question rather than dropping the game; in the map builder it leaves the builder.
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void KeyDown(const QKeyEvent& event);
+    // Alt+F4 outside the map box (the desktop's close, the message box): the quitting
+    // question, or in the map builder the builder's leaving.
+    void AltF4();
     void KeyUp(const QKeyEvent& event);
     // The key that gives the message box the focus.
     bool IsMessageBoxKey(const Keystroke& key);

@@ -1,6 +1,7 @@
 // What the spoken dialogs need of the rest of the program, given when they are made: the
 // speech entry point, whether the window voices its own controls, whether a network game
-// is being played, the list sound and the quitting question. Only `say` is required.
+// is being played, the list sound, the edge cue and the quitting question. Only `say` is
+// required.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +32,15 @@ struct DialogHooks {
     std::function<std::string(int keyCode, int shift)> sayCharacter;
     // The quitting question, asked on Alt+F4 in the window.
     std::function<void()> quit;
+    // The cue of a list's edge: Up on its first line or Down on its last, where the line
+    // stays (the menus and the other lists play the same).
+    std::function<void()> playEdgeCue;
 };
 
 // `table` names whose dialogs these are, where the program holds more than one set.
 inline HookList ListHooks(const DialogHooks& hooks, std::string_view table = "DialogHooks") {
     const auto& [say, speaksOwnControls, isNetworkGame, startListSound, stopListSound, stopSpeech,
-                 spellWord, sayCharacter, quit] = hooks;
+                 spellWord, sayCharacter, quit, playEdgeCue] = hooks;
     return HookList(table)
         .Required("say", say)
         .Required("speaksOwnControls", speaksOwnControls)
@@ -46,7 +50,8 @@ inline HookList ListHooks(const DialogHooks& hooks, std::string_view table = "Di
         .Required("stopSpeech", stopSpeech)
         .Required("spellWord", spellWord)
         .Required("sayCharacter", sayCharacter)
-        .Required("quit", quit);
+        .Required("quit", quit)
+        .Required("playEdgeCue", playEdgeCue);
 }
 
 } // namespace vellumar::dialogs

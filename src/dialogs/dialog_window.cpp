@@ -50,7 +50,7 @@ bool IsAltF4(const QKeyEvent& key) {
     return key.key() == Qt::Key_F4 && key.modifiers().testFlag(Qt::AltModifier);
 }
 
-// Up at the first line or Down at the last: the list stays where it is and says nothing.
+// Up at the first line or Down at the last: the list stays where it is.
 bool StaysOnLine(const QListWidget& list, const QKeyEvent& key) {
     const int row = list.currentRow();
     if (row < 0 || !HasNoModifiers(key)) return false;
@@ -369,8 +369,11 @@ bool DialogWindow::ListKey(QKeyEvent& key) {
         ChooseSelectedLine();
         return true;
     }
-    // Nobody else says the line the list stays on, a screen reader neither.
-    if (StaysOnLine(*LSTGeneric, key)) Speak(FromWidgetText(LSTGeneric->currentItem()->text()));
+    if (StaysOnLine(*LSTGeneric, key)) {
+        // The line is not said again: the edge cue tells the player he is there.
+        if (hooks_.playEdgeCue) hooks_.playEdgeCue();
+        return true;
+    }
     return false;
 }
 

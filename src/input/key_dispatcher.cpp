@@ -192,7 +192,8 @@ void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift)
         keys.VlrKeyLatch = 0;
     }
     if (game.Options.SpeechSystem == 3 && keys.Hooks.StopSpeech) keys.Hooks.StopSpeech();
-    if (shift == kAltBit && keyCode == kF4) {
+    // In the map builder no game is played: Alt+F4 goes to the builder, which leaves.
+    if (shift == kAltBit && keyCode == kF4 && !IsOn(game.MapBuilderActive)) {
         if (keys.Hooks.Quit) keys.Hooks.Quit();
         return;
     }

@@ -185,6 +185,12 @@ void MapBuilderKeydown(Program& program, Game& game, int16_t& keyCode, int16_t& 
     const auto value = static_cast<int16_t>(shift * 1000 + keyCode);
     BuilderRun run{program, game, state, value, shift};
     if (state.BuilderStarted == 0) FirstKeySetup(run);
+    if (value == kLeaveBuilderValue) {
+        // The desktop's way out of a window: here it leaves the builder as Q does, whatever
+        // ";" armed (handed on, it would ask how to quit a game nobody plays).
+        state.PassNextKey = 0;
+        return LeaveBuilder(run);
+    }
     if (state.PassNextKey != 0) return HandKeyOn(run, keyCode, shift);
     const auto& list = state.MapBuilderKeyList;
     if (std::find(list.begin(), list.end(), value) == list.end())

@@ -11,10 +11,11 @@
 namespace vellumar::mapbuilder {
 
 // Key values (Shift * 1000 + key code) the handler itself reads.
-inline constexpr int16_t kPassThroughValue = 186; // ";"
-inline constexpr int16_t kLandCellValue = 75;     // K
-inline constexpr int16_t kWaterCellValue = 32;    // Space
-inline constexpr int16_t kMenuRefreshKeyCode = 1; // with Shift 5: the menus' list refresh
+inline constexpr int16_t kPassThroughValue = 186;   // ";"
+inline constexpr int16_t kLandCellValue = 75;       // K
+inline constexpr int16_t kWaterCellValue = 32;      // Space
+inline constexpr int16_t kLeaveBuilderValue = 4115; // Alt+F4: leaves as Q does
+inline constexpr int16_t kMenuRefreshKeyCode = 1;   // with Shift 5: the menus' list refresh
 inline constexpr int16_t kMenuRefreshShift = 5;
 
 // One row of the builder's key list: a key value and the command it runs.
@@ -28,8 +29,9 @@ std::span<const BuilderKey> BuilderKeyTable();
 
 // Runs one key press in the builder. `keyCode` and `shift` (modifier bits) may be rewritten
 // as the handler reads them; callers do not use them afterwards. The first key of a run sets
-// the run up; ";" arms the pass-through; a key outside the list, or the key after ";", goes
-// to the game's key dispatcher with the builder's keyboard switched off for that call.
+// the run up; Alt+F4 leaves the builder; ";" arms the pass-through; a key outside the list,
+// or the key after ";", goes to the game's key dispatcher with the builder's keyboard switched
+// off for that call.
 void MapBuilderKeydown(Program& program, Game& game, int16_t& keyCode, int16_t& shift);
 
 // The set-up of a builder run (its first key): rule set, cursor, player names, the builder's

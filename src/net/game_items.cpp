@@ -5,6 +5,7 @@
 #include "audio/announce.h"
 #include "combat/combat_events.h"
 #include "combat/combat_sounds.h"
+#include "combat/game_result.h"
 #include "combat/unit_removal.h"
 #include "gamestate/local_side_section.h"
 #include "gamestate/map_sections.h"
@@ -203,6 +204,10 @@ void DropPlayer(Game& game, BatchState& state, int16_t player) {
         game.Announcements.RemoteGame = 0;
         game.Combat.GameInProgress = 0;
         state.LeftGame = true;
+        // The game has ended here: nothing of its period may run on, as after any end.
+        state.EndTurnRequested = false;
+        state.TimeIsUp = false;
+        ClearEndedPeriod(game);
     }
 }
 
@@ -474,6 +479,8 @@ int ApplyGameItems(Game& game, BatchState& state, std::string_view payload, int3
             outcome = ApplySectionItem(game, state, code, payload, position, sender);
         }
         if (outcome == Outcome::Refused) ++refused;
+        // The rest is for a game this player is no longer in.
+        if (code == kPlayerDroppedItem && state.LeftGame) break;
         if (outcome == Outcome::StopBatch) {
             refused += code != kPlayerFinishedItem;
             break;

@@ -253,5 +253,31 @@ TEST_F(MainWindowTest, ADesktopCloseDuringAGameAsksTheQuittingQuestion) {
     EXPECT_EQ(questions, 1);
 }
 
+// In the map builder Alt+F4 goes to the builder wherever the main window gets it (the
+// desktop's close, the map, the message box): the builder leaves with its own question, no
+// quitting question.
+TEST_F(MainWindowTest, AltF4InTheBuilderGoesToTheBuilder) {
+    int questions = 0;
+    program.Keyboard.Hooks.Quit = [&questions] { ++questions; };
+    std::vector<std::pair<int16_t, int16_t>> builderKeys;
+    program.Keyboard.Hooks.MapBuilderKeydown = [&builderKeys](int16_t keyCode, int16_t shift) {
+        builderKeys.emplace_back(keyCode, shift);
+    };
+    world.game.MapBuilderActive = -1;
+    window.close();
+    QTest::keyClick(MapBox(), Qt::Key_F4, Qt::AltModifier);
+    window.FocusMessageBox();
+    QTest::keyClick(&window.MessageBox(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(questions, 0);
+    const std::pair<int16_t, int16_t> altF4{115, kAltBit};
+    EXPECT_EQ(builderKeys, (std::vector{altF4, altF4, altF4}));
+    EXPECT_TRUE(window.isVisible());
+
+    // Outside the builder the message box's Alt+F4 asks the quitting question once.
+    world.game.MapBuilderActive = 0;
+    QTest::keyClick(&window.MessageBox(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(questions, 1);
+}
+
 } // namespace
 } // namespace vellumar

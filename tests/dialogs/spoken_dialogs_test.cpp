@@ -66,6 +66,7 @@ class SpokenDialogsTest : public ::testing::Test {
             spoken.push_back({"spell " + std::string(text), 0});
         };
         hooks.quit = [this] { ++quitAsked; };
+        hooks.playEdgeCue = [this] { ++edgeCues; };
         return hooks;
     }
 
@@ -94,6 +95,7 @@ class SpokenDialogsTest : public ::testing::Test {
     bool ownVoice = false;
     bool networkGame = false;
     int quitAsked = 0;
+    int edgeCues = 0;
     int windowsShown = 0;
     std::vector<Spoken> spoken;
     std::vector<std::string> soundLog;
@@ -355,6 +357,32 @@ TEST_F(SpokenDialogsTest, PickListSpeaksPromptAndLines) {
     OnWindow(2, {{Qt::Key_Down}, {Qt::Key_Return}});
     EXPECT_EQ(dialogs.picklist("p:Which side?|Red|Blue", 0, "null"), "Blue");
     EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Which side?", "Red"}));
+}
+
+// At either end the list keeps its line and plays the edge cue, as the menus do; the line
+// is not said again, with the window's own voice or with a screen reader.
+TEST_F(SpokenDialogsTest, PickListKeepsItsLineAtItsEdgesWithTheEdgeCue) {
+    for (const bool voice : {true, false}) {
+        ownVoice = voice;
+        actions.clear();
+        windowsShown = 0;
+        edgeCues = 0;
+        OnWindow(1, [this](DialogWindow& window) {
+            spoken.clear();
+            Press(window, {{Qt::Key_Up}});
+            EXPECT_EQ(edgeCues, 1);
+            EXPECT_EQ(window.LSTGeneric->currentRow(), 0);
+            Press(window, {{Qt::Key_Down}, {Qt::Key_Down}});
+            EXPECT_EQ(edgeCues, 2);
+            EXPECT_EQ(window.LSTGeneric->currentRow(), 1);
+            const std::vector<std::string> moved =
+                ownVoice ? std::vector<std::string>{"Blue"} : std::vector<std::string>{};
+            EXPECT_EQ(SpokenTexts(), moved) << "the line at the edge is not said again";
+            Press(window, {{Qt::Key_Return}});
+        });
+        EXPECT_EQ(dialogs.picklist("p:Which side?|Red|Blue", 0, "null"), "Blue");
+        EXPECT_EQ(edgeCues, 2);
+    }
 }
 
 TEST_F(SpokenDialogsTest, PickListWithoutLinesAnswersEmptyWithoutAWindow) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "builder_fixture.h"
+#include "input/key_dispatcher.h"
 #include "input/key_names.h"
 #include "reports/where_am_i.h"
 #include "world/cell_occupants.h"
@@ -15,7 +16,7 @@ namespace {
 using test::BuilderFixture;
 using test::WaterPicture;
 
-constexpr int16_t kK = 75, kR = 82, kS = 83, kF6 = 117, kF7 = 118, kSemicolon = 186;
+constexpr int16_t kK = 75, kR = 82, kS = 83, kF4 = 115, kF6 = 117, kF7 = 118, kSemicolon = 186;
 
 TEST(BuilderKeyTable, HoldsTheFortyFiveKeysOnceEachInListOrder) {
     const auto table = BuilderKeyTable();
@@ -52,6 +53,27 @@ TEST(BuilderKeys, SecondSemicolonIsHandedOnAndDisarms) {
     f.Press(kSemicolon);
     EXPECT_EQ(f.LastHandedOn(), kSemicolon);
     EXPECT_EQ(f.program.Builder.PassNextKey, 0);
+}
+
+// Alt+F4 from the main window's dispatcher leaves the builder as Q does (its save question,
+// then the main menu), also with ";" armed; the quitting question of a game is not asked.
+TEST(BuilderKeys, AltF4LeavesTheBuilderWithItsSaveQuestion) {
+    for (const bool passArmed : {false, true}) {
+        BuilderFixture f(WaterPicture(15, 15));
+        int quitAsked = 0;
+        f.program.Keyboard.Hooks.Quit = [&quitAsked] { ++quitAsked; };
+        f.program.Keyboard.Hooks.MapBuilderKeydown = [&f](int16_t keyCode, int16_t shift) {
+            MapBuilderKeydown(f.program, f.game, keyCode, shift);
+        };
+        if (passArmed) DispatchKey(f.program, f.game, kSemicolon, 0);
+        f.services.AnswerMsgBox(kAnswerNo, "Would you like to save any changes you may have made?");
+        DispatchKey(f.program, f.game, kF4, kAltBit);
+        EXPECT_EQ(quitAsked, 0) << passArmed;
+        EXPECT_TRUE(f.services.AllAnswersUsed()) << passArmed;
+        EXPECT_EQ(f.game.MapBuilderActive, 0) << passArmed;
+        EXPECT_EQ(f.game.Combat.GameInProgress, 0) << passArmed;
+        EXPECT_EQ(f.menusOpened, (std::vector<std::string>{"MENU//01"})) << passArmed;
+    }
 }
 
 // Keys the builder takes without a command, and keys it must leave to the game.

@@ -162,6 +162,38 @@ TEST(TurnBatch, StatusBitsSetAndClearBySign) {
     EXPECT_FALSE(world.game.Units.Status[unit] & NewUnit);
 }
 
+// The host drops this player: his game ends here as every end of a game does, leaving
+// nothing of its period behind, and the rest of the batch is not for him.
+TEST(TurnBatch, TheHostDroppingThisPlayerEndsHisGameAsAnyEndDoes) {
+    TestWorld world(kPicture);
+    Game& game = world.game;
+    game.LocalPlayer = 2;
+    game.Combat.GameInProgress = -1;
+    game.Announcements.RemoteGame = -1;
+    game.Tick.PeriodEnding = -1;
+    game.Combat.TurnFinishedFlags[2] = -1;
+    game.Movement.MovementTickRequested = -1;
+    game.Queue.MoveQueue = {0, 4, 5};
+    game.Queue.MoveQueueCount = 2;
+    game.GameWide.PlacementPhase = -1;
+    int ended = 0;
+    game.Period.HandOvers.GameEnded = [&ended](Game&) { ++ended; };
+    BatchState state;
+    const PackedString batch =
+        EncodePlainItem({kPlayerDroppedItem, {2}, {}}) + EncodePlainItem({kTimeIsUpItem, {}, {}});
+    ApplyGameItems(game, state, batch, 1, {1, true});
+    EXPECT_TRUE(state.LeftGame);
+    EXPECT_EQ(game.Combat.GameInProgress, 0);
+    EXPECT_EQ(game.Tick.PeriodEnding, 0);
+    EXPECT_EQ(game.Combat.TurnFinishedFlags[2], 0);
+    EXPECT_EQ(game.Movement.MovementTickRequested, 0);
+    EXPECT_EQ(game.Queue.MoveQueueCount, 0);
+    EXPECT_EQ(game.GameWide.PlacementPhase, 0);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(state.TimeIsUp) << "the batch stops at the end of the game";
+    EXPECT_EQ(game.Announcements.QuietFlag, 0);
+}
+
 // What a peer (player 2, not the host) may not do: each item is refused and changes nothing.
 TEST(PeerItems, APeerChangesOnlyItsOwnUnitsAndSide) {
     TestWorld world(kPicture);

@@ -186,10 +186,11 @@ new_game() {
     hear O "Select the Unit Definition File"
     hear P "Standard" # the one line of the rule-set list, said as it opens
     mark
-    key Down # a one-line list says its line again
-    hear P "Standard"
+    key Down # a one-line list keeps its line: the edge cue, the line not said again
     key Return
     hear O "maximum number of players"
+    ! lines_since_mark '[OP]' | grep -qixF -e Standard -e Standard. ||
+        player_fail "the line at the list's edge was said again"
     key Return
     hear O "Mirror Map dialog"
     mark
