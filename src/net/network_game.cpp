@@ -452,21 +452,31 @@ void NetworkGame::Format2(const IncomingGameMessage& message) {
     const int16_t city = game_.Players[side].StartingCity;
     const bool waitsForHim = units.IsUnit(city) && units.Owner[city] == side &&
                              units.Production[city] == kProduceNothing;
-    if ((!ownsCity || waitsForHim) && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city)) {
-        // His home city is not a capture: it keeps the hits the game began it with, and the
-        // others hear it so after the state the hand-over sent.
-        const int16_t hits = units.Hits[city];
-        SetUnitOwner(game_, side, city);
-        if (units.Hits[city] != hits) {
-            units.Hits[city] = hits;
-            SendToGame(kSSGameMessaging,
-                       PackInteger(kUnitStateItem, 1) + PackUnitRecord(game_, city));
-        }
-    }
+    if ((!ownsCity || waitsForHim) && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city))
+        TakeUpHomeCity(side, city);
     SetPlayerStatus(side, kStatusInGame);
     PublishSession();
     ChatToGame(game_.Players[side].DisplayName + " has joined the game");
     ReportGameLoaded(game_);
+}
+
+// The joiner names his home city, its first build and its land as the host did his own.
+// The lock that holds his units until the game begins would keep the land unnamed, to be
+// asked about at some later report: it is lifted for his answers, and set again unless the
+// game began while he answered.
+void NetworkGame::TakeUpHomeCity(int16_t side, int16_t city) {
+    UnitTable& units = game_.Units;
+    const int startsBefore = gameStarts_;
+    game_.Movement.MoveLock = 0;
+    // His home city is not a capture: it keeps the hits the game began it with, and the
+    // others hear it so after the state the hand-over sent.
+    const int16_t hits = units.Hits[city];
+    SetUnitOwner(game_, side, city);
+    if (units.Hits[city] != hits) {
+        units.Hits[city] = hits;
+        SendToGame(kSSGameMessaging, PackInteger(kUnitStateItem, 1) + PackUnitRecord(game_, city));
+    }
+    if (gameStarts_ == startsBefore) game_.Movement.MoveLock = -1;
 }
 
 // ---------------------------------------------------------------- joining
@@ -640,6 +650,7 @@ void NetworkGame::HandleJoinRequest(const std::string& account, const std::strin
 }
 
 void NetworkGame::AnnounceGameStart() {
+    ++gameStarts_;
     AnnounceMessage(game_,
                     game_.TurnNumber == 0 ? "The game has begun." : "The game is restarting.", -1);
     // The game stays on the list of games taking players while it runs: a player who

@@ -145,6 +145,7 @@ class NetworkGame {
     void ApplyBatch(const IncomingGameMessage& message);
     void Format1(const IncomingGameMessage& message);
     void Format2(const IncomingGameMessage& message);
+    void TakeUpHomeCity(int16_t side, int16_t city);
     void TransferControl(const IncomingGameMessage& message);
     void EndGame();
     void AfterBatch();
@@ -157,6 +158,7 @@ class NetworkGame {
     Game& game_;
     NetworkGameHooks hooks_;
     bool reconnecting_ = false; // connecting waits and pumps events: no second attempt meanwhile
+    int gameStarts_ = 0;        // the starts and restarts heard, to tell one that came meanwhile
 };
 
 } // namespace vellumar

@@ -152,8 +152,9 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     EXPECT_EQ(hosts.Movement.MoveLock, -1) << "the game waits for its players";
 
     // The second player finds the game on the server and asks to join; the host lets him
-    // in, and the game, full now, begins on both sides: the second player names his city
-    // and gives it its first build on his own machine, and the host learns what it builds.
+    // in, and the game, full now, begins on both sides: the second player names his city,
+    // gives it its first build and names its land on his own machine, and the host learns
+    // what it builds.
     ASSERT_TRUE(joiner.LogIn("Jon"));
     std::vector<GameRecord> open;
     ASSERT_TRUE(PumpUntil(
@@ -167,6 +168,7 @@ TEST_F(TwoPlayers, HostByKeysJoinChatAndPlayAPeriodOnALocalServer) {
     host.services.AnswerMsgBox(kAnswerYes, "Jon would like to join your game");
     joiner.world.services.AnswerInputBox("Harbour", "Name of city");
     joiner.world.services.AnswerPickList("forest", "What would you like to produce");
+    joiner.world.services.AnswerInputBox("", "Please enter a name for the land");
     joiner.network->SendJoinRequest(open[0].Name, open[0].HostHandle);
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -189,10 +189,10 @@ TEST_F(NetworkGameTest, AKnownAccountIsReadmittedWithoutAskingAndTheGameStarts) 
     EXPECT_TRUE(world.services.WasSaid("***The game has begun."));
 }
 
-// The joiner takes up his home city on his own machine once he has the game: he names it
-// and chooses its first build, and the choice goes to the game. A city the host's set-up
-// handed his side, still building nothing, waits for him like a city of no one's; a city
-// already building (a player let in again) is left as it is.
+// The joiner takes up his home city on his own machine once he has the game: he names it,
+// chooses its first build and names its land, and the choice goes to the game. A city the
+// host's set-up handed his side, still building nothing, waits for him like a city of no
+// one's; a city already building (a player let in again) is left as it is.
 struct JoinerCityCase {
     const char* name;
     int16_t ownerOnTheHost;
@@ -227,6 +227,7 @@ TEST_P(JoinerCityTest, TheJoinerIsAskedHisHomeCitysNameAndFirstBuildOnce) {
     if (c.asked) {
         joinerWorld.services.AnswerInputBox("Harbour", "Name of city");
         joinerWorld.services.AnswerPickList("Infantry", "What would you like to produce");
+        joinerWorld.services.AnswerInputBox("Jonland", "Please enter a name for the land");
     }
     joiner.SendJoinRequest("hostacct", "Jon");
     for (IncomingGameMessage message : link.GameMessages()) {
@@ -245,6 +246,16 @@ TEST_P(JoinerCityTest, TheJoinerIsAskedHisHomeCitysNameAndFirstBuildOnce) {
     EXPECT_EQ(units.UnitName[city], "Harbour");
     EXPECT_EQ(units.Production[city], test::kInfantry);
     EXPECT_EQ(units.Hits[city], whole) << "a home city taken up is no capture";
+    // His land is named with his city, so that neither a report nor his coming back asks
+    // for it later. The game's start uncharts the map until his units see it again: the
+    // name is looked up where it is kept, anchored in his city's land.
+    const Game& joining = joinerWorld.game;
+    const AreaNameTable& areas = joining.UnitsOnMap.Areas;
+    const auto named = std::find(areas.AreaNames.begin(), areas.AreaNames.end(), "Jonland");
+    ASSERT_NE(named, areas.AreaNames.end()) << "his land has no name";
+    const CellCoord anchor = areas.AreaNameAnchor[named - areas.AreaNames.begin()];
+    EXPECT_EQ(joining.Map.At(anchor.x, anchor.y).AreaNumber[2],
+              joining.Map.At(units.Position[city]).AreaNumber[2]);
     ASSERT_FALSE(joinerWorld.services.server.empty());
     const test::ServerMessage& sent = joinerWorld.services.server.back();
     EXPECT_EQ(sent.gameOperation, kSSGameMessaging);

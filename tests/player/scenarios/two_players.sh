@@ -122,6 +122,8 @@ join_the_game() {
     player_key Return
     player_hear '^What would you like to produce for .*Lakeside'
     player_key Return
+    player_hear '^Please enter a name for the land'
+    player_key Return
     player_hear 'The game has begun\.'
     player_as Hanna
     player_hear 'The game has begun\.'
@@ -180,7 +182,8 @@ periods() {
         TWO_PLAYERS_PERIOD=$((TWO_PLAYERS_PERIOD + 1))
         announced=""
         deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
-        while [ "$announced" != " Hanna Jon" ]; do
+        # Either side may hear it first.
+        while [[ "$announced" != *" Hanna"* || "$announced" != *" Jon"* ]]; do
             ((SECONDS < deadline)) ||
                 player_fail "period $TWO_PLAYERS_PERIOD was announced only to:$announced"
             for name in Hanna Jon; do
@@ -218,8 +221,20 @@ joiner_idles() {
     periods 1
 }
 
-# The joiner quits at once and comes back: the host lets him in again, and the city he
-# named is still his.
+# The cursor to a cell by the go-to key, and the report of the city there: the player's
+# own, named NAME, in a land with a name.
+# Usage: city_report "X, Y" NAME
+city_report() {
+    press_until_heard g '^Enter the X, Y coordinates:'
+    player_type "$1"
+    player_key Return
+    player_hear "at $1\\."
+    player_key Tab
+    player_hear "^Your City $2 at $1\\..* in [A-Z][a-z]+ land\$"
+}
+
+# The joiner quits at once and comes back: the host lets him in again, and the cities he
+# named are still his.
 joiner_leaves_and_rejoins() {
     player_as Jon
     player_key q
@@ -235,7 +250,13 @@ joiner_leaves_and_rejoins() {
     ask_to_join_hannas_game
     # A player of the game comes back without the host's leave, from his own copy.
     player_hear '^The game is restarting\.$'
-    press_until_heard Tab 'Lakeside'
+    # His home city and the city he took are still his, under the names he gave them, in
+    # the land he named.
+    city_report "$TWO_PLAYERS_HOME_CITY" Lakeside
+    city_report "$TWO_PLAYERS_FREE_CITY" Bayside
+    # A unit that waited for him when he left waits again, and the reports above passed
+    # over its line: the next-unit key says it again, for the period to put it on sentry.
+    player_key k
     player_as Hanna
     player_hear '^(\*\*\*)?Chat from Server to Game Jon has joined the game'
     TWO_PLAYERS_PERIOD=$(both_current_period)
@@ -311,23 +332,49 @@ host_and_join() {
     join_the_game
 }
 
+# A chat each way while the first units wait; the host's unit goes on sentry, the joiner's
+# stays for him to move.
 chat_both_ways() {
-    chat_while_units_wait 'good luck' 'and to you'
+    chats_while_units_wait 'good luck' 'and to you'
+    player_as Hanna
+    sentry_new_unit
+}
+
+# The practise map and its sides come out the same in every game the wizard makes (the
+# game's chance is seeded): the joiner's city stands at 17, 7 with a free city west of it.
+TWO_PLAYERS_HOME_CITY="17, 7"
+TWO_PLAYERS_FREE_CITY="16, 7"
+
+# The joiner's first Infantry steps west into the free city and takes it: he names it and
+# picks its build; its land is the one he named with his home city, and keeps that name.
+joiner_takes_a_city() {
+    player_as Jon
+    press_until_heard ctrl+j "^Name of city at $TWO_PLAYERS_FREE_CITY in [A-Z][a-z]+ land\\?\$"
+    player_type Bayside
+    player_key Return
+    player_hear "^What would you like to produce for .*Bayside +at $TWO_PLAYERS_FREE_CITY"
+    player_key Return
+    TWO_PLAYERS_PERIOD=$(both_current_period)
 }
 
 # A chat each way while the periods wait for both sides' new units (a period that ends
 # closes the chat menu under the player); then the units are put on sentry.
 # Usage: chat_while_units_wait JONS_TEXT HANNAS_TEXT
 chat_while_units_wait() {
-    first_units
-    chat_to_game Jon Hanna "$1"
-    chat_to_game Hanna Jon "$2"
+    chats_while_units_wait "$1" "$2"
     local name
     for name in Hanna Jon; do
         player_as "$name"
         sentry_new_unit
     done
     TWO_PLAYERS_PERIOD=$(both_current_period)
+}
+
+# Usage: chats_while_units_wait JONS_TEXT HANNAS_TEXT (the units left waiting)
+chats_while_units_wait() {
+    first_units
+    chat_to_game Jon Hanna "$1"
+    chat_to_game Hanna Jon "$2"
 }
 
 # The period both sides have heard announced last.
@@ -343,13 +390,13 @@ both_current_period() {
 scenario_two_players() {
     # A failure shows all each player heard: the two transcripts tell what went wrong where.
     PLAYER_FAIL_LINES=100000
-    # Not passing yet, and left out of the suite's run until they do: the joiner who comes
-    # back is asked to name his land again; after a server restart both come back, but the
-    # next period stalls. TWO_PLAYERS_SKIP set in the environment (even empty) replaces
-    # this list.
-    : "${TWO_PLAYERS_SKIP=joiner_leaves_and_rejoins server_restarts}"
+    # Not passing yet, and left out of the suite's run until it does: after a server
+    # restart both come back, but the next period stalls. TWO_PLAYERS_SKIP set in the
+    # environment (even empty) replaces this list.
+    : "${TWO_PLAYERS_SKIP=server_restarts}"
     step host_and_join
     step chat_both_ways
+    step joiner_takes_a_city
     step periods 10
     step joiner_idles
     step joiner_leaves_and_rejoins
