@@ -174,12 +174,18 @@ void FinishLocalMoves(Game& game, const TurnClockHost& host) {
 // meanwhile. A player who leaves the game, or a connection that drops, ends his wait:
 // nothing could end it then.
 void WaitForOtherPlayers(Game& game, const TurnClockHost& host) {
+    Services& services = game.services;
     for (int16_t player = 2; player <= game.PlayerCount && player <= kMaxPlayers; ++player) {
         if (!PlayerInGame(game, player)) continue;
         SendToGame(game, kSSTimeIsUp, "");
+        double asked = services.MonotonicSeconds();
         while (!TurnFinished(game, player) && PlayerInGame(game, player) && NetworkGame(game) &&
-               !ConnectionDown(host.Network))
-            game.services.PauseWithInterrupt(kOthersPollSeconds, true, false, false);
+               !ConnectionDown(host.Network)) {
+            services.PauseWithInterrupt(kOthersPollSeconds, true, false, false);
+            if (services.MonotonicSeconds() - asked < kRepeatCallSeconds) continue;
+            SendToGame(game, kSSTimeIsUp, "");
+            asked = services.MonotonicSeconds();
+        }
     }
 }
 
@@ -218,12 +224,32 @@ bool EveryoneFinished(const Game& game) {
 
 // The period is over: here it ends at once; in a network game the players are told the new
 // period and the end follows their answers. A pending single-player copy ends the game.
-void EndPeriod(Game& game, const TurnClockHost& host) {
+// The host calls for the players' changes of the period: their answers end it.
+void CallForChanges(Game& game, TurnClockState& clock) {
+    game.Period.ChangesCalledFor = -1;
+    clock.LastCallTime = game.services.MonotonicSeconds();
+    SendToGame(game, kSSMove, PackInteger(game.TurnNumber, 2));
+}
+
+void EndPeriod(Game& game, TurnClockState& clock, const TurnClockHost& host) {
     if (game.Combat.SinglePlayerCopyPending != 0) return EndGameToMenu(game);
     if (game.Tick.PeriodEnding == 0) ++game.TurnNumber;
     game.Tick.PeriodEnding = -1;
     if (!NetworkGame(game)) return Run(host.EndTurn);
-    SendToGame(game, kSSMove, PackInteger(game.TurnNumber, 2));
+    CallForChanges(game, clock);
+}
+
+// While the period's end waits for the players' changes, the connection is kept: one that
+// dropped is made again. The host's call goes out again at once after his own reconnect
+// and now and then meanwhile, as a player may have missed it or lost his answer while the
+// connection was down.
+void AwaitChanges(Game& game, TurnClockState& clock, const TurnClockHost& host) {
+    if (!NetworkGame(game) || !Holds(host.GameActive)) return;
+    const double now = game.services.MonotonicSeconds();
+    const bool wasDown = ConnectionDown(host.Network);
+    if (!KeepConnection(clock, host.Network, now)) return;
+    if (game.LocalPlayer != 1 || game.Period.ChangesCalledFor == 0) return;
+    if (wasDown || now - clock.LastCallTime >= kRepeatCallSeconds) CallForChanges(game, clock);
 }
 
 // The other players of a network game count the host's figure down.
@@ -268,9 +294,9 @@ int32_t TurnBudget(const Game& game) {
 
 void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host) {
     if (clock.TickRunning) return;
-    if (game.Tick.PeriodEnding != 0 || game.MapBuilderActive != 0 || game.MapBuilderMode != 0)
-        return;
+    if (game.MapBuilderActive != 0 || game.MapBuilderMode != 0) return;
     const TickGuard guard(clock.TickRunning);
+    if (game.Tick.PeriodEnding != 0) return AwaitChanges(game, clock, host);
     if (NetworkGame(game) && Holds(host.GameActive)) {
         KeepAttackTickSound(game);
         if (!KeepConnection(clock, host.Network, game.services.MonotonicSeconds())) return;
@@ -298,7 +324,7 @@ void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host)
     // Told nothing, the others would never answer: the next ticks reconnect, and the
     // time-out then ends the period again.
     if (NetworkGame(game) && ConnectionDown(host.Network)) return;
-    EndPeriod(game, host);
+    EndPeriod(game, clock, host);
 }
 
 } // namespace vellumar

@@ -21,6 +21,7 @@ struct TurnClockState {
     int16_t TurnSecondsLeft = 0;
     double ComputerMoveTime = 0;     // monotonic seconds of the last computer move slice
     double ReconnectAttemptTime = 0; // monotonic seconds of the last failed reconnection
+    double LastCallTime = 0;         // monotonic seconds of the host's last call to the players
     // A tick that begins while an earlier one waits (its waits let the timers run) does
     // nothing: the earlier tick is still counting and ending this period.
     bool TickRunning = false;
@@ -82,5 +83,9 @@ inline constexpr int kTurnClockIntervalMs = 1000;
 inline constexpr int kPauseReminderSeconds = 20;
 inline constexpr int kHostMessageSeconds = 30;    // the host's half-minute message
 inline constexpr double kOthersPollSeconds = 0.1; // the wait for the other players' moves
+// While the host waits for the other players (to finish at the time-out, or for their
+// changes at the period's end), his call goes out again this often: a player whose
+// connection was down when it went out, or whose answer was lost with it, hears it again.
+inline constexpr double kRepeatCallSeconds = 10.0;
 
 } // namespace vellumar

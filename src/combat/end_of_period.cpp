@@ -216,6 +216,7 @@ void OpenNewPeriod(Game& game) {
     RunHumanProduction(game);
     CallIfSet(period.Computer.HandOvers.BuildPlayerAreaTable, game, game.LocalPlayer);
     period.PlayerFinishedMarks.fill(0);
+    period.ChangesCalledFor = 0;
     game.Combat.TurnFinishedFlags.fill(0);
     RunComputerTurns(game);
     // The computer players' moves may have ended the game: nothing of a new period opens.

@@ -75,6 +75,9 @@ struct PeriodState {
     int16_t EndTurnRunning = 0; // -1 while EndTurn runs: its waits must not start another
     int16_t GameStarting = 0;   // -1: a network game has just begun (no autosave yet)
     std::array<int16_t, kPlayerSlots> PlayerFinishedMarks{}; // host: a player's changes came
+    // Host of a network game: -1 from his call for the players' changes until the period
+    // ends; only changes that answer a call end the period.
+    int16_t ChangesCalledFor = 0;
     // The period's time-up flag is the movement code's ForcedPeriodEnd.
     int16_t TimeUpSelectedUnit = 0; // the selected unit when the time ran out
     CellCoord TimeUpCursor;         // and the cursor

@@ -56,6 +56,7 @@ void ClearEndedPeriod(Game& game) {
 
     PeriodState& period = game.Period;
     period.PlayerFinishedMarks.fill(0);
+    period.ChangesCalledFor = 0;
     period.TurnSecondsElapsed = 0;
     period.TimeUpSelectedUnit = 0;
     period.Computer.ComputerSliceSeconds = 0;

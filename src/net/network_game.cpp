@@ -165,8 +165,11 @@ void NetworkGame::SetRemote(bool remote, bool inProgress) {
 }
 
 void NetworkGame::PublishSession() {
-    // The game's tables hold who is in the game; the batches read and write a copy.
+    // The game's tables hold who is in the game and, on the host, whose changes came since
+    // his call; the batches read and write a copy.
     Batch.PlayerStatus = game_.Combat.PlayerConnectionState;
+    for (int16_t player = 0; player < kPlayerSlots; ++player)
+        Batch.PlayerFinished[player] = game_.Period.PlayerFinishedMarks[player] != 0;
     Batch.ComputerPlayers = game_.GameWide.HasComputerPlayers != 0;
     NetworkSession& session = client_.session;
     session.RemoteGame = RemoteGame();
@@ -336,8 +339,16 @@ void NetworkGame::ApplyBatch(const IncomingGameMessage& message) {
 
 // What a batch asked of the program beyond the tables.
 void NetworkGame::AfterBatch() {
-    for (int16_t player = 1; player < kPlayerSlots; ++player)
+    if (game_.LocalPlayer == 1 && game_.Period.ChangesCalledFor == 0) {
+        // Changes that answer no call of the host (a repeated call answered after the first
+        // answer came) count for no period.
+        Batch.PlayerFinished.fill(false);
+        Batch.EndTurnRequested = false;
+    }
+    for (int16_t player = 1; player < kPlayerSlots; ++player) {
         game_.Combat.PlayerConnectionState[player] = Batch.PlayerStatus[player];
+        game_.Period.PlayerFinishedMarks[player] = Batch.PlayerFinished[player] ? -1 : 0;
+    }
     game_.GameWide.HasComputerPlayers = Batch.ComputerPlayers ? -1 : 0;
     if (Batch.QuitAtTurnEnd) game_.Combat.QuitAtPeriodEnd = -1;
     if (Batch.TimeIsUp) {
@@ -354,6 +365,8 @@ void NetworkGame::AfterBatch() {
     }
     if (Batch.EndTurnRequested) {
         Batch.EndTurnRequested = false;
+        // The host's call is answered: a later answer to it ends no period.
+        if (game_.LocalPlayer == 1) game_.Period.ChangesCalledFor = 0;
         if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();
     }
     PublishSession();
@@ -766,6 +779,10 @@ void NetworkGame::ReconnectToGame() {
     SetPlayerStatus(game_.LocalPlayer, kStatusInGame);
     PublishSession();
     client_.RegisterGameAgain("Restarted Vellumar");
+    // What he said while the connection was down was lost: a player whose moves are done
+    // says so again, as the host may be waiting for it.
+    if (game_.LocalPlayer != 1 && game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0)
+        SendToGame(kSSFinishedTurn, "");
 }
 
 // ---------------------------------------------------------------- the batches of a period
@@ -773,9 +790,14 @@ void NetworkGame::ReconnectToGame() {
 void NetworkGame::SendTurnChanges() {
     if (game_.LocalPlayer == 1) return;
     PublishSession();
-    const PackedString batch = BuildTurnChangesBatch(game_, Batch);
+    // A call repeated for the same period gets the same answer: the first may have been
+    // lost with the connection, and the changes it held are no longer marked to go.
+    if (answeredPeriod_ != game_.TurnNumber || answer_.empty()) {
+        answer_ = BuildTurnChangesBatch(game_, Batch);
+        answeredPeriod_ = game_.TurnNumber;
+    }
     client_.SendGameMessage(kOpSendToGamer, kSSGameMessaging, game_.UnitsOnMap.NetworkGameName, "",
-                            batch);
+                            answer_);
 }
 
 void NetworkGame::SendEndOfTurn() {

@@ -120,8 +120,9 @@ class NetworkGame {
 
     // --- every player
     // While this program takes part in a network game and the connection is down: connects
-    // again (with the login) and tells the server where it was. The program's one-second
-    // tick calls it every reconnect interval.
+    // again (with the login) and tells the server where it was; a player whose moves are
+    // done tells the game so again. The program's one-second tick calls it every reconnect
+    // interval.
     void ReconnectToGame();
     void SendTurnChanges();
     void SendJoinRequest(std::string_view gameName, std::string_view hostHandle);
@@ -159,6 +160,9 @@ class NetworkGame {
     NetworkGameHooks hooks_;
     bool reconnecting_ = false; // connecting waits and pumps events: no second attempt meanwhile
     int gameStarts_ = 0;        // the starts and restarts heard, to tell one that came meanwhile
+    // The changes sent for the host's last call, and the period it called them for.
+    PackedString answer_;
+    int16_t answeredPeriod_ = -1;
 };
 
 } // namespace vellumar

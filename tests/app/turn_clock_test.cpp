@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -320,6 +321,63 @@ TEST_F(NetworkTurnClockTest, ConnectionLostWhileWaitingEndsThePeriodAfterReconne
     EXPECT_EQ(game.Tick.PeriodEnding, -1);
     EXPECT_EQ(game.TurnNumber, 2);
     EXPECT_EQ(GameMessages(), (std::vector<std::string>{"1/16", "1/14", "1/14", "1/15"}));
+}
+
+// A player who does not answer the time-out hears it again every little while: he may
+// have been away when it went out (the connection down), and the wait has no end without.
+TEST_F(NetworkTurnClockTest, TheTimeOutIsToldAgainWhileAPlayerDoesNotAnswer) {
+    game.Combat.TurnFinishedFlags[3] = -1;
+    services.clock = 100;
+    TickTo(0);
+    const double finishAt = services.clock + 2.5 * kRepeatCallSeconds;
+    std::function<void()> poll = [&] {
+        if (services.clock >= finishAt)
+            game.Combat.TurnFinishedFlags[2] = -1;
+        else
+            services.interrupt = poll;
+    };
+    services.interrupt = poll;
+    services.server.clear();
+    Tick();
+    const std::vector<std::string> sent = GameMessages();
+    // Player 2 asked at once and twice again; player 3, who had finished, once.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "1/14"), 4);
+    EXPECT_EQ(sent.back(), "1/15");
+}
+
+// While the period's end waits for the players' changes, a dropped connection is made
+// again, and the host's call for the changes goes out again at once and then every little
+// while: a player away when it went out, or whose answer was lost, hears it again. Once
+// the period has ended, nothing more goes out.
+TEST_F(NetworkTurnClockTest, TheCallForChangesIsMadeAgainAfterAReconnectAndNowAndThen) {
+    for (int16_t p = 1; p <= kPlayers; ++p)
+        game.Combat.TurnFinishedFlags[p] = -1;
+    game.Period.TurnSecondsElapsed = 1;
+    services.clock = 100;
+    Tick();
+    ASSERT_EQ(GameMessages(), std::vector<std::string>{"1/15"});
+    ASSERT_EQ(game.Tick.PeriodEnding, -1);
+    connected = false;
+    int attempts = 0;
+    host.Network.Reconnect = [&] {
+        ++attempts;
+        return connected = true;
+    };
+    services.server.clear();
+    Tick();
+    EXPECT_EQ(attempts, 1);
+    ASSERT_EQ(GameMessages(), std::vector<std::string>{"1/15"});
+    EXPECT_EQ(services.server[0].data, PackInteger(2, 2)) << "the same period, called again";
+    services.server.clear();
+    Tick(static_cast<int>(kRepeatCallSeconds) - 1);
+    EXPECT_TRUE(GameMessages().empty());
+    Tick();
+    EXPECT_EQ(GameMessages(), std::vector<std::string>{"1/15"});
+    EXPECT_EQ(game.TurnNumber, 2);
+    game.Period.ChangesCalledFor = 0; // the answers came and the period ended
+    services.server.clear();
+    Tick(static_cast<int>(kRepeatCallSeconds) + 1);
+    EXPECT_TRUE(GameMessages().empty());
 }
 
 // A tick that fires while the host waits does nothing: the waiting tick owns the period.

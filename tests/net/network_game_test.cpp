@@ -10,6 +10,7 @@
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
 #include "net/frame.h"
+#include "net/game_items.h"
 #include "net/game_menu.h"
 #include "net/local_copy.h"
 #include "net/network_game.h"
@@ -475,6 +476,47 @@ TEST_F(NetworkGameTest, ANewPeriodMarksWhoTheServerListsAsConnected) {
                                      game.Combat.PlayerConnectionState.begin() + 5);
     EXPECT_EQ(after, (std::vector<int16_t>{1, 0, 1, 4}));
     EXPECT_EQ(network.Batch.PlayerStatus[2], 0) << "the batches carry the new marks";
+}
+
+// The host's call for a period's changes that comes again (the first answer was lost with
+// the connection) gets the same answer: the unit changes it held are not lost. A call for
+// the next period gets a new one.
+TEST_F(NetworkGameTest, ARepeatedCallForThePeriodsChangesGetsTheSameAnswer) {
+    const std::filesystem::path folder = PlayAsTheJoiner("answering");
+    int16_t unit = 0;
+    for (int16_t u = game.Units.CityCount + 1; u <= game.Units.UnitCount && unit == 0; ++u)
+        if (game.Units.Owner[u] == 2) unit = u;
+    ASSERT_NE(unit, 0);
+    game.Units.SyncPending[unit] |= 0x02; // moved: the host's copy is out of date
+    const PackedString state = PackInteger(kUnitStateItem, 1) + PackUnitRecord(game, unit);
+    for (const int16_t period : {5, 5, 6})
+        network.OnGameOperation(Message("hostacct", kSSMove, 77, PackInteger(period, 2)));
+    const std::vector<IncomingGameMessage> sent = link.GameMessages();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_NE(sent[0].Data.find(state), std::string::npos);
+    EXPECT_EQ(sent[1].Data, sent[0].Data);
+    EXPECT_EQ(sent[2].Data.find(state), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+// On the host a player's changes end the period only as the answer to his call for them:
+// changes that come again after the period ended count for no period.
+TEST_F(NetworkGameTest, OnlyChangesThatAnswerTheHostsCallEndThePeriod) {
+    int endRequests = 0;
+    network.Hooks().RequestEndTurn = [&endRequests] { ++endRequests; };
+    game.Players[2].GamerHandle = "joiner";
+    network.SetPlayerStatus(2, 1);
+    const IncomingGameMessage changes =
+        Message("joiner", kSSGameMessaging, 77, EncodePlainItem({kPlayerFinishedItem, {2}, {}}));
+    network.OnGameOperation(changes);
+    EXPECT_EQ(endRequests, 0) << "no call made";
+    EXPECT_EQ(game.Period.PlayerFinishedMarks[2], 0);
+    game.Period.ChangesCalledFor = -1;
+    network.OnGameOperation(changes);
+    EXPECT_EQ(endRequests, 1);
+    EXPECT_NE(game.Period.PlayerFinishedMarks[2], 0);
+    network.OnGameOperation(changes); // the same answer again, before the period has ended
+    EXPECT_EQ(endRequests, 1);
 }
 
 TEST(GameListLine, ServerTextCannotStartAnotherLine) {

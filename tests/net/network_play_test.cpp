@@ -234,6 +234,7 @@ class Session : public ::testing::Test {
         for (Program* p : others)
             ended.push_back(p->periodsEnded);
         ++hosts.TurnNumber;
+        hosts.Period.ChangesCalledFor = -1; // as the host's turn clock calls for the changes
         host.Client().SendGameMessage(kOpSendToGame, kSSMove, hosts.UnitsOnMap.NetworkGameName, "",
                                       PackInteger(hosts.TurnNumber, 2));
         ASSERT_TRUE(Play(

@@ -286,7 +286,7 @@ server_restarts() {
         back_online
     done
     chat_while_units_wait 'the server is back' 'so am I'
-    periods 1
+    periods 2
 }
 
 # Waits for the program of the session in use to connect again. What it sends to the game
@@ -390,10 +390,6 @@ both_current_period() {
 scenario_two_players() {
     # A failure shows all each player heard: the two transcripts tell what went wrong where.
     PLAYER_FAIL_LINES=100000
-    # Not passing yet, and left out of the suite's run until it does: after a server
-    # restart both come back, but the next period stalls. TWO_PLAYERS_SKIP set in the
-    # environment (even empty) replaces this list.
-    : "${TWO_PLAYERS_SKIP=server_restarts}"
     step host_and_join
     step chat_both_ways
     step joiner_takes_a_city
