@@ -114,7 +114,8 @@ struct ItemSender {
 // a non-host sender may not send (a section, another player's record, the end of the
 // period, a change to a unit it does not own) are refused: a plain one is skipped, one
 // that holds a section ends the batch (its length cannot be known without reading it).
-// Returns the number of refused items.
+// The host's drop of the local player ends his game here, as every end of a game does, and
+// the batch with it. Returns the number of refused items.
 int ApplyGameItems(Game& game, BatchState& state, std::string_view payload, int32_t position,
                    ItemSender sender);
 
