@@ -674,6 +674,9 @@ void NetworkGame::AnnounceGameStart() {
     game_.Movement.MoveLock = 0;
     game_.Period.GameStarting = -1;
     JoinRequestTime = 0;
+    // Changes sent in a game played before answer no call of this one.
+    answer_.clear();
+    answeredPeriod_ = -1;
     // On a restart the players keep what they charted; the whole map is given out once.
     if (game_.TurnNumber == 0) SetMapKnown(game_);
     if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();

@@ -496,6 +496,12 @@ TEST_F(NetworkGameTest, ARepeatedCallForThePeriodsChangesGetsTheSameAnswer) {
     EXPECT_NE(sent[0].Data.find(state), std::string::npos);
     EXPECT_EQ(sent[1].Data, sent[0].Data);
     EXPECT_EQ(sent[2].Data.find(state), std::string::npos);
+    // A game begun again (another game, or a rejoin) answers a call for a period of the
+    // same number afresh.
+    network.AnnounceGameStart();
+    game.Units.SyncPending[unit] |= 0x02;
+    network.OnGameOperation(Message("hostacct", kSSMove, 77, PackInteger(6, 2)));
+    EXPECT_NE(link.GameMessages().back().Data.find(state), std::string::npos);
     std::filesystem::remove_all(folder);
 }
 
