@@ -357,15 +357,32 @@ joiner_takes_a_city() {
     TWO_PLAYERS_PERIOD=$(both_current_period)
 }
 
-# A chat each way while the periods wait for both sides' new units (a period that ends
-# closes the chat menu under the player); then the units are put on sentry.
+# A chat each way while a new unit waits for its player (a period that ends closes the
+# chat menu under the player; one side's waiting unit holds the period on both, and the two
+# sides' cities need not build in step); then every unit made meanwhile is put on sentry.
 # Usage: chat_while_units_wait JONS_TEXT HANNAS_TEXT
 chat_while_units_wait() {
-    chats_while_units_wait "$1" "$2"
-    local name
+    local name waiting=""
+    local -A from
     for name in Hanna Jon; do
         player_as "$name"
-        sentry_new_unit
+        from[$name]=$((PLAYER_CURSOR + 1))
+    done
+    local deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
+    while [ -z "$waiting" ]; do
+        ((SECONDS < deadline)) || player_fail "no new unit on either side for a chat"
+        for name in Hanna Jon; do
+            player_as "$name"
+            player_find '^Your (new )?Infantry +at ' >/dev/null && waiting=yes
+        done
+        sleep 0.2
+    done
+    chat_to_game Jon Hanna "$1"
+    chat_to_game Hanna Jon "$2"
+    for name in Hanna Jon; do
+        player_as "$name"
+        tail -n "+${from[$name]}" "$PLAYER_HEARD" | grep -q -E '^Your (new )?Infantry +at ' &&
+            sentry_new_unit
     done
     TWO_PLAYERS_PERIOD=$(both_current_period)
 }
