@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_folders.h"
 #include "gamestate/game_files.h"
 #include "input/key_map.h"
 #include "input/key_names.h"
+#include "net/server_operations.h"
 
 namespace vellumar {
 namespace {
@@ -171,6 +173,22 @@ TEST_F(ManualKeys, TheWindowsOwnKeysAreInTheManualAndFreeInTheMap) {
         EXPECT_TRUE(listed) << "the manual never lists " << own.name << " (" << own.description
                             << ")";
     }
+}
+
+// Getting started tells a player how the Multi-Player item comes: the settings file, its
+// [Network] group and each key the program reads there, and the port taken when none is set.
+TEST(ManualNetwork, GettingStartedSaysHowToReachAGameServer) {
+    const std::string manual = DataFile("vellumar.txt");
+    const size_t start = manual.find("1. GETTING STARTED");
+    const size_t end = manual.find("2. THE MENUS");
+    ASSERT_LT(start, end);
+    const std::string section = manual.substr(start, end - start);
+    const std::string settingsFile = ".config/" + std::string(kStoreApplication) + "/Vellumar.conf";
+    for (const std::string& text :
+         {settingsFile, std::string("[Network]"), std::string("GameServerAddress="),
+          "GameServerPort=" + std::to_string(kDefaultServerPort),
+          std::string("TrustedCertificate="), "the port is " + std::to_string(kDefaultServerPort)})
+        EXPECT_NE(section.find(text), std::string::npos) << "getting started never says " << text;
 }
 
 } // namespace
