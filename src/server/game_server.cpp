@@ -614,6 +614,11 @@ void GameServer::GameRecordDelete(ClientId, Client& client, std::string_view dat
     if (!name || name->front() != client.Account) return;
     store_.DeleteGame(client.Account);
     gameList_.reset();
+    // Its players are free at once, though each program tells of it only when its player
+    // has heard that the host left: the host's next game may invite them meanwhile.
+    for (auto& [other, c] : clients_) {
+        if (c.Game == client.Account) c.Game.clear();
+    }
 }
 
 // Locks belong to the game of the player who asks: a user in no game holds none, and the

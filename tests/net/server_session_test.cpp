@@ -230,6 +230,32 @@ TEST_F(ServerSession, PeopleAndGamesAreListed) {
     EXPECT_EQ(alice.People(kUsersOfGame, aliceAccount).size(), 2u);
 }
 
+// The host ends his game while his player has not yet heard it (his box still open, his
+// program has not said that he left): the player is free at once, and the host's reloaded
+// game, offered again with its description, may invite him.
+TEST_F(ServerSession, APlayerWhoseHostEndedTheGameIsFreeAndTheNextGameIsListedWhole) {
+    ASSERT_TRUE(alice.LogIn("Alice"));
+    ASSERT_TRUE(bob.LogIn("Bob"));
+    const std::string aliceAccount = alice.Client().session.AccountName;
+    const std::string bobAccount = bob.Client().session.AccountName;
+    alice.Client().SendCreateGame("land Practise Skill 5", kGameWaitingForPlayers);
+    alice.Client().UpdateUserRecord(aliceAccount, "GAMEOWNER", aliceAccount);
+    bob.Client().SendGameMessage(kOpSendToGamer, kSSJoinGame, aliceAccount, "", Masked("Bob"));
+    bob.People(kAllUsers);
+    alice.Client().UpdateUserRecord(bobAccount, "GAMEOWNER", aliceAccount);
+    ASSERT_EQ(alice.People(kUserByAccount, bobAccount).at(0).Game, aliceAccount);
+
+    alice.Client().QueueServerMessage(kOpGameRecordDelete, Masked(aliceAccount), true);
+    EXPECT_EQ(alice.People(kUserByAccount, bobAccount).at(0).Game, "");
+    alice.Client().SendCreateGame("land Practise Skill 5", kGameWaitingForPlayer);
+    ASSERT_TRUE(bob.Await(kOpAskGames, [&] {
+        bob.Client().QueueServerMessage(kOpAskGames, PackUnsigned(3, 1), true);
+    }));
+    ASSERT_EQ(bob.Client().lists.Games.size(), 1u);
+    EXPECT_EQ(bob.Client().lists.Games[0].Text1, "land Practise Skill 5");
+    EXPECT_EQ(bob.Client().lists.Games[0].Status, kGameWaitingForPlayer);
+}
+
 TEST_F(ServerSession, AccountServiceCreatesSignsInUpdatesAndChangesThePassword) {
     ASSERT_EQ(alice.Client().MakeConnection(false), -1);
     NetworkClient& client = alice.Client();
