@@ -1,5 +1,7 @@
 #include "net/game_menu.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <system_error>
 
@@ -167,6 +169,12 @@ void LoadPreviousGame(MenuSystem& menus, NetworkGame& network, const GameMenuHoo
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     game.GameWide.MapFileMode = 0;
+    if (TurnFileNames(folder).empty()) {
+        // An empty chooser would say its title and nothing more.
+        menus.Say(kNoTurnFilesText, 0);
+        --menus.State().MenuDepth;
+        return;
+    }
     std::string path = hooks.ChooseFile
                            ? hooks.ChooseFile(folder, "*.sfm", "Select Game File to Load")
                            : std::string();
@@ -189,7 +197,11 @@ void LoadPreviousGame(MenuSystem& menus, NetworkGame& network, const GameMenuHoo
             : 0;
     game.Combat.RetaliationDelays = network.MoveDelayOption != 0 ? -1 : 0;
     game.Combat.NetworkGameNumber = number;
-    network.BeginHosting(client.session.GameDescription, kGameWaitingForPlayer);
+    // The game's own description, saved with it; the session's is only that of the last
+    // game this program hosted, if any (a file older than the saved description has none).
+    const std::string& saved = game.GameWide.GameTitle;
+    network.BeginHosting(saved.empty() ? client.session.GameDescription : saved,
+                         kGameWaitingForPlayer);
     menus.CloseListBox();
     client.QueueServerMessage(kOpAskUserRecords, EncodeUserListRequest({kAllUsers, ""}), true);
     if (!client.WaitForServerReply(kListTimeout, kOpAskUserRecords)) {
@@ -265,6 +277,22 @@ std::string GameListLine(const GameRecord& game, int number) {
     const char* status = game.Status < 4 ? kGameStatusNames[game.Status] : "";
     return ListSafe(std::to_string(number) + " " + game.Text1 + " " + game.HostHandle + " " +
                     game.Text2 + " " + status);
+}
+
+std::vector<std::string> TurnFileNames(const std::filesystem::path& folder) {
+    constexpr std::string_view kExtension = ".sfm";
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && name.size() > kExtension.size() &&
+            std::equal(kExtension.rbegin(), kExtension.rend(), name.rbegin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            }))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::string> GameMenuItems(const NetworkGame& network) {

@@ -20,6 +20,9 @@ inline constexpr char kStillWaitingText[] =
 inline constexpr char kSinglePlayerCopyItem[] = "Make a single player copy of this game";
 inline constexpr char kSinglePlayerCopyPendingText[] =
     "A single player copy of this game will be made when the game ends.";
+inline constexpr char kNoTurnFilesText[] =
+    "There is no saved network game to load. Only the host of a game can load it again; the "
+    "other players rejoin it with Request to join or rejoin a game.";
 inline constexpr char kGameStatusNames[4][32] = {
     "Game Closed", "In Progress", "Waiting for Players", "Waiting for a specific player"};
 
@@ -45,5 +48,8 @@ void OpenGameMenu(menus::MenuSystem& menus, NetworkGame& network);
 std::vector<menus::MenuRoute> GameMenuRoutes(NetworkGame& network, GameMenuHooks hooks);
 // A line of the host list: record number, fourth text, host handle, fifth text, status.
 std::string GameListLine(const GameRecord& game, int number);
+// The turn files (".sfm", any case) directly in `folder`, by name in order; only the host
+// of a game keeps one, the other players keep their local copies beside them.
+std::vector<std::string> TurnFileNames(const std::filesystem::path& folder);
 
 } // namespace vellumar

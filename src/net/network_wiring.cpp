@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kJoinTimerMs = 250; // the kept join request is answered on the next tick
 constexpr char kClientLogName[] = "clientlog.txt";
-constexpr char kTurnFileExtension[] = ".sfm";
 constexpr char kMainMenu[] = "MENU//01";
 
 QString Setting(const char* key) {
@@ -62,16 +61,7 @@ void RefreshSettings(NetworkSettings& settings, const AppFolders& folders,
 // game's reload); the chosen path, "" on Cancel.
 std::string ChooseTurnFile(Services& services, const std::filesystem::path& folder,
                            const std::string& title) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.size() > 4 &&
-            std::equal(name.end() - 4, name.end(), kTurnFileExtension,
-                       [](char a, char b) { return std::tolower(a) == b; }))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = TurnFileNames(folder);
     std::string spec = "p:" + title;
     for (const std::string& name : names)
         spec += "|" + ListSafe(name);

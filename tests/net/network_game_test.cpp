@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
 
 #include "../menus/fake_menu_view.h"
 #include "capturing_link.h"
+#include "gamestate/game_files.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
 #include "net/frame.h"
@@ -371,6 +374,83 @@ TEST_F(NetworkGameTest, HostingAgainKeepsTheSessionsOwnDescription) {
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(created->Description, description);
     EXPECT_EQ(client.session.GameDescription, description);
+}
+
+// "Load a previous game" from the game menu, as the player chooses it once his last game
+// has ended; the chooser's titles are kept, and it picks the folder's first file.
+class ReloadTest : public ::testing::Test {
+  protected:
+    ReloadTest() {
+        std::filesystem::create_directories(folder);
+        client.session.Online = true;
+        client.session.AccountName = "hostacct";
+        client.session.OwnHandle = "Hanna";
+        view.engine = &menus;
+        GameMenuHooks hooks;
+        hooks.MultiPlayerFolder = [this] { return folder; };
+        hooks.ChooseFile = [this](const std::filesystem::path& in, const std::string&,
+                                  const std::string& title) {
+            chooserTitles.push_back(title);
+            const std::vector<std::string> names = TurnFileNames(in);
+            return names.empty() ? std::string() : (in / names.front()).string();
+        };
+        menus.AddRoutes(GameMenuRoutes(network, hooks));
+    }
+    ~ReloadTest() override { std::filesystem::remove_all(folder); }
+    void ChooseLoad() {
+        state.MenuDepth = 2;
+        menus.MenuRoutine("GAME//LO", 0);
+    }
+
+    TestWorld world{{"1#i"}};
+    Game& game = world.game;
+    CapturingLink link;
+    NetworkClient client{world.services, link, NetworkSettings{}};
+    NetworkGame network{client, game};
+    const std::filesystem::path folder = test::TestTempFolder("vellumar-reload");
+    std::vector<std::string> chooserTitles;
+    MenuState state;
+    KeyMapTable keys;
+    menus::FakeMenuView view;
+    menus::MenuSystem menus{state, game, keys, view, {}};
+};
+
+// A player who never hosted has only his local copies (and their backups): he hears that
+// nothing can be loaded, instead of a chooser that names its title and then is silent.
+TEST_F(ReloadTest, APlayerWithoutTurnFilesHearsThatThereIsNothingToLoad) {
+    for (const char* name : {"orphaned.sfu", "orphaned.sfu backup", "orphaned.sfm backup"})
+        std::ofstream(folder / name) << "x";
+    ChooseLoad();
+    EXPECT_TRUE(world.services.WasSaid(kNoTurnFilesText));
+    EXPECT_TRUE(chooserTitles.empty());
+    EXPECT_TRUE(link.payloads.empty()) << "nothing goes to the server";
+}
+
+// The reloaded game is offered with the description saved in it, whatever this program
+// hosted before (here nothing: a program started afresh), every time it is loaded.
+TEST_F(ReloadTest, AReloadedGameIsOfferedWithItsOwnDescriptionEveryTime) {
+    // The host's turn file of that game, as a period's end on a program before wrote it.
+    TestWorld saved({"1#i#...", "...#2I."});
+    saved.game.GameWide.GameName = "saved";
+    saved.game.GameWide.GameTitle = "land Practise Skill 5";
+    saved.game.PlayerCount = 2;
+    saved.game.Announcements.RemoteGame = -1;
+    ASSERT_EQ(SaveTurnFile(saved.game, {folder, folder, {}}), 0);
+    client.session.GameDescription.clear();
+    for (int load = 1; load <= 2; ++load) {
+        network.SetRemote(false, false);
+        link.payloads.clear();
+        world.services.AnswerMsgBox(kAnswerNo, "retalliation time");
+        ChooseLoad();
+        ASSERT_EQ(chooserTitles.size(), static_cast<size_t>(load));
+        std::optional<CreateGameMessage> created;
+        for (const std::string& sent : link.payloads)
+            if (!sent.empty() && static_cast<uint8_t>(sent[0]) == kOpCreateGame)
+                created = DecodeCreateGame(sent.substr(1));
+        ASSERT_TRUE(created.has_value()) << "load " << load;
+        EXPECT_EQ(created->Description, "land Practise Skill 5") << "load " << load;
+        EXPECT_EQ(created->Status, kGameWaitingForPlayer);
+    }
 }
 
 // The host's half-minute message makes a joiner save his copy, but writes nothing to the
