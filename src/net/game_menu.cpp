@@ -170,9 +170,9 @@ void LoadPreviousGame(MenuSystem& menus, NetworkGame& network, const GameMenuHoo
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
     game.GameWide.MapFileMode = 0;
     if (TurnFileNames(folder).empty()) {
-        // An empty chooser would say its title and nothing more.
+        // An empty chooser would say its title and nothing more. No chooser opens, so the
+        // game menu stays where it is, and Left goes back to the multi-player menu.
         menus.Say(kNoTurnFilesText, 0);
-        --menus.State().MenuDepth;
         return;
     }
     std::string path = hooks.ChooseFile
