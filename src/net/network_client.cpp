@@ -382,7 +382,9 @@ void NetworkClient::HandleChat(const IncomingGameMessage& message) {
     services_.PlaySound("Chat.wav", 0, -1, 0, 0, 8192);
     ChatSpeaking = true;
     Announce("Chat from " + message.FromName + " to " + scopeText + " " + message.Data);
-    services_.PauseWithInterrupt(kChatPauseSeconds, true, true, true);
+    // A key ends the reading and does its own work too: the player who presses S to put
+    // the unit that holds the period on sentry while "Waiting for ..." is read hears it done.
+    services_.PauseWithInterrupt(kChatPauseSeconds, true, false, true);
     ChatSpeaking = false;
 }
 
