@@ -63,6 +63,18 @@ TEST_F(DesktopServicesTest, AKeyDuringAKeyWatchingWaitReachesNoControl) {
     EXPECT_EQ(field.text(), QStringLiteral("b"));
 }
 
+// A wait that stops on a key without watching the keys (a chat line being read) ends at
+// the key and leaves it to the control too: the key does its own work as well.
+TEST_F(DesktopServicesTest, AKeyEndingAWaitThatDoesNotWatchKeysStillActs) {
+    QLineEdit field(&window);
+    window.show();
+    field.setFocus();
+    const double limit = std::chrono::duration<double>(test::kWaitLimit).count();
+    QTimer::singleShot(0, [&] { QTest::keyClick(&field, Qt::Key_S); });
+    EXPECT_EQ(services.PauseWithInterrupt(limit, true, false, true), 0);
+    EXPECT_EQ(field.text(), QStringLiteral("s"));
+}
+
 // A wait of no time still takes one step: it sleeps once and lets pending events run.
 TEST_F(DesktopServicesTest, AWaitOfNoTimeTakesOneStepAndLetsEventsThrough) {
     bool ran = false;
