@@ -109,6 +109,9 @@ void InitializeBeginningOfGame(Game& game, NewGameSetup& setup) {
     game.GameWide.CursorPageStep = 10;
     game.PlayerCount = 0;
     game.Units.ResizeUnitArrays(0);
+    // No cities either: the rule set chosen next reads its city types afresh, not after
+    // the cities of a game played before.
+    game.Units.CityCount = 0;
     game.GameWide.MaxPlayers = 0;
     setup.MirroredMap = 0;
     setup.RedrawCount = 0;

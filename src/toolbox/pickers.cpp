@@ -43,25 +43,24 @@ std::string PickSeveral(Services& services, std::string_view prompt, std::string
                         bool optional) {
     std::vector<std::string> items = SplitAt(list, '|');
     if (optional) items.insert(items.begin(), std::string(kSelectNothing));
-    int count = 0;
-    for (const std::string& item : items)
-        if (IsSelected(item)) ++count;
+    // The list opens on "Finished selection", so Enter keeps the choice as it stands (none
+    // at all is a choice too: a terrain without flags); after a change it opens on the
+    // item changed.
+    for (std::string& item : items)
+        if (StartsWith(item, kDefaultMark)) item.erase(0, kDefaultMark.size());
+    std::string finished = std::string(kDefaultMark) + std::string(kFinishedSelection);
     while (true) {
-        const std::string finished = count > 0 ? std::string(kFinishedSelection) + "|" : "";
-        const std::string answer = services.picklist(
-            "P:" + std::string(prompt) + "|" + finished + Join(items, "|"), 0, kHighPriorityText);
+        const std::string answer =
+            services.picklist("P:" + std::string(prompt) + "|" + finished + "|" + Join(items, "|"),
+                              0, kHighPriorityText);
+        finished = kFinishedSelection;
         for (std::string& item : items)
             if (StartsWith(item, kDefaultMark)) item.erase(0, kDefaultMark.size());
         if (answer == kFinishedSelection) break;
         if (answer == kSelectNothing) return {};
-        std::string changed;
-        if (IsSelected(answer)) {
-            changed = std::string(kDefaultMark) + WithoutSelectedMark(answer);
-            --count;
-        } else {
-            changed = std::string(kDefaultMark) + answer + std::string(kSelectedMark);
-            ++count;
-        }
+        const std::string changed =
+            std::string(kDefaultMark) + (IsSelected(answer) ? WithoutSelectedMark(answer)
+                                                            : answer + std::string(kSelectedMark));
         for (std::string& item : items)
             if (item == answer) {
                 item = changed;

@@ -44,6 +44,7 @@ struct Question {
     std::string prompt;
     std::string argument; // what follows the slot part
     std::string defaultValue;
+    std::string templateDefault; // the text between the tag's parentheses
     bool several = false;
 };
 
@@ -165,6 +166,20 @@ std::optional<std::pair<double, double>> RangeBounds(std::string_view argument) 
     return std::make_pair(*low, *high);
 }
 
+// A range question never offers a value it would refuse: a current value outside its
+// bounds (a unit that does not bombard has a range of 0) gives way to the template's own
+// default, or else to the lowest value it takes.
+std::string OfferedRangeValue(const Question& question, std::pair<double, double> bounds) {
+    const auto accepted = [&](const std::string& text) {
+        const std::optional<double> value = WholeNumber(text);
+        return value && *value >= bounds.first && *value <= bounds.second;
+    };
+    if (question.defaultValue.empty() || accepted(question.defaultValue))
+        return question.defaultValue;
+    if (accepted(question.templateDefault)) return Trim(question.templateDefault);
+    return std::to_string(static_cast<int>(bounds.first));
+}
+
 // The text questions: asked until an acceptable entry comes, or with the several-answers
 // mark until an empty entry ends the list.
 std::string AskText(Toolbox& toolbox, const Question& question, const TemplateRun& run) {
@@ -175,10 +190,12 @@ std::string AskText(Toolbox& toolbox, const Question& question, const TemplateRu
         if (!bounds) return "*Error - range values are not numeric";
     }
     const int slot = toolbox.state.TemplateSlot;
+    const std::string offered =
+        bounds ? OfferedRangeValue(question, *bounds) : question.defaultValue;
     std::string collected;
     while (true) {
-        const std::string entry = services.InputBox2(question.prompt, kTextHeading,
-                                                     question.defaultValue, kHighPriorityText);
+        const std::string entry =
+            services.InputBox2(question.prompt, kTextHeading, offered, kHighPriorityText);
         if (entry.empty()) {
             if (run.optionalLine || !collected.empty())
                 return collected.empty() ? collected : collected.substr(0, collected.size() - 2);
@@ -254,9 +271,14 @@ std::string ProductionAnswer(std::string answer) {
 
 std::string AskFromList(Toolbox& toolbox, const Question& question, const std::string& options,
                         const TemplateRun& run) {
-    return SpecialPick(toolbox.game.services, question.prompt,
-                       MergeLists(question.defaultValue, options), question.several,
-                       run.optionalLine);
+    const std::string answer =
+        SpecialPick(toolbox.game.services, question.prompt,
+                    MergeLists(question.defaultValue, options), question.several, run.optionalLine);
+    // Choosing none of several is an answer: on a line that must stay (a terrain without
+    // flags) the tag goes and the line is kept.
+    if (answer.empty() && question.several && !run.optionalLine)
+        return std::string(kKeepLineEmptyTag);
+    return answer;
 }
 
 std::string AskQuestion(Toolbox& toolbox, Question& question, const std::string& parentheses,
@@ -345,6 +367,7 @@ std::string ParseTagPrompt(Toolbox& toolbox, std::string_view tagText, TemplateR
         question.defaultValue = WithoutQuotes(question.defaultValue);
     }
     question.argument = argument;
+    question.templateDefault = parentheses;
     return AskQuestion(toolbox, question, parentheses, run);
 }
 

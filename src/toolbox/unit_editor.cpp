@@ -116,21 +116,28 @@ std::string DescriptionText(std::string description) {
     return description;
 }
 
-bool HasCityType(const RuleSet& rules) {
+bool HoldsOnlyItsName(const UnitTypeDefinition& unit) {
+    return unit.BySea == 0 && unit.ByLand == 0 && unit.ByAir == 0;
+}
+
+// The type offered as the city of a rule set that has none: its first unit that holds
+// only its name (a new file's first unit), whatever order the units are edited in.
+int CityTypeOffered(const RuleSet& rules) {
     for (int type = 1; type <= rules.UnitTypeCount; ++type)
-        if (rules.Type(type).CityType != 0) return true;
-    return false;
+        if (rules.Type(type).CityType != 0) return 0;
+    for (int type = 1; type <= rules.UnitTypeCount; ++type)
+        if (HoldsOnlyItsName(rules.Type(type))) return type;
+    return 0;
 }
 
 void PrefillUnitSlots(TemplateAnswers& answers, const RuleSet& rules, int16_t type) {
     const UnitTypeDefinition& unit = rules.Type(type);
     answers.Recreate(kUnitHighestSlot);
     PVal(answers, 1, unit.Name);
-    if (unit.BySea == 0 && unit.ByLand == 0 && unit.ByAir == 0) {
-        // A rule set compiles only with a city type: while it has none, a unit that holds
-        // only its name (a new file's) is offered as the city, so that every default
-        // gives a rule set that compiles.
-        if (!HasCityType(rules)) PValFlag(answers, kCityTypeSlot, -1, "TF");
+    if (HoldsOnlyItsName(unit)) {
+        // A game needs a city type: so that the offered answers give a rule set a game
+        // plays, one unit of a file without a city is offered as its city.
+        if (CityTypeOffered(rules) == type) PValFlag(answers, kCityTypeSlot, -1, "TF");
         return;
     }
     for (const auto& [slot, field] : kTextSlots)

@@ -46,6 +46,13 @@ struct CompileState {
 
     std::string MissingSoundList;
     std::vector<int16_t> CityTypeList;
+    // Where each CityType tag stands (in the order of CityTypeList), so that a rule set
+    // without a city can be shown the unit it meant.
+    struct TagLine {
+        int number;
+        std::string raw;
+    };
+    std::vector<TagLine> CityTypeLines;
     Tag tag;
 
     // General section: the mine-damage entry selected (1 land, 2 water), kept from one

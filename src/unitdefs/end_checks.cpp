@@ -37,6 +37,20 @@ void WarnAboutUnitPercentages(CompileState& state) {
                 }
 }
 
+// A new game builds its cities of a type whose CityType is set; CityType tags that all say
+// no leave it none. The message names the first such unit and points at its tag.
+bool CheckSomeCityTypeSet(CompileState& state) {
+    const auto& rules = state.rules;
+    for (const int16_t type : state.CityTypeList)
+        if (rules.UnitTypes[static_cast<size_t>(type)].CityType != 0) return true;
+    const int16_t first = state.CityTypeList.front();
+    state.lineNumber = state.CityTypeLines.front().number;
+    state.rawLine = state.CityTypeLines.front().raw;
+    return state.Fail("There must be at least one unit that is a city type: unit " +
+                      std::to_string(first) + " (" +
+                      rules.UnitTypes[static_cast<size_t>(first)].Name + ") is not a city type");
+}
+
 bool CheckUnits(CompileState& state) {
     const auto& rules = state.rules;
     for (int t = 1; t <= rules.UnitTypeCount; ++t) {
@@ -55,6 +69,7 @@ bool CheckUnits(CompileState& state) {
                               " must have one or more of the ByLand, BySea, or ByAir tags");
         if (state.CityTypeList.empty())
             return state.Fail("There must be at least one unit that is a city type");
+        if (!CheckSomeCityTypeSet(state)) return false;
     }
     return true;
 }

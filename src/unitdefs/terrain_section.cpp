@@ -34,12 +34,19 @@ int16_t* PercentOf(TerrainType& terrain, std::string_view word) {
     return nullptr;
 }
 
-// Reads the keywords from parameter 3 on into the entry; false at an unknown keyword.
-bool ReadTerrainKeywords(CompileState& state, TerrainType& terrain) {
+// Reads the keywords from parameter 3 on into the entry; false at an unknown keyword or a
+// second name, which would silently rename the terrain.
+bool ReadTerrainKeywords(CompileState& state, TerrainType& terrain, int16_t id) {
     const Tag& tag = state.tag;
+    bool named = false;
     for (int i = 3; i <= tag.count; ++i) {
         const std::string& word = tag.Param(i);
+        if (word.empty()) continue; // two separators in a row: a terrain with no flags
         if (SameText(word, "Name")) {
+            if (named)
+                return state.Fail("Terrain ID " + std::to_string(id) +
+                                  " has more than one Name parameter");
+            named = true;
             terrain.TerrainName = tag.Param(++i);
         } else if (SameText(word, "MapCharacter")) {
             terrain.MapCharacter = tag.Param(++i);
@@ -94,7 +101,7 @@ void HandleTerrainTag(CompileState& state) {
     terrain.PercentChanceOfMove = 100;
     terrain.PercentChanceOfEntry = 100;
     terrain.PercentChanceOfExit = 100;
-    if (!ReadTerrainKeywords(state, terrain)) return;
+    if (!ReadTerrainKeywords(state, terrain, id)) return;
     if (terrain.TerrainName.empty())
         state.Fail("Terrain ID " + std::to_string(id) +
                    " has missing name parameter. This is required.\"");

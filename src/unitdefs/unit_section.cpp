@@ -26,6 +26,7 @@ struct UnitTag {
 void HandleCityType(CompileState& state, Def& def) {
     def.CityType = state.ParseYesNo(state.tag.P1());
     state.CityTypeList.push_back(state.CurrentUnit);
+    state.CityTypeLines.push_back({state.lineNumber, state.rawLine});
 }
 
 void HandleDefaultBuild(CompileState& state, Def& def) {

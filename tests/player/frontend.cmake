@@ -37,6 +37,8 @@ foreach(scenario IN LISTS VELLUMAR_PLAYER_SCENARIOS)
 endforeach()
 # Some thirty periods of a game take their minutes on top of the start.
 set_tests_properties(player_enemy_city_taken PROPERTIES TIMEOUT 600)
+# Some hundred and fifty questions of the toolbox, each heard before its key.
+set_tests_properties(player_toolbox_rule_set PROPERTIES TIMEOUT 600)
 # Two players through a whole network game, with minutes of waiting for the periods, an
 # idle player and a server restart: two programs and a server, so it takes both slots.
 set_tests_properties(player_two_players PROPERTIES TIMEOUT 1800

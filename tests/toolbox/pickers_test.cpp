@@ -66,28 +66,31 @@ TEST(SpecialPickTest, SingleChoiceOptionalAndRequired) {
     EXPECT_TRUE(services.AllAnswersUsed());
 }
 
+// The list opens on "Finished selection", so Enter keeps the choice as it stands; a changed
+// item is where the next showing opens, and the choice can end with nothing selected.
 TEST(SpecialPickTest, SeveralChoicesSelectDeselectAndFinish) {
     RecordingServices services;
     const std::string list = MergeLists("Tank,Ship", "Tank|Plane|Ship");
     services.AnswerPickList("Tank (selected)",
-                            "P:Cargo|Finished selection|*Tank (selected)|Plane|Ship (selected)");
+                            "P:Cargo|*Finished selection|Tank (selected)|Plane|Ship (selected)");
     services.AnswerPickList("Ship (selected)",
                             "P:Cargo|Finished selection|*Tank|Plane|Ship (selected)");
-    // With no selection left "Finished selection" is not offered.
-    services.AnswerPickList("Plane", "P:Cargo|Tank|Plane|*Ship");
+    services.AnswerPickList("Plane", "P:Cargo|Finished selection|Tank|Plane|*Ship");
     services.AnswerPickList("Finished selection",
                             "P:Cargo|Finished selection|Tank|*Plane (selected)|Ship");
     EXPECT_EQ(SpecialPick(services, "Cargo", list, true, false), "Plane");
+    services.AnswerPickList("Finished selection", "P:Cargo|*Finished selection|Tank|Plane");
+    EXPECT_EQ(SpecialPick(services, "Cargo", "Tank|Plane", true, false), "");
     EXPECT_TRUE(services.AllAnswersUsed());
 }
 
 TEST(SpecialPickTest, SeveralChoicesFinishedAtOnceAndSelectNothing) {
     RecordingServices services;
-    services.AnswerPickList("Finished selection", "P:Cargo|Finished selection|");
+    services.AnswerPickList("Finished selection", "P:Cargo|*Finished selection|");
     EXPECT_EQ(
         SpecialPick(services, "Cargo", MergeLists("Tank, Ship", "Tank|Plane|Ship"), true, false),
         "Tank, Ship");
-    services.AnswerPickList("Select nothing", "P:Cargo|Select nothing|Tank");
+    services.AnswerPickList("Select nothing", "P:Cargo|*Finished selection|Select nothing|Tank");
     EXPECT_EQ(SpecialPick(services, "Cargo", "Tank", true, true), "");
     EXPECT_TRUE(services.AllAnswersUsed());
 }

@@ -10,6 +10,9 @@
 #include <regex>
 #include <set>
 
+#include "app/free_cities.h"
+#include "app/new_game.h"
+#include "gamestate/compiled_rule_set.h"
 #include "gamestate/rule_set_section.h"
 #include "scripted_player.h"
 #include "toolbox/toolbox_runs.h"
@@ -51,6 +54,48 @@ class RoundTripTest : public ::testing::Test {
         return text;
     }
     Toolbox Box() { return Toolbox{game, state, host}; }
+    // A player who answers each question with Enter (the offered default, the list's
+    // marked or first line, Yes to a yes/no question), but No to the questions that would
+    // go round again for ever; a file that does not compile ends the run.
+    void TakeEveryOfferedAnswer() {
+        player.yesNoRule = [](std::string_view text) -> std::optional<int16_t> {
+            if (text.find("Fix your Unit Definition") != std::string_view::npos)
+                return kAnswerCancel;
+            for (std::string_view again : {"add additional terrain?", "edit what you just entered?",
+                                           "review and edit this unit?"})
+                if (text.find(again) != std::string_view::npos) return kAnswerNo;
+            return kAnswerYes;
+        };
+        // After choosing an item of several, the player goes on.
+        player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+            if (spec.find("|Finished selection|") != std::string_view::npos)
+                return "Finished selection";
+            return std::nullopt;
+        };
+    }
+    // The creator: a name for the file, the number of units and their names are typed.
+    void CreateRuleSet(const std::string& name, const std::vector<std::string>& units) {
+        path = (folder / (name + ".txt")).string();
+        player.OnYesNo("create a new UDF file?", kAnswerYes);
+        player.On("What would you like to call your UDF File:", name);
+        player.On("Number of units in UDF", std::to_string(units.size()));
+        for (const std::string& unit : units)
+            player.On("Name of Unit", unit);
+        Toolbox box = Box();
+        EXPECT_EQ(GeneralSectionRun(box), RunEnd::NoMenu);
+        EXPECT_TRUE(player.WasSaid("No errors")) << ErrorsShown();
+    }
+    // One run of the unit editor over the units named, in this order.
+    void EditUnits(const std::vector<std::string>& units) {
+        for (size_t i = 0; i < units.size(); ++i) {
+            player.On("Select the unit you wish to enter or edit", units[i]);
+            player.OnYesNo("edit or add another unit?",
+                           i + 1 < units.size() ? kAnswerYes : kAnswerNo);
+        }
+        Toolbox box = Box();
+        EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
+        EXPECT_TRUE(player.AllScriptUsed());
+    }
     // The error boxes shown, to tell why a compile failed.
     std::string ErrorsShown() const {
         std::string shown;
@@ -99,7 +144,8 @@ TEST_F(RoundTripTest, GeneralSectionEnteredAgainCompilesTheSame) {
     EXPECT_TRUE(StartsWith(text, "<General>\r\n<DefaultBuild=Infantry>\r\n"))
         << text.substr(0, 200);
     EXPECT_NE(text.find("<ValidFactions=Republic,Dominion, NONE>\r\n"), std::string::npos);
-    EXPECT_NE(text.find("<Terrain: ID=2, Name=no flags, Name=\"hills\""), std::string::npos);
+    // A terrain without flags: no item of the flags list stands in for them.
+    EXPECT_NE(text.find("<Terrain: ID=2, , Name=\"hills\""), std::string::npos);
     EXPECT_NE(text.find("\r\n\r\n</General>\r\n<UNIT=1>"), std::string::npos);
     EXPECT_EQ(Tables(), before);
     std::string backup;
@@ -131,6 +177,23 @@ TEST_F(RoundTripTest, UnitBlockEnteredAgainCompilesTheSame) {
     ASSERT_NE(block, std::string::npos);
     EXPECT_LT(text.find("<AttackTable>", block), text.find("<UNIT=2>")); // kept in its block
     EXPECT_EQ(Tables(), before);
+}
+
+// Enter on every question of a unit that does not bombard, yes to whether it bombards
+// included: each offered value is one its question takes, and the file compiles.
+TEST_F(RoundTripTest, EveryOfferedValueOfAUnitIsTaken) {
+    player.On("Select the unit you wish to enter or edit", "Infantry");
+    player.yesNoRule = [](std::string_view text) -> std::optional<int16_t> {
+        for (std::string_view again : {"review and edit this unit?", "edit or add another unit?"})
+            if (text.find(again) != std::string_view::npos) return kAnswerNo;
+        return kAnswerYes;
+    };
+    Toolbox box = Box();
+    EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_TRUE(ErrorsShown().empty()) << ErrorsShown();
+    EXPECT_TRUE(player.WasSaid("No errors"));
+    EXPECT_NE(clipboard.find("MaxRange=1, MaxBombards=0>"), std::string::npos) << clipboard;
 }
 
 // The engineers build works and never turn home for damage: the mine-field work is written
@@ -254,44 +317,12 @@ TEST_F(RoundTripTest, BuildTableEnteredAgainCompilesTheSame) {
 // list's marked or first line, Yes to a yes/no question), and the file they write compiles
 // at every check level and into a rule set.
 TEST_F(RoundTripTest, ARuleSetOfDefaultsCompilesAtEveryLevel) {
-    path = (folder / "Defaults.txt").string();
-    player.yesNoRule = [](std::string_view text) -> std::optional<int16_t> {
-        if (text.find("Fix your Unit Definition") != std::string_view::npos)
-            return kAnswerCancel; // a file that does not compile ends the run
-        // The questions that would go round again for ever are answered No.
-        for (std::string_view again : {"add additional terrain?", "edit what you just entered?",
-                                       "review and edit this unit?"})
-            if (text.find(again) != std::string_view::npos) return kAnswerNo;
-        return kAnswerYes;
-    };
-    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
-        if (spec.find("|Finished selection|") != std::string_view::npos)
-            return "Finished selection";
-        return std::nullopt;
-    };
-    // The creator: a name for the file, the number of units and their names are typed.
-    player.OnYesNo("create a new UDF file?", kAnswerYes);
-    player.On("What would you like to call your UDF File:", "Defaults");
-    player.On("Number of units in UDF", "3");
-    for (const char* name : {"Town", "Soldier", "Transport"})
-        player.On("Name of Unit", name);
-    Toolbox box = Box();
-    EXPECT_EQ(GeneralSectionRun(box), RunEnd::NoMenu);
-    EXPECT_TRUE(player.WasSaid("No errors")) << ErrorsShown();
-
-    // The unit editor, one unit after the other.
-    player.On("Select the unit you wish to enter or edit", "Town");
-    player.On("Select the unit you wish to enter or edit", "Soldier");
-    player.OnYesNo("edit or add another unit?", kAnswerYes);
-    player.OnYesNo("edit or add another unit?", kAnswerNo);
-    EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
-    EXPECT_TRUE(player.AllScriptUsed());
+    TakeEveryOfferedAnswer();
+    CreateRuleSet("Defaults", {"Town", "Soldier", "Transport"});
+    EditUnits({"Town", "Soldier"});
     // The transport: its cargo chosen, what a hit does to the cargo left at its default.
-    player.On("Select the unit you wish to enter or edit", "Transport");
     player.On("Units it carries", "Soldier");
-    player.OnYesNo("edit or add another unit?", kAnswerNo);
-    EXPECT_EQ(UnitBlockRun(box), RunEnd::NoMenu);
-    EXPECT_TRUE(player.AllScriptUsed());
+    EditUnits({"Transport"});
     EXPECT_TRUE(player.WasSaid("Unit 3 created"));
     EXPECT_TRUE(ErrorsShown().empty()) << ErrorsShown();
 
@@ -305,9 +336,33 @@ TEST_F(RoundTripTest, ARuleSetOfDefaultsCompilesAtEveryLevel) {
     EXPECT_EQ(game.Rules.Type(2).CityType, 0);
     EXPECT_EQ(game.Rules.Type(3).ContainList, std::vector<int16_t>{2});
     EXPECT_EQ(game.Rules.Type(3).ContainerHit, 3);
+    Toolbox box = Box();
     EXPECT_EQ(CompileRun(box), RunEnd::NoMenu);
     EXPECT_TRUE(player.WasSaid("Parsed Successfully")) << ErrorsShown();
     EXPECT_TRUE(fs::exists(CompiledRuleSetPath(path)));
+}
+
+// The units edited in another order than the file's, every offered answer taken: the
+// rule set still has a city that a new game builds its cities of.
+TEST_F(RoundTripTest, OfferedAnswersInAnyOrderGiveARuleSetAGamePlays) {
+    TakeEveryOfferedAnswer();
+    CreateRuleSet("mytest", {"Town", "Pikeman"});
+    EditUnits({"Pikeman", "Town"});
+    Toolbox box = Box();
+    EXPECT_EQ(CompileRun(box), RunEnd::NoMenu);
+    ASSERT_TRUE(player.WasSaid("Parsed Successfully")) << ErrorsShown() << FileText();
+
+    // A new game reads the compiled rule set and builds its cities of its first city type.
+    Game played{player};
+    const fs::path standard = fs::path(VELLUMAR_PROGRAM_DIR) / "Unit Definitions/Standard.udf";
+    ASSERT_EQ(LoadUnitDefinitionString(played, standard), 0);
+    played.Units.CityCount = 30; // the cities of a game played before
+    NewGameSetup setup;
+    InitializeBeginningOfGame(played, setup);
+    ASSERT_EQ(LoadUnitDefinitionString(played, CompiledRuleSetPath(path)), 0);
+    const int16_t city = NewCityType(played);
+    ASSERT_NE(city, 0) << FileText();
+    EXPECT_EQ(played.Rules.Type(city).Name, "Town");
 }
 
 // The slots a template's questions are bound to: the digits after a question's type code.

@@ -12,6 +12,7 @@ std::string WithTerrains(const std::string& tags) {
 TEST_F(TerrainTest, EntryTakesItsKeywords) {
     ASSERT_EQ(Compile(WithTerrains(
                   "<Terrain: ID=3, Name=Forest, HiddenFromSight, PercentChanceOfEntry=50>\n"
+                  "<Terrain: ID=4, , Name=Bog>\n" // no flags: an empty place is passed over
                   "<Terrain: ID=5, IMPASSABLE, Name=Rock, LandUnitBlock, BombardBlock, RadarBlock,"
                   " HiddenFromRadar, BombardInAdjustment=2, BombardoutAdjustment=3,"
                   " PercentChanceOfMove=40, PercentChanceOfExit=60, BuildTime=127,"
@@ -41,7 +42,8 @@ TEST_F(TerrainTest, EntryTakesItsKeywords) {
     EXPECT_EQ(rock.BuildTime, 12); // the last value counts
     EXPECT_EQ(rock.MapCharacter, "R");
     // Entries no tag names are empty, every field 0.
-    for (int id : {1, 2, 4}) {
+    EXPECT_EQ(Rules().Terrains[4].TerrainName, "Bog");
+    for (int id : {1, 2}) {
         EXPECT_EQ(Rules().Terrains[id].TerrainName, "");
         EXPECT_EQ(Rules().Terrains[id].PercentChanceOfMove, 0);
         EXPECT_EQ(Rules().Terrains[id].PercentChanceOfEntry, 0);
@@ -91,6 +93,9 @@ TEST_F(TerrainTest, ErrorsNameTheLine) {
         {"<Terrain: ID=7, Impassable>",
          "Terrain ID 7 has missing name parameter. This is required.\""},
         {"<Terrain: ID=x, Name=Hill>", "Invalid parameter (x)."},
+        // A second name would rename the terrain without a word.
+        {"<Terrain: ID=1, Name=no flags, Name=\"swamp\", BuildTime=0>",
+         "Terrain ID 1 has more than one Name parameter"},
     };
     for (const auto& [tag, error] : cases)
         EXPECT_EQ(CompileError(WithTerrains(tag)), error + " in " + tag + " on line 2");

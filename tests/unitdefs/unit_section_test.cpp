@@ -122,12 +122,18 @@ TEST_F(UnitSectionTest, ListsHoldTheirEntriesInOrder) {
     EXPECT_EQ(d.BuildList, (std::vector<int16_t>{-1, 1, -12, -3, -2, 3}));
 }
 
-TEST_F(UnitSectionTest, CityTypeListsTheTypeWhateverItsValue) {
-    // Unit 2 is the only city type, unit 3 says No and still counts for the check.
-    const std::string text = "<UNIT=1><Name=A><ValidUnit=Yes><ByLand=Yes><Order=1>"
-                             "<CityType=No></UNIT>\n";
-    ASSERT_EQ(Compile(text, 5), 0);
-    EXPECT_EQ(Type(1).CityType, 0);
+// A CityType tag that says no makes no city: a rule set whose CityType tags all say no is
+// one a new game cannot build cities of, and the compile names the unit at its tag.
+TEST_F(UnitSectionTest, ACityTypeThatSaysNoIsNoCity) {
+    const std::string units = "<UNIT=1>\n<Name=Town>\n<ValidUnit=Yes>\n<ByLand=Yes>\n<Order=1>\n"
+                              "</UNIT>\n<UNIT=2>\n<Name=Pikeman>\n<ValidUnit=Yes>\n<ByLand=Yes>\n"
+                              "<Order=2>\n<CityType=False>\n</UNIT>\n";
+    EXPECT_EQ(Compile(units, 1), 0);
+    EXPECT_EQ(Type(2).CityType, 0);
+    EXPECT_EQ(CompileError(units, 5),
+              "There must be at least one unit that is a city type: unit 2 (Pikeman) is not a "
+              "city type in <CityType=False> on line 12");
+    EXPECT_EQ(Compile(units + "<UNIT=3>\n<Name=Fort>\n<CityType=Yes>\n</UNIT>\n", 5), 0);
 }
 
 TEST_F(UnitSectionTest, DefaultBuildNumberSetsTheGeneralValue) {
