@@ -8,7 +8,6 @@
 
 #include "audio/announce.h"
 #include "audio/cues.h"
-#include "audio/speech.h"
 #include "combat/production_codes.h"
 #include "combat/production_menu.h"
 #include "combat/unit_removal.h"

@@ -258,7 +258,7 @@ TEST_F(ProductionMenuTest, KeepingATypeWithOptionalRadarAsksAgain) {
     ChooseProduction(game, 1, city); // already with radar: nothing changes
     EXPECT_EQ(game.Units.ProductionProgress[city], 2);
     EXPECT_EQ(world.services.SpokenTexts().back(), "Production unchanged");
-    EXPECT_EQ(world.services.spoken.size(), 2u);
+    EXPECT_EQ(world.services.spoken.size(), 1u) << "nothing but that";
 
     world.services.AnswerPickList("Fighter, Build Time 6/5");
     world.services.AnswerMsgBox(kAnswerNo, question);
