@@ -8,7 +8,6 @@
 
 #include "audio/announce.h"
 #include "audio/cues.h"
-#include "audio/speech.h"
 #include "combat/production_codes.h"
 #include "combat/production_menu.h"
 #include "combat/unit_removal.h"
@@ -293,9 +292,8 @@ bool ChooseProduction(Game& game, int16_t player, int16_t unit) {
     const CellCoord position = units.Position[unit];
     game.MapCursor = position;
     game.services.SetCursor(position.x, position.y);
-    // The question's prompt ends with the place, and a screen reader reads the prompt.
+    // The place is heard at the end of the question's prompt, not as a fragment before it.
     const std::string location = FormatAtCoordinates(position, -1, 0);
-    game.services.Say(location, kSpeechReaderReads);
 
     const int32_t oldCode = units.Production[unit];
     const std::string name = UnitNameForPlayer(game, unit, -1, 0);

@@ -15,6 +15,11 @@ constexpr int16_t kKeyF4 = 115;
 constexpr int16_t kAltShift = 4;
 constexpr size_t kLongestClosingCaption = 10; // a longer MSGBOX caption repeats the message
 
+// A printable character other than the blank, which presses a focused button.
+bool IsNameCharacter(int16_t code) {
+    return code > 32 && code < 127;
+}
+
 // The hot letter of a key event: a key down carries the key's code, a key press the
 // character typed.
 char EventHotLetter(const DialogEventArgs& args) {
@@ -189,6 +194,13 @@ bool Handler::FolderBlock() {
     if (Is(kCommandControl, kEventClick)) {
         state.Result.PressedButton = static_cast<int16_t>(args.index + 1);
         return close(std::nullopt, false);
+    }
+    if (Is(kCommandControl, kEventKeyPress) && IsNameCharacter(args.code) &&
+        controls.Exists(kTextBoxControl, 0)) {
+        // A name typed on a button goes into the name box, as if typed there: it replaces
+        // the name offered, and the box says what it holds as it takes the focus.
+        controls.TypeInto(kTextBoxControl, 0, std::string(1, static_cast<char>(args.code)));
+        return true;
     }
     return false;
 }

@@ -39,6 +39,12 @@ class GenDialogControls {
     virtual std::string ListLine(int16_t index, int line) const = 0;
     virtual int32_t ListItemData(int16_t index, int line) const = 0;
     virtual void SetFocus(int16_t kind, int16_t index) = 0;
+    // Moves the focus to a text box that now holds the text, with the caret after it and
+    // nothing selected, as if the text had been typed there.
+    virtual void TypeInto(int16_t kind, int16_t index, const std::string& text) {
+        SetText(kind, index, text);
+        SetFocus(kind, index);
+    }
     // Presses a command button: its Click event reaches the handler at once.
     virtual void PressButton(int16_t index) = 0;
     // Unloads the dialog (its Unload event reaches the handler) and shows the main window.

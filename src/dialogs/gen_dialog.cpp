@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <algorithm>
 #include <bit>
@@ -31,6 +32,30 @@ int ToPixels(int twips) {
 
 QRect PixelRect(const TwipRect& r) {
     return {ToPixels(r.left), ToPixels(r.top), ToPixels(r.width), ToPixels(r.height)};
+}
+
+// Keys that move a multi-line box's caret by lines or to an edge (with Shift, selecting).
+bool MovesByLineOrEdge(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a multi-line box says once such a key has acted: what is selected, else the line
+// the caret stands on.
+QString TextAtCaret(const QPlainTextEdit& box) {
+    const QTextCursor cursor = box.textCursor();
+    if (cursor.hasSelection())
+        return cursor.selectedText().replace(QChar::ParagraphSeparator, QChar('\n'));
+    return cursor.block().text();
 }
 
 } // namespace
@@ -260,6 +285,8 @@ bool GenDialog::eventFilter(QObject* watched, QEvent* event) {
         }
         Forward(kind, index, kEventKeyDown, code, shift);
         if (unloaded_) return true;
+        if (auto* box = qobject_cast<QPlainTextEdit*>(watched); box && MovesByLineOrEdge(key))
+            SpeakAfterCaretMove(box);
         if (kind == kCommandControl && shift == 0 && IsEnterKey(key)) {
             // A focused button answers Enter, as in every dialog, default button or not.
             static_cast<QPushButton*>(watched)->click();
@@ -283,6 +310,16 @@ bool GenDialog::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// The box hears the key first; the text is said once the caret has moved. A screen reader
+// reads the box by itself.
+void GenDialog::SpeakAfterCaretMove(QPlainTextEdit* box) {
+    if (!hooks_.say || !hooks_.speaksOwnControls || !hooks_.speaksOwnControls()) return;
+    QTimer::singleShot(0, box, [this, box] {
+        const QString text = TextAtCaret(*box);
+        if (!text.isEmpty()) hooks_.say(FromWidgetText(text), 0);
+    });
 }
 
 // Closed by the window system or Escape: the Cancel button answers, so the caller hears
@@ -402,6 +439,16 @@ void GenDialog::SetFocus(int16_t kind, int16_t index) {
     QWidget* widget = Control(kind, index);
     if (!widget) return;
     QTimer::singleShot(0, widget, [widget] { widget->setFocus(Qt::OtherFocusReason); });
+}
+
+// At once, not once the event is over: the next key, typed right after, must find the box.
+void GenDialog::TypeInto(int16_t kind, int16_t index, const std::string& text) {
+    auto* edit = qobject_cast<QLineEdit*>(Control(kind, index));
+    if (!edit) return GenDialogControls::TypeInto(kind, index, text);
+    edit->setText(ToWidgetText(text));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->deselect(); // taking the focus selected the text: the next key adds to it
+    edit->end(false);
 }
 
 void GenDialog::PressButton(int16_t index) {

@@ -16,6 +16,8 @@
 
 class QListWidget;
 
+class QPlainTextEdit;
+
 namespace vellumar::dialogs {
 
 class GenDialog : public QDialog, public GenDialogControls {
@@ -75,6 +77,7 @@ class GenDialog : public QDialog, public GenDialogControls {
     std::string ListLine(int16_t index, int line) const override;
     int32_t ListItemData(int16_t index, int line) const override;
     void SetFocus(int16_t kind, int16_t index) override;
+    void TypeInto(int16_t kind, int16_t index, const std::string& text) override;
     void PressButton(int16_t index) override;
     void Close() override;
     void Beep() override;
@@ -96,6 +99,7 @@ class GenDialog : public QDialog, public GenDialogControls {
     const Made* Find(int16_t kind, int16_t index) const;
     bool Locate(QObject* watched, int16_t& kind, int16_t& index) const;
     void Forward(int16_t kind, int16_t index, int16_t event, int16_t code = 0, int16_t shift = 0);
+    void SpeakAfterCaretMove(QPlainTextEdit* box);
 
     GenDialogState& state_;
     GenDialogLayout& layout_;

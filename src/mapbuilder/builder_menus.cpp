@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/map_file_loading.h"
 #include "app/new_game.h"
@@ -177,8 +178,16 @@ void LoadMapForBuilder(menus::MenuSystem& menus, Program& program, Game& game) {
         choose ? choose({CustomMapsFolder(game).string() + "/", "*.mf*", dialogs::kChooseNameBox,
                          "Select Map File to Load", "", ""})
                : std::string();
-    if (setup.CurrentFilePath.empty() || LoadMapFileDialog(game, setup, 1, nullptr) != 0) return;
+    if (setup.CurrentFilePath.empty()) return;
+    // The map is loaded for the builder: its rule set plays no intro, which the first key
+    // would stop and be spent on.
+    const int16_t modeBefore = std::exchange(game.MapBuilderMode, int16_t{-1});
+    if (LoadMapFileDialog(game, setup, 1, nullptr) != 0) {
+        game.MapBuilderMode = modeBefore;
+        return;
+    }
     if (!PasswordGiven(game)) {
+        game.MapBuilderMode = modeBefore;
         game.Combat.GameKeysActive = 0;
         game.Combat.GameInProgress = 0;
         return;

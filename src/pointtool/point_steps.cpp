@@ -110,12 +110,13 @@ void StepToward(PointTool& tool, double bearing) {
         state.PreviousBearing = 0.0;
         return;
     }
+    // Backspace goes back to where this step started.
+    state.LastStepPoint = state.CurrentPoint;
     state.CurrentPoint = found.point;
     Point& reached = tool.Store.Points[found.point];
     Say(tool, reached.PointName + " " + TextDistance(tool.Unit, found.distance) + " at " +
                   std::to_string(static_cast<int64_t>(std::floor(found.bearing))) + " degrees");
     ExtendRoute(state, reached, found.distance);
-    state.LastStepPoint = state.CurrentPoint;
     state.PreviousBearing = bearing;
 }
 

@@ -117,7 +117,8 @@ void BackToLastStep(PointTool& tool) {
         state.TotalDistance = 0.0;
         return;
     }
-    if (point->PointRouteMark >= 0.0) state.TotalDistance = point->PointRouteMark;
+    // The route's start (a negative mark) stands at no distance.
+    state.TotalDistance = std::max(point->PointRouteMark, 0.0);
     Say(tool, point->PointName);
 }
 

@@ -24,7 +24,7 @@ inline constexpr std::string_view kNoCurrentPoint = "No current point";
 
 struct PointToolState {
     int32_t CurrentPoint = 0;     // 0 for none
-    int32_t LastStepPoint = 0;    // the point last reached by a step, or where it chose its road
+    int32_t LastStepPoint = 0;    // where the last step started, or where it chose its road
     double TotalDistance = 0.0;   // km along the route so far
     double PreviousBearing = 0.0; // of the last successful step; 0 for none
     double StepBearing = 0.0;

@@ -18,8 +18,8 @@ const PlayerRecord& PlayerOrNobody(const Game& game, int player) {
 std::string OwnerPart(const Game& game, int16_t owner, int16_t mode, int16_t viewer) {
     if (owner == viewer) {
         if (mode == NameModeList) return {};
-        if (viewer != 1 && game.MapBuilderMode != 0)
-            return PlayerOrNobody(game, owner).PlayerName + " ";
+        // The joiner brings the blank: a blank here would double it.
+        if (viewer != 1 && game.MapBuilderMode != 0) return PlayerOrNobody(game, owner).PlayerName;
         return "Your";
     }
     const std::string& name = PlayerOrNobody(game, owner).PlayerName;

@@ -61,7 +61,15 @@ std::string PlacementRuleText(const Game& game, int16_t unit) {
     }
 }
 
+// Each sentence ends with a blank and the next begins with one: one blank between them.
+std::string JoinSentences(std::string text) {
+    for (size_t at = text.find(".  "); at != std::string::npos; at = text.find(".  ", at + 1))
+        text.erase(at + 1, 1);
+    return text;
+}
+
 // The production piece; sets `said` when a production is told.
+
 std::string ProductionText(Game& game, int16_t unit, bool& said) {
     const UnitTable& units = game.Units;
     const auto& general = game.Rules.General;
@@ -267,7 +275,7 @@ std::string UnitStatusText(Game& game, int16_t unit, bool shortForm) {
         said = true;
     }
     if (!said) text += " Idle. ";
-    return TrimBlanks(text);
+    return TrimBlanks(JoinSentences(text));
 }
 
 std::string DistanceToDestinationText(const Game& game, int16_t unit) {

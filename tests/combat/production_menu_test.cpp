@@ -188,7 +188,8 @@ TEST_F(ProductionMenuTest, ChoosingStartsANewProduction) {
                                   "P:What would you like to produce for Ashford at 2, 2?|");
     EXPECT_TRUE(ChooseProduction(game, 1, city));
 
-    EXPECT_EQ(world.services.SpokenTexts().front(), " at 2, 2");
+    for (const std::string& text : world.services.SpokenTexts())
+        EXPECT_NE(text, " at 2, 2") << "the place alone, before the question";
     EXPECT_EQ(game.MapCursor, (CellCoord{2, 2}));
     EXPECT_EQ(world.services.caret, (CellCoord{2, 2}));
     EXPECT_EQ(game.Units.Production[city], kArmour);
@@ -257,7 +258,7 @@ TEST_F(ProductionMenuTest, KeepingATypeWithOptionalRadarAsksAgain) {
     ChooseProduction(game, 1, city); // already with radar: nothing changes
     EXPECT_EQ(game.Units.ProductionProgress[city], 2);
     EXPECT_EQ(world.services.SpokenTexts().back(), "Production unchanged");
-    EXPECT_EQ(world.services.spoken.size(), 2u);
+    EXPECT_EQ(world.services.spoken.size(), 1u) << "nothing but that";
 
     world.services.AnswerPickList("Fighter, Build Time 6/5");
     world.services.AnswerMsgBox(kAnswerNo, question);

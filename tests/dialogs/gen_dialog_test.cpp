@@ -107,6 +107,20 @@ TEST_F(GenDialogTest, TheChooserIsWalkedByKeysAndSpeaksEveryLine) {
     EXPECT_EQ(state.GenDialogOpen, 0);
 }
 
+// A name typed while OK holds the focus goes into the name box, letter by letter.
+TEST_F(GenDialogTest, ANameTypedOnOkIsTheNameSaved) {
+    OnShowings({[](GenDialog& d) {
+        d.Control(kCommandControl, 0)->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_I, Qt::Key_S, Qt::Key_L, Qt::Key_E})
+            Key(d, key);
+        Key(d, Qt::Key_Return);
+    }});
+    ChooseFileRequest request{root.string(), "*.mf", kChooseNameBox, "Save", "NewMap.mf", ""};
+    EXPECT_EQ(ChooseFile(desk, request, message), (root / "isle").string());
+    EXPECT_NE(std::find(said.begin(), said.end(), "i (own voice)"), said.end())
+        << "the name box says what it holds as it takes the focus";
+}
+
 TEST_F(GenDialogTest, ClosingTheWindowAnswersCancel) {
     OnShowings({[](GenDialog& d) { d.reject(); }}); // the window's close button
     EXPECT_EQ(Choose(kChooseNameBox), "");
@@ -139,6 +153,49 @@ TEST_F(GenDialogTest, EnterPressesTheFocusedButton) {
         "the form");
     dialog.ShowForm(500, 500);
     EXPECT_EQ(state.Result.PressedButton, 1) << "OK";
+}
+
+// The introduction box says the line the caret reaches, or what a Shift key selected, once
+// the key has acted.
+TEST_F(GenDialogTest, TheMultiLineBoxSaysWhatTheCaretKeysReach) {
+    GenDialog dialog(state, layout, hooks);
+    dialog.Form_Init("MAPBUILD", "Map Building Configuration");
+    dialog.MakeBox(100, 400, 900, 5000, "Welcome to Isle\nSecond line");
+    dialog.MakeCommand(-100, 400, 400, 1000, "OK", 0);
+    dialog.SetCommandButtons(-1, 1);
+    std::vector<std::string> heard;
+    test::WhenHoldsFocus(
+        dialog,
+        [&](QWidget& window) {
+            auto& form = static_cast<GenDialog&>(window);
+            form.Control(kBoxControl, 0)->setFocus(Qt::TabFocusReason);
+            const struct {
+                Qt::Key key;
+                Qt::KeyboardModifiers modifiers;
+                std::string heard;
+            } cases[] = {
+                {Qt::Key_Home, Qt::ControlModifier, "Welcome to Isle"},
+                {Qt::Key_Down, Qt::NoModifier, "Second line"},
+                {Qt::Key_Home, Qt::NoModifier, "Second line"},
+                {Qt::Key_End, Qt::ShiftModifier, "Second line"},
+                {Qt::Key_Home, Qt::ControlModifier, "Welcome to Isle"},
+                {Qt::Key_End, Qt::ShiftModifier, "Welcome to Isle"},
+                {Qt::Key_Down, Qt::ShiftModifier, "Welcome to Isle\nSecond line"},
+            };
+            for (const auto& c : cases) {
+                said.clear();
+                Key(form, c.key, c.modifiers);
+                EXPECT_TRUE(test::QtWaitUntil([&] { return !said.empty(); }, test::kWaitLimit,
+                                              "what the key reached"));
+                heard.push_back(said.empty() ? std::string() : said.back());
+                EXPECT_EQ(heard.back(), c.heard) << "key " << c.key;
+            }
+            form.Control(kCommandControl, 0)->setFocus(Qt::TabFocusReason);
+            Key(form, Qt::Key_Return);
+        },
+        "the form");
+    dialog.ShowForm(500, 500);
+    EXPECT_EQ(heard.size(), 7u);
 }
 
 } // namespace

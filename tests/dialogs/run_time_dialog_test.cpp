@@ -152,6 +152,23 @@ TEST_F(DialogEventsTest, FolderEnterAndButtons) {
     EXPECT_EQ(state.Result.PressedButton, 2);
 }
 
+// Letters typed while a button holds the focus go into the name box, replacing the name
+// offered; the blank still presses the button, and a chooser without a name box takes none.
+TEST_F(DialogEventsTest, FolderNameTypedOnAButtonGoesIntoTheNameBox) {
+    state.GenDialogStarted = -1;
+    controls.text = "NewMap.mf";
+    Event(kCommandControl, kEventKeyPress, ' ');
+    EXPECT_EQ(controls.text, "NewMap.mf");
+    Event(kCommandControl, kEventKeyPress, 'i');
+    EXPECT_EQ(controls.text, "i");
+    EXPECT_EQ(controls.focused, (std::pair<int16_t, int16_t>{kTextBoxControl, 0}));
+    EXPECT_EQ(controls.closed, 0);
+    controls.hasTextBox = false;
+    controls.focused = {kCommandControl, 0};
+    Event(kCommandControl, kEventKeyPress, 'j');
+    EXPECT_EQ(controls.focused, (std::pair<int16_t, int16_t>{kCommandControl, 0}));
+}
+
 TEST_F(DialogEventsTest, AltF4AsksWithoutClosing) {
     state.GenDialogStarted = -1;
     Event(kListControl, kEventKeyDown, 115, 4);

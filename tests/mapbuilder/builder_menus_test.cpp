@@ -6,6 +6,7 @@
 
 #include "builder_fixture.h"
 #include "gamestate/game_files.h"
+#include "input/key_dispatcher.h"
 #include "input/key_names.h"
 #include "menus/fake_menu_view.h"
 
@@ -116,6 +117,23 @@ TEST(BuilderMenus, TheDebugSwitchOpensALockedMapWithoutAsking) {
     f.menus.MenuRoutine("BUILDER//LO", 0);
     EXPECT_EQ(f.game.MapBuilderActive, -1);
     EXPECT_EQ(f.game.Movement.MoveLock, -1);
+}
+
+// The first key after loading runs the builder's set-up and then its own command: the
+// map's rule set plays no intro that a key would stop, and be spent on.
+TEST(BuilderMenus, TheFirstKeyAfterLoadingActs) {
+    LoadFixture f;
+    f.game.UnitsOnMap.DebugSwitch = -1;
+    f.game.MapCursor = {9, 9};
+    f.game.Rules.General.Sound(SoundRole::GameIntroSound) = "fanfare.wav";
+    std::string path = (f.root / "YourCustomMaps" / "locked.mf").string();
+    ASSERT_EQ(SaveGameFile(f.game, f.game.Period.Folders.Files, path), 0);
+    f.menus.MenuRoutine("BUILDER//LO", 0);
+    EXPECT_FALSE(f.services.SoundPlayed("fanfare.wav"));
+    f.services.AnswerInputBox("", "Enter the X, Y coordinates:");
+    DispatchKey(f.program, f.game, 'G', 0);
+    EXPECT_TRUE(f.services.AllAnswersUsed()) << "G asks where to go";
+    EXPECT_EQ(f.game.MapCursor, (CellCoord{1, 1}));
 }
 
 TEST(BuilderMenus, LoadingIsRefusedWhileAGameIsPlayed) {

@@ -420,6 +420,18 @@ scenario_point_tool_step() {
     player_hear '^Post Office [0-9]+ meters at [0-9]+ degrees$'
 }
 
+# The builder's map checked (F9, its control information kept) and its save box opened on
+# the name offered.
+builder_verified_save_box() {
+    player_key F9
+    player_hear 'change any map control information\?'
+    player_key n
+    player_hear '^Map looks to be consistent and verified'
+    player_key F4
+    player_hear '^Enter Filename for Saved Game$'
+    player_hear '^NewMap\.mf$'
+}
+
 # Scenarios of one part of the game each live in scenarios/*.sh, beside the shared steps
 # above.
 for part in "$here"/scenarios/*.sh; do

@@ -44,12 +44,32 @@ TEST_F(PointMovesTest, StepsBuildTheRouteAndStepsBackReturnToItsMarks) {
     EXPECT_EQ(tool.State.CurrentPoint, 1);
     EXPECT_EQ(tool.State.TotalDistance, 0.0);
     EXPECT_NEAR(afterTwo, 2.0 + 1e-6, 0.01);
-    EXPECT_EQ(tool.State.LastStepPoint, 1);
+    EXPECT_EQ(tool.State.LastStepPoint, 2); // where the last step started
     EXPECT_EQ(tool.State.PreviousBearing, 270.0);
     EXPECT_EQ(Said(), (std::vector<std::string>{"Main St & Oak St 1 kilometers at 90 degrees",
                                                 "Side Alley 1 kilometers at 89 degrees",
                                                 "Main St & Oak St 1 kilometers at 269 degrees",
                                                 "Main St & Elm St 1 kilometers at 270 degrees"}));
+}
+
+// Backspace returns to the point the last step left, with the distance it stood at.
+TEST_F(PointMovesTest, BackspaceReturnsToThePointBeforeTheStep) {
+    Press(kEast);
+    Press(kEast);
+    Press(kBackspace);
+    EXPECT_EQ(tool.State.CurrentPoint, 2);
+    EXPECT_NEAR(tool.State.TotalDistance, 1.0, 1e-6);
+    Press(kWest);
+    Press(kBackspace); // back at the start of the route
+    EXPECT_EQ(tool.State.CurrentPoint, 2);
+    Press(kWest);
+    Press(kEast);
+    Press(kBackspace);
+    EXPECT_EQ(tool.State.CurrentPoint, 1);
+    EXPECT_EQ(tool.State.TotalDistance, 0.0);
+    const std::vector<std::string> said = Said();
+    EXPECT_EQ(said[2], "Main St & Oak St");
+    EXPECT_EQ(said.back(), "Main St & Elm St");
 }
 
 TEST_F(PointMovesTest, NothingWithin300KmBeepsAndForgetsTheBearing) {
@@ -70,7 +90,7 @@ TEST_F(PointMovesTest, RoadModeSkipsNearerPointsOffTheRoad) {
     Press(kEast);
     Press(kEast); // the same direction keeps the road; the nearer alley is passed over
     EXPECT_EQ(tool.State.CurrentPoint, 4);
-    EXPECT_EQ(tool.State.LastStepPoint, 4);
+    EXPECT_EQ(tool.State.LastStepPoint, 2);
     services.AnswerPickList("MAIN", "p:Select the initial road to follow|MAIN|PINE");
     Press(kNorth); // a turn asks again; nothing north within 300 km
     EXPECT_EQ(Said().back(), "not found");

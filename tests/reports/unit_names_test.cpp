@@ -51,8 +51,10 @@ TEST_F(UnitNamesTest, OwnerPartFollowsTheViewer) {
     game.BuiltMapGame = -1;
     EXPECT_EQ(Name(enemyTank, NameModeFull, 1), "Enemy Armour Smith") << "built map";
     game.MapBuilderMode = -1;
-    EXPECT_EQ(Name(enemyTank, NameModeFull, 2), "Enemy  Armour Smith")
-        << "builder names the owner for players other than 1";
+    EXPECT_EQ(Name(enemyTank, NameModeFull, 2), "Enemy Armour Smith")
+        << "builder names the owner for players other than 1, with one blank";
+    game.Units.Status[enemyTank] |= NewUnit;
+    EXPECT_EQ(Name(enemyTank, NameModeFull, 2), "Enemy new Armour Smith");
     EXPECT_EQ(Name(tank, NameModeFull, 1), "Your Armour 3");
 }
 

@@ -69,17 +69,17 @@ TEST_F(UnitReports, ProductionOfCities) {
     }
     g.Units.Production[city] = 0;
     g.Units.Status[city] = OnSentry;
-    EXPECT_EQ(Status(city), "building nothing. Auto Sentry is on.  Idle.")
+    EXPECT_EQ(Status(city), "building nothing. Auto Sentry is on. Idle.")
         << "an installation's sentry is not an order";
     EXPECT_EQ(Status(city, true), "building nothing. Idle.");
 }
 
 TEST_F(UnitReports, DetailsOfTheFullForm) {
     g.Units.Hits[armour] = 7;
-    EXPECT_EQ(Status(armour), "Hits remaining 7.  Idle.");
+    EXPECT_EQ(Status(armour), "Hits remaining 7. Idle.");
     EXPECT_EQ(Status(armour, true), "Idle.");
     const int16_t fighter = w.world.AddUnit(test::kFighter, 1, 3, 1);
-    EXPECT_EQ(Status(fighter), "Fuel remaining 20.  Idle.");
+    EXPECT_EQ(Status(fighter), "Fuel remaining 20. Idle.");
     g.Players[2].IsComputer = -1;
     g.UnitsOnMap.DebugSwitch = -1;
     const int16_t enemy = w.world.AddUnit(test::kArmour, 2, 2, 1);

@@ -137,13 +137,7 @@ built_duel_map() {
     player_key F5
     player_hear '^Player 2'
     builder_city
-    player_key F9
-    player_hear 'change any map control information\?'
-    player_key n
-    player_hear '^Map looks to be consistent and verified'
-    player_key F4
-    player_hear '^Enter Filename for Saved Game$'
-    player_hear '^NewMap\.mf$'
+    builder_verified_save_box
     player_key Return
     player_hear 'saved'
     player_key q
