@@ -33,8 +33,11 @@ enum Key : int16_t {
     kUp = 38,
     kRight = 39,
     kDown = 40,
+    kDigit0 = 48,
+    kDigit9 = 57,
     kLetterA = 65,
     kLetterO = 79,
+    kLetterZ = 90,
     kF4 = 115,
 };
 enum Modifier : int16_t { kShift = 1, kCtrl = 2, kAlt = 4, kVlr = 8 };
@@ -473,6 +476,11 @@ void UnitListKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shi
     keyCode = 0;
 }
 
+bool IsCommandLetterOrDigit(int16_t keyCode) {
+    return (keyCode >= kLetterA && keyCode <= kLetterZ) ||
+           (keyCode >= kDigit0 && keyCode <= kDigit9);
+}
+
 void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift) {
     SelectListModel& s = SelectListOf(game);
     game.Options.UnitListFlags =
@@ -509,6 +517,10 @@ void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift
         c.ListSide = saved.ListSide;
         c.ListScope = saved.ListScope;
         c.ListUnitType = saved.ListUnitType;
+    } else if (IsCommandLetterOrDigit(keyCode)) {
+        // A line of counts stands for no unit to give an order to: the key is refused aloud.
+        PlayErrorSound(game);
+        keyCode = 0;
     }
 }
 

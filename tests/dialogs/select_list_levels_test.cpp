@@ -96,6 +96,9 @@ TEST_F(LevelsTest, EscapeAndEnterSayWhereThePlayerLands) {
     EXPECT_EQ(world.services.SpokenTexts().back(), "U4 at 1, 2");
 
     ListUnitCountsByType(g, 2, -1);
+    Key('F'); // a count line has no unit to take an order: refused, with the list kept
+    EXPECT_TRUE(world.services.SoundPlayed("error.wav"));
+    EXPECT_TRUE(S().IsOpen());
     g.MapCursor = {5, 2};
     Key(kEscape);
     EXPECT_FALSE(S().IsOpen());
