@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/desktop_app.h"
+#include "app/screen_reader_status.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write must fail with EFBIG, which a save reports, rather
     // than kill the program and lose the game being saved.
     std::signal(SIGXFSZ, SIG_IGN);
+    vellumar::AvoidSessionBusAutolaunch();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumar"));
     vellumar::DesktopApp desktop({

@@ -17,7 +17,7 @@ OptionsListHost ProgramOptionsHost(DesktopProgram& desktop, MainWindow& window, 
     OptionsListHost options;
     options.DataFolder = desktop.Folders().DataFolder;
     options.HideMenuList = [&desktop] { desktop.Menus().HideListBox(); };
-    options.ShowMenuList = [&desktop] { desktop.Menus().ShowListBox(); };
+    options.ShowMenuList = [&desktop] { desktop.Menus().ReturnToListBox(); };
     options.TTSSetup = host.SetupSpeech;
     options.SetSapiValues = host.SetSapiValues;
     // A display mode draws the map of the game in progress; before a game there is none.

@@ -4,6 +4,10 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 namespace vellumar {
 
 namespace {
@@ -17,7 +21,26 @@ const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Proper
 // counts as no reader, and the change signal still corrects it later.
 constexpr int kReadTimeoutMs = 1500;
 
+constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+// An address of no known transport: D-Bus refuses it at once and autolaunches nothing.
+constexpr const char* kNoSessionBus = "disabled:";
+
 } // namespace
+
+void AvoidSessionBusAutolaunch() {
+    const char* named = std::getenv(kSessionBusVariable);
+    if (named != nullptr && *named != '\0') return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') {
+        const std::filesystem::path bus = std::filesystem::path(runtime) / "bus";
+        std::error_code error;
+        if (std::filesystem::is_socket(bus, error)) {
+            setenv(kSessionBusVariable, ("unix:path=" + bus.string()).c_str(), 1);
+            return;
+        }
+    }
+    setenv(kSessionBusVariable, kNoSessionBus, 1);
+}
 
 ScreenReaderStatus::ScreenReaderStatus(QObject* parent) : QObject(parent) {
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -12,6 +12,12 @@
 
 namespace vellumar {
 
+// Before anything asks for the session bus (Qt's accessibility bridge, its platform theme,
+// the screen-reader status): with no bus named and none at the user's runtime folder, D-Bus
+// would autolaunch a bus daemon that outlives the program. The bus is then named as one that
+// cannot be reached, so nothing starts one; a bus that exists is used as before.
+void AvoidSessionBusAutolaunch();
+
 class ScreenReaderStatus : public QObject {
     Q_OBJECT
   public:

@@ -14,6 +14,7 @@ constexpr int16_t kKeySpace = 32;
 constexpr int16_t kKeyF4 = 115;
 constexpr int16_t kAltShift = 4;
 constexpr size_t kLongestClosingCaption = 10; // a longer MSGBOX caption repeats the message
+constexpr std::string_view kEmptyListText = "The list is empty";
 
 // A printable character other than the blank, which presses a focused button.
 bool IsNameCharacter(int16_t code) {
@@ -96,6 +97,10 @@ void Handler::Run() {
         if (i >= 0 && i < controls.ListCount(args.index))
             Announce(controls.ListLine(args.index, i));
     }
+    // An arrow in a list with no line (a folder with no file) moves to nothing to be said.
+    if (Is(kListControl, kEventKeyDown) && args.shift == 0 &&
+        (args.code == kKeyUp || args.code == kKeyDown) && controls.ListCount(args.index) == 0)
+        Announce(std::string(kEmptyListText));
     EchoTyping();
 }
 

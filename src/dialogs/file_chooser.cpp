@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kNoFileName = "No filename was entered as new filename.";
+constexpr std::string_view kCancelledText = "Cancelled";
 constexpr int kCancelButton = 2;
 constexpr int kDeleteButton = 3;
 constexpr int kOkButton = 1;
@@ -145,6 +146,7 @@ std::string ChooserRun::Run() {
         const int key = result.PressedButton == 0 ? result.Number(1) : 0;
         if (result.PressedButton == kCancelButton) {
             messageOut.clear();
+            desk.Say(kCancelledText); // the chooser closes without a word otherwise
             return {};
         }
         fileName = result.Text(4);

@@ -45,7 +45,7 @@ void BindViews(SelectListViewHooks& views, DesktopProgram& desktop, MainWindow& 
     views.SetVolume = host.SetVolume;
     views.AdoptTheme = host.ThemeStarted;
     views.MenuListEnabled = [&menus] { return menus.IsOpen(); };
-    views.ShowMenuList = [&menus] { menus.ShowListBox(); };
+    views.ShowMenuList = [&menus] { menus.ReturnToListBox(); };
     views.VisualMapEnabled = [&window] { return window.Map().isEnabled(); };
     views.ShowVisualMap = [&window](bool shown) { window.Map().setVisible(shown); };
 }

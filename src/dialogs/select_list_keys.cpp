@@ -10,6 +10,7 @@
 #include "reports/cell_report.h"
 #include "reports/map_summaries.h"
 #include "reports/unit_list.h"
+#include "reports/unit_names.h"
 #include "world/cell_occupants.h"
 #include "world/cursor.h"
 #include "world/unit_naming.h"
@@ -32,8 +33,11 @@ enum Key : int16_t {
     kUp = 38,
     kRight = 39,
     kDown = 40,
+    kDigit0 = 48,
+    kDigit9 = 57,
     kLetterA = 65,
     kLetterO = 79,
+    kLetterZ = 90,
     kF4 = 115,
 };
 enum Modifier : int16_t { kShift = 1, kCtrl = 2, kAlt = 4, kVlr = 8 };
@@ -121,6 +125,15 @@ void MoveToUnit(Game& game, int16_t u) {
     }
 }
 
+// Escape out of a browsing list: the list closes and the player hears where on the map he
+// is back.
+void LeaveListForTheMap(Game& game) {
+    SelectListOf(game).StickyMode = 0;
+    CloseSelectBox(game);
+    const std::string place = CursorPlaceText(game);
+    if (!place.empty()) game.services.Say(place, 0);
+}
+
 // In the map builder a key passed on acts as a game key, not as a builder key.
 void PassToGame(Game& game, SelectListHost& host, int16_t keyCode, int16_t shift) {
     if (game.MapBuilderActive != 0) {
@@ -190,6 +203,11 @@ void ChooseLine(Game& game) {
     if (UnitBombardsLeft(game, u) > 0) game.Combat.BombardingUnit = u;
     MoveToUnit(game, u);
     CloseSelectBox(game);
+    // The cursor is on the unit now (a unit out of moves had its cell said instead).
+    if (game.SelectedUnit == u)
+        game.services.Say(UnitNameForPlayer(game, u, -1, 0) +
+                              FormatAtCoordinates(game.Units.Position[u], -1, -1),
+                          0);
     if (game.Tick.HandOvers.RememberLocation) game.Tick.HandOvers.RememberLocation(game);
 }
 
@@ -301,6 +319,7 @@ void RunOnMarkedLines(Game& game, SelectListHost& host, int16_t keyCode, int16_t
                       CellCoord savedCursor) {
     SelectListModel& s = SelectListOf(game);
     int16_t& quiet = game.Announcements.QuietFlag;
+    int ordered = 0;
     for (int i = 0; i < LineCount(s); ++i) {
         s.BulkCommandActive = -1;
         if (!s.Rows[static_cast<size_t>(i)].Checked) continue;
@@ -319,6 +338,7 @@ void RunOnMarkedLines(Game& game, SelectListHost& host, int16_t keyCode, int16_t
         if ((flags.Multi & kWithLineCursor) == 0) game.MapCursor = savedCursor;
         PassToGame(game, host, keyCode, shift);
         quiet = 0;
+        ++ordered;
         s.Visible = true;
         s.Changed();
         // The command may have brought the map forward: the list stays in front of it.
@@ -327,6 +347,9 @@ void RunOnMarkedLines(Game& game, SelectListHost& host, int16_t keyCode, int16_t
             views.ShowVisualMap(false);
     }
     s.BulkCommandActive = 0;
+    // Each unit took the order in silence: one line says how many did.
+    if (ordered > 0 && !flags.AsksQuestion)
+        game.services.Say(std::to_string(ordered) + " units have been given the order", 0);
     if (s.Enabled && s.StickyMode != 0) {
         RebuildUnitListKeepSelection(game);
     } else if ((flags.Multi & kKeepListOpen) == 0) {
@@ -366,11 +389,7 @@ void UnitListKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shi
         PassToGame(game, host, keyCode, shift);
         return;
     }
-    if (keyCode == kEscape) {
-        s.StickyMode = 0;
-        CloseSelectBox(game);
-        return;
-    }
+    if (keyCode == kEscape) return LeaveListForTheMap(game);
     if (flags.CommandValue == kStickyCommand) {
         s.StickyMode = -1;
         game.services.Say("Sticky mode", 0);
@@ -457,13 +476,17 @@ void UnitListKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shi
     keyCode = 0;
 }
 
+bool IsCommandLetterOrDigit(int16_t keyCode) {
+    return (keyCode >= kLetterA && keyCode <= kLetterZ) ||
+           (keyCode >= kDigit0 && keyCode <= kDigit9);
+}
+
 void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift) {
     SelectListModel& s = SelectListOf(game);
     game.Options.UnitListFlags =
         static_cast<int16_t>(game.Options.UnitListFlags & ~kListAnchorCellOnly);
     if (keyCode == kEscape) {
-        s.StickyMode = 0;
-        CloseSelectBox(game);
+        LeaveListForTheMap(game);
         if (game.Movement.AutoMove != 0) game.Movement.MovementTickRequested = -1;
     } else if (keyCode == kLeft || keyCode == kBackspace) {
         keyCode = 0;
@@ -494,6 +517,10 @@ void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift
         c.ListSide = saved.ListSide;
         c.ListScope = saved.ListScope;
         c.ListUnitType = saved.ListUnitType;
+    } else if (IsCommandLetterOrDigit(keyCode)) {
+        // A line of counts stands for no unit to give an order to: the key is refused aloud.
+        PlayErrorSound(game);
+        keyCode = 0;
     }
 }
 
@@ -512,8 +539,7 @@ void RegionKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift
     SelectListModel& s = SelectListOf(game);
     UnitListCriteria& c = game.Reports.List;
     if (keyCode == kEscape) {
-        s.StickyMode = 0;
-        CloseSelectBox(game);
+        LeaveListForTheMap(game);
         if (game.Movement.AutoMove != 0) game.Movement.MovementTickRequested = -1;
     } else if (shift == 0 &&
                (keyCode == kUp || keyCode == kDown || keyCode == kHome || keyCode == kEnd)) {

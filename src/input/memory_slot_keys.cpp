@@ -21,7 +21,9 @@ constexpr int kFirstNamedEntry = 11;
 constexpr int16_t kNamedListsOnly = 999;
 constexpr int kCueVolume = -800;
 
-std::vector<SavedPlace>& Entries(Game& game) { return game.Places.SavedPlaces; }
+std::vector<SavedPlace>& Entries(Game& game) {
+    return game.Places.SavedPlaces;
+}
 
 // The entry of a digit key's command value (0 uses entry 1, 9 entry 10).
 SavedPlace& DigitEntry(Game& game, int16_t value) {
@@ -40,15 +42,19 @@ std::optional<CellCoord> PlaceOf(const Game& game, const SavedPlace& entry) {
     return game.Units.Position[static_cast<size_t>(unit)];
 }
 
-void Kept(Game& game, bool spoken) {
-    if (spoken) SayText(game, "In Memory");
+void Kept(Game& game) {
+    SayText(game, "In Memory");
     PlaySuccessCue(game, kCueVolume);
 }
 
 void GoToEntry(Program& program, Game& game, int16_t value) {
     const CellCoord before = game.MapCursor;
     const std::optional<CellCoord> place = PlaceOf(game, DigitEntry(game, value));
-    if (!place) return PlayErrorSound(game);
+    if (!place) {
+        // The cursor stays; the player hears why, not only a sound.
+        PlayErrorSound(game);
+        return SayText(game, "No place kept");
+    }
     game.MapCursor = *place;
     ClampCursor(game, before.x, before.y);
     game.services.SetCursor(game.MapCursor.x, game.MapCursor.y);
@@ -59,7 +65,7 @@ void KeepCell(Game& game, int16_t value) {
     SavedPlace& entry = DigitEntry(game, value);
     entry.X = game.MapCursor.x;
     entry.Y = game.MapCursor.y;
-    Kept(game, true);
+    Kept(game);
 }
 
 bool MayFollow(const Game& game, int16_t unit) {
@@ -77,7 +83,7 @@ void FollowUnit(Game& game, int16_t value) {
     const int16_t unit = SelectedOrShownUnit(game);
     if (!MayFollow(game, unit)) return PlayErrorSound(game);
     Follow(DigitEntry(game, value), game, unit);
-    Kept(game, true);
+    Kept(game);
 }
 
 void PathToEntry(Game& game, int16_t value) {
@@ -96,7 +102,8 @@ void PathToEntry(Game& game, int16_t value) {
     }
     game.MapCursor = game.Units.Position[static_cast<size_t>(unit)];
     game.services.SetCursor(game.MapCursor.x, game.MapCursor.y);
-    if (set && (game.SelectedUnit == 0 || game.SelectedUnit == unit)) RequestTickUnderAutoMove(game);
+    if (set && (game.SelectedUnit == 0 || game.SelectedUnit == unit))
+        RequestTickUnderAutoMove(game);
 }
 
 // The named entry of a name: the entry that has it (any letter case), else the first
@@ -107,11 +114,13 @@ SavedPlace& NamedEntry(Game& game, const std::string& name) {
     if (count < kFirstNamedEntry - 1) count = kFirstNamedEntry - 1;
     const int last = std::min<int>(count, static_cast<int>(entries.size()) - 1);
     for (int i = kFirstNamedEntry; i <= last; ++i)
-        if (EqualsNoCase(entries[static_cast<size_t>(i)].Name, name)) return entries[static_cast<size_t>(i)];
+        if (EqualsNoCase(entries[static_cast<size_t>(i)].Name, name))
+            return entries[static_cast<size_t>(i)];
     for (int i = kFirstNamedEntry; i <= last; ++i)
         if (entries[static_cast<size_t>(i)].X == 0) return entries[static_cast<size_t>(i)];
     count = static_cast<int16_t>(last + 1);
-    if (entries.size() <= static_cast<size_t>(count)) entries.resize(static_cast<size_t>(count) + 1);
+    if (entries.size() <= static_cast<size_t>(count))
+        entries.resize(static_cast<size_t>(count) + 1);
     return entries[static_cast<size_t>(count)];
 }
 
@@ -124,11 +133,11 @@ void KeepNamed(Game& game, bool followUnit) {
     entry.Name = name;
     if (followUnit) {
         Follow(entry, game, unit);
-        return Kept(game, true);
+        return Kept(game);
     }
     entry.X = game.MapCursor.x;
     entry.Y = game.MapCursor.y;
-    Kept(game, false);
+    Kept(game);
 }
 
 bool InDigitRow(int16_t value, int16_t base) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "reports/cell_report.h"
 #include "world/game.h"
 
 namespace vellumar::mapbuilder {
@@ -123,7 +124,11 @@ int16_t MapBuildConfigDialog(BuilderRun& run) {
     if (!show) return -1;
     const std::optional<dialogs::GenDialogResult> result = show(MapConfigFormFor(game));
     if (!result) return 0; // another dialog holds the screen: refused with a beep
-    return StoreMapConfig(game, *result) ? 0 : -1;
+    if (StoreMapConfig(game, *result)) return 0;
+    // Cancelled: the map is open behind the form, and the player hears where he is on it.
+    const std::string place = CursorPlaceText(game);
+    if (!place.empty()) game.services.Say(place, 0);
+    return -1;
 }
 
 } // namespace vellumar::mapbuilder

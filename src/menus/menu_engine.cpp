@@ -4,6 +4,7 @@
 
 #include "audio/cues.h"
 #include "input/key_names.h"
+#include "reports/cell_report.h"
 #include "world/game.h"
 
 namespace vellumar::menus {
@@ -116,6 +117,18 @@ void MenuSystem::ShowListBox() {
     if (open_) view_.ShowList();
 }
 
+void MenuSystem::SayPlaceBehind() {
+    if (game_.Combat.GameInProgress == 0 && game_.MapBuilderActive == 0) return;
+    const std::string place = CursorPlaceText(game_);
+    if (!place.empty()) Say(place, 0);
+}
+
+void MenuSystem::ReturnToListBox() {
+    if (!open_) return;
+    view_.ShowList();
+    ListMenuClick();
+}
+
 // ---- the list's events -------------------------------------------------------------
 
 void MenuSystem::ListMenuClick() {
@@ -173,6 +186,7 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
         return;
     case kMenuKeyEscape:
         CloseListBox();
+        SayPlaceBehind();
         return;
     case kMenuKeyUp:
     case kMenuKeyDown:

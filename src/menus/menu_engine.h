@@ -91,6 +91,9 @@ class MenuSystem {
     // Hides the list without emptying it, and shows it again.
     void HideListBox();
     void ShowListBox();
+    // Shows the list again after a screen over it closed, and says the line the player is
+    // back on.
+    void ReturnToListBox();
 
     // The list's event handlers. KeyDown changes keyCode and shift as the list must then
     // see them (0 where the engine took the key).
@@ -124,6 +127,8 @@ class MenuSystem {
     void Activate(std::optional<MenuLine> line, int index);
     void Dispatch(MenuCall& call);
     void PassKeyOn(int16_t keyCode);
+    // A menu closed over the map: the player hears where on the map he is back.
+    void SayPlaceBehind();
     const MenuRoute* FindRoute(std::string_view id) const;
 
     MenuState& state_;

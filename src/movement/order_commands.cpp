@@ -122,6 +122,20 @@ bool PutOnSentry(Game& game, int16_t unit, bool timed, std::optional<int16_t>& p
     return true;
 }
 
+// Whether the whole-cell sentry takes unit i of the cell whose shown unit is `top`: every
+// unit of the player there, shown below the top one (the cargo of a carrier or city, which
+// itself stays awake) or, on a plain stack, of the same order as the top one (a stack of
+// one kind sleeps entirely).
+bool SleepsWithTheCell(const Game& game, int16_t i, int16_t top, int16_t player) {
+    const auto& units = game.Units;
+    if (units.UnitType[i] == 0 || units.Owner[i] != player) return false;
+    if (UnitsShareCell(game, i, top) == 0) return false;
+    const UnitTypeDefinition& topType = game.TypeOf(top);
+    const int16_t order = game.TypeOf(i).Order;
+    if (order > topType.Order) return true;
+    return order == topType.Order && topType.ContainList.empty();
+}
+
 // Walks from `from` along Following links; true when it reaches `target`. Bounded, so a
 // loop that does not pass `target` (from a damaged file) ends too.
 bool FollowLinksReach(const Game& game, int16_t from, int16_t target) {
@@ -181,10 +195,8 @@ int16_t SentryCommand(Game& game, int16_t player, bool wholeCell, bool timed) {
     int16_t count = 0;
     std::optional<int16_t> periods;
     if (wholeCell) {
-        const int16_t topOrder = game.TypeOf(top).Order;
         for (int16_t i = static_cast<int16_t>(units.CityCount + 1); i <= units.UnitCount; ++i) {
-            if (units.UnitType[i] == 0 || UnitsShareCell(game, i, top) == 0) continue;
-            if (game.TypeOf(i).Order <= topOrder) continue;
+            if (!SleepsWithTheCell(game, i, top, player)) continue;
             units.SleepsThisTurn[i] = -1;
             if (HasStatus(units.Status[i], OnSentry)) continue;
             if (!PutOnSentry(game, i, timed, periods, count)) return 0;
@@ -193,8 +205,10 @@ int16_t SentryCommand(Game& game, int16_t player, bool wholeCell, bool timed) {
         units.SleepsThisTurn[unit] = -1;
         if (!PutOnSentry(game, unit, timed, periods, count)) return 0;
     }
-    if (count <= 0) return 0;
+    // A whole cell already asleep still answers, so the player knows the key was heard.
+    if (count <= 0 && !(wholeCell && !timed)) return 0;
     Say(game, std::to_string(count) + " units have been set to sentry");
+    if (count <= 0) return 0;
     if (game.Movement.TickMoveInProgress == 0) RequestTick(game);
     return -1;
 }

@@ -8,6 +8,7 @@
 #include "app/desktop_program.h"
 #include "app/desktop_services.h"
 #include "app/game_options.h"
+#include "app/screen_reader_status.h"
 #include "pointtool/game_speech.h"
 #include "pointtool/point_tool.h"
 #include "pointtool/point_window.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write must fail with EFBIG, which the write reports, rather
     // than end the program with the point file half written.
     std::signal(SIGXFSZ, SIG_IGN);
+    AvoidSessionBusAutolaunch();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumar"));
     pointtool::PointWindow window;

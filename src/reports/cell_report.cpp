@@ -312,4 +312,15 @@ std::string VisibleThingAtText(Game& game, int16_t player, int16_t x, int16_t y)
     return LocationText(game, x, y, 0, false);
 }
 
+std::string CursorPlaceText(Game& game) {
+    const CellCoord at = game.MapCursor;
+    std::string thing = VisibleThingAtText(game, game.LocalPlayer, at.x, at.y);
+    // A bare cell's location sentence: only its terrain and area, the place is said after.
+    constexpr std::string_view kLocationWord = "Location ";
+    if (thing.rfind(kLocationWord, 0) == 0) thing.erase(0, kLocationWord.size());
+    thing.erase(0, thing.find_first_not_of(' '));
+    if (thing.empty()) return {};
+    return thing + FormatAtCoordinates(at, -1, -1);
+}
+
 } // namespace vellumar

@@ -34,4 +34,8 @@ std::string LocationText(Game& game, int16_t x, int16_t y, int16_t ask, bool wit
 // unit he last saw there, else the location sentence; "" off the map.
 std::string VisibleThingAtText(Game& game, int16_t player, int16_t x, int16_t y);
 
+// The short name of the place the cursor is on, "<what is seen there> at x, y": said when
+// the player comes back to the map from a list or menu. "" off the map.
+std::string CursorPlaceText(Game& game);
+
 } // namespace vellumar

@@ -96,9 +96,9 @@ std::string GameSummaryText(Game& game, const GameSummaryClock& clock) {
         text += "You must reach " + VisibleThingAtText(game, local, goal.x, goal.y) +
                 FormatAtCoordinates(goal, -1, -1) + " to win." + std::string(kLineBreak);
     }
-    const int16_t level = game.GameWide.AiDifficultyLevel;
-    text +=
-        remote ? "Remote game, Speed " + Num(level + 1) : "Local game, Skill Level " + Num(level);
+    // Counted from 1, as the level is named in the game's file name.
+    const int level = game.GameWide.AiDifficultyLevel + 1;
+    text += (remote ? "Remote game, Speed " : "Local game, Skill Level ") + Num(level);
     return text + MapLine(game);
 }
 

@@ -98,6 +98,7 @@ TEST_F(FileChooserTest, ListsFoldersThenMatchingFilesSortedByName) {
     desk.closes = {Button(2, 0)};
     EXPECT_EQ(Choose(kChooseMustExist | kChooseNameBox), "");
     EXPECT_EQ(message, "") << "Cancel empties the message";
+    EXPECT_EQ(desk.said.back(), "Cancelled"); // the chooser does not close in silence
     ASSERT_EQ(desk.shown.size(), 1u);
     EXPECT_EQ(Lines(desk.shown[0]),
               (std::vector<std::string>{"Maps [folder]", "old [folder]", "Zeta [folder] [folder]",
@@ -191,8 +192,8 @@ TEST_F(FileChooserTest, AFolderThatVanishesIsAnnouncedAndTheWalkGoesOn) {
     desk.closes = {Key(13, 0), Button(2, 0)};
     Choose(kChooseNameBox);
     ASSERT_EQ(desk.shown.size(), 2u);
-    EXPECT_EQ(desk.said,
-              std::vector<std::string>{"The folder " + Games() + "/Maps cannot be read."});
+    EXPECT_EQ(desk.said, (std::vector<std::string>{
+                             "The folder " + Games() + "/Maps cannot be read.", "Cancelled"}));
     EXPECT_EQ(Lines(desk.shown[1]).front(), "old [folder]");
 
     desk.said.clear();
@@ -203,7 +204,8 @@ TEST_F(FileChooserTest, AFolderThatVanishesIsAnnouncedAndTheWalkGoesOn) {
     desk.closes = {Button(2, 0)};
     ChooseFile(desk, request, message);
     EXPECT_EQ(desk.said,
-              std::vector<std::string>{"The folder " + request.StartFolder + " cannot be read."});
+              (std::vector<std::string>{"The folder " + request.StartFolder + " cannot be read.",
+                                        "Cancelled"}));
     ASSERT_EQ(desk.shown.size(), 1u);
     EXPECT_EQ(Lines(desk.shown[0]).front(), "empty [folder]")
         << "the nearest readable folder above is listed";

@@ -17,7 +17,7 @@
 namespace vellumar {
 namespace {
 
-enum : int16_t { kEnter = 13, kLeft = 37, kRight = 39 };
+enum : int16_t { kEnter = 13, kEscape = 27, kLeft = 37, kRight = 39 };
 
 struct LevelsTest : ::testing::Test {
     test::TestWorld world{{"##...", "##..."}};
@@ -79,6 +79,30 @@ TEST_F(LevelsTest, RightEntersTheCarrierAndLeftClimbsBackToTheCounts) {
     ListUnitCountsByType(g, 1, -1);
     Key(kLeft); // the counts lead back to the region summary
     EXPECT_EQ(gameKeys, std::vector<int16_t>{113});
+}
+
+// Leaving a list, by Escape or by Enter on a line, says where on the map the player is.
+TEST_F(LevelsTest, EscapeAndEnterSayWhereThePlayerLands) {
+    g.LocalPlayer = 1;
+    ShowUnitList(g, 100, 1, 1, 0, -1, 1000);
+    Key(kEscape);
+    EXPECT_FALSE(S().IsOpen());
+    EXPECT_EQ(world.services.SpokenTexts().back(), "U1 at 4, 1");
+
+    ShowUnitList(g, 100, 1, 1, 0, -1, 1000);
+    Current(tank);
+    Key(kEnter);
+    EXPECT_EQ(g.MapCursor, (CellCoord{1, 2}));
+    EXPECT_EQ(world.services.SpokenTexts().back(), "U4 at 1, 2");
+
+    ListUnitCountsByType(g, 2, -1);
+    Key('F'); // a count line has no unit to take an order: refused, with the list kept
+    EXPECT_TRUE(world.services.SoundPlayed("error.wav"));
+    EXPECT_TRUE(S().IsOpen());
+    g.MapCursor = {5, 2};
+    Key(kEscape);
+    EXPECT_FALSE(S().IsOpen());
+    EXPECT_NE(world.services.SpokenTexts().back().find(" at 5, 2"), std::string::npos);
 }
 
 } // namespace

@@ -108,6 +108,8 @@ TEST_F(SelectListProgramTest, MarkedLinesTakeTheCommandAndTheSelectMenuFilters) 
     EXPECT_FALSE(HasStatus(units.Status[2], OnSentry));
     EXPECT_TRUE(HasStatus(units.Status[3], OnSentry));
     EXPECT_EQ(world.game.Reports.UnitList.Select.BulkCommandActive, 0);
+    // Each took it in silence; one line says how many.
+    EXPECT_TRUE(world.services.WasSaid("2 units have been given the order"));
 
     // Alt+M: units that match a condition; the list shows the sentries only.
     QTest::keyClick(&window.Map(), Qt::Key_M, Qt::AltModifier);

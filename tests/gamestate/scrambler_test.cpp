@@ -197,6 +197,9 @@ TEST(Database, BuiltFileDecodesIntoNamePartsAndOptionLines) {
         const int kind = std::stoi(line.substr(line.size() - 2));
         EXPECT_TRUE(kinds.count(kind)) << line;
         EXPECT_TRUE(ids.insert(id).second) << "id twice: " << line;
+        // The voice options name the voice this build speaks with, not a Windows one.
+        EXPECT_EQ(line.find("SAPI"), std::string::npos) << line;
+        if (id >= 66 && id <= 68) EXPECT_EQ(line.rfind("eSpeak NG ", 0), 0u) << line;
     }
     EXPECT_TRUE(ended) << "the option lines have no \"=\" line";
     for (int id : {1,  21, 23, 24, 25, 26, 35, 40, 41, 42, 43, 44, 46, 50, 51, 52, 53, 54, 55,

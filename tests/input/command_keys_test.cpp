@@ -326,6 +326,7 @@ TEST_F(CommandKeys, SelectionConditionOpensTheSelectMenuOfWhatIsListed) {
 TEST_F(CommandKeys, DigitKeysKeepAndFindCells) {
     Press(3 + 48); // empty entry
     EXPECT_TRUE(ErrorSounded());
+    EXPECT_EQ(Spoken().back(), "No place kept");
     EXPECT_EQ(game.MapCursor, (CellCoord{10, 10}));
     game.MapCursor = {20, 30};
     Press(1000 + 48 + 3);
@@ -373,6 +374,7 @@ TEST_F(CommandKeys, NamedPlacesReuseTheirNameInAnyCase) {
     EXPECT_EQ(game.Places.SavedPlaceCount, 11);
     EXPECT_EQ(game.Places.SavedPlaces[11].X, 30);
     EXPECT_EQ(game.Places.SavedPlaces[11].Name, "HARBOUR");
+    EXPECT_EQ(Spoken().back(), "In Memory"); // as the digit keys answer
     services.AnswerInputBox("Depot");
     Press(1192);
     EXPECT_EQ(game.Places.SavedPlaceCount, 12);

@@ -196,6 +196,27 @@ TEST_F(StandingOrderTest, WholeCellSentryPutsEverythingBelowTheTopUnitToSleep) {
     EXPECT_TRUE(services().WasSaid("Illegal command for this unit"));
 }
 
+TEST_F(StandingOrderTest, WholeCellSentryOnAStackOfOneKindSleepsEveryOwnUnit) {
+    // Three infantry on one open cell, two already asleep, and an enemy's unit beside them:
+    // the idle one and the top one go on sentry, the enemy's does not.
+    Build({"i##"});
+    game().Rules.UnitTypes[kInfantry].CanDoSentryAnywhere = -1;
+    const int16_t asleep = AddNamed(kInfantry, 1, 1, 1);
+    const int16_t idle = AddNamed(kInfantry, 1, 1, 1);
+    const int16_t enemy = AddNamed(kInfantry, 2, 1, 1);
+    game().Units.Status[asleep] |= OnSentry;
+    game().SelectedUnit = 1;
+    EXPECT_EQ(SentryCommand(game(), 1, true, false), -1);
+    EXPECT_TRUE(services().WasSaid("2 units have been set to sentry"));
+    for (const int16_t unit : {int16_t{1}, asleep, idle})
+        EXPECT_TRUE(HasStatus(game().Units.Status[unit], OnSentry)) << unit;
+    EXPECT_FALSE(HasStatus(game().Units.Status[enemy], OnSentry));
+
+    // Again, with everyone asleep: the player still hears that nothing was left to do.
+    EXPECT_EQ(SentryCommand(game(), 1, true, false), 0);
+    EXPECT_TRUE(services().WasSaid("0 units have been set to sentry"));
+}
+
 TEST_F(StandingOrderTest, PatrolTurnsAtEachEndWithoutAnnouncement) {
     Build({"d......"});
     auto& units = game().Units;

@@ -132,7 +132,7 @@ TEST(GameSummary, LocalGameOfTwo) {
     EXPECT_EQ(Summary(g),
               "Time 5\r\n Time remaining this turn 59 seconds\r\nYou have been playing this game "
               "for 0 hours and 60 minutes.\r\n\r\nPlayer 1 Points:5 Ann Human,\r\nPlayer 2 "
-              "Points:5 computer,\r\nLocal game, Skill Level 0 Map size 4 by 1 Type: land and "
+              "Points:5 computer,\r\nLocal game, Skill Level 1 Map size 4 by 1 Type: land and "
               "water.\r\n");
     g.GameWide.LastPlayedText = "Monday at 9:00PM";
     g.GameWide.LandPercent = 80;
