@@ -166,9 +166,11 @@ void NewMapFromMenu(menus::MenuSystem& menus, Program& program, Game& game) {
 }
 
 void LoadMapForBuilder(menus::MenuSystem& menus, Program& program, Game& game) {
+    // The builder's menu stays on show when no map is opened: the next Back leaves it.
+    const auto stayInMenu = [&menus] { --menus.State().MenuDepth; };
     if (game.Combat.GameKeysActive != 0) {
         ShowMessage(game, "This feature is not available when playing a game.", "Error");
-        return;
+        return stayInMenu();
     }
     BuilderState& state = program.Builder;
     NewGameSetup setup = SetupFor(game);
@@ -177,11 +179,12 @@ void LoadMapForBuilder(menus::MenuSystem& menus, Program& program, Game& game) {
         choose ? choose({CustomMapsFolder(game).string() + "/", "*.mf*", dialogs::kChooseNameBox,
                          "Select Map File to Load", "", ""})
                : std::string();
-    if (setup.CurrentFilePath.empty() || LoadMapFileDialog(game, setup, 1, nullptr) != 0) return;
+    if (setup.CurrentFilePath.empty() || LoadMapFileDialog(game, setup, 1, nullptr) != 0)
+        return stayInMenu();
     if (!PasswordGiven(game)) {
         game.Combat.GameKeysActive = 0;
         game.Combat.GameInProgress = 0;
-        return;
+        return stayInMenu();
     }
     state.GameFilePath = setup.CurrentFilePath;
     EndBuilderRun(state);
