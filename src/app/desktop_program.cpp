@@ -116,6 +116,7 @@ void DesktopProgram::WireMenus() {
         menus_->OpenRootMenu(id, depth);
     };
     program_.Keyboard.Hooks.Quit = [this] { quit(game_, quitHost_); };
+    program_.Keyboard.Hooks.ShowHelp = [this] { menus::ShowProgramHelp(*menus_); };
     program_.Keyboard.Hooks.SetMenuDepth = [this](int16_t depth) {
         program_.Menus.MenuDepth = depth;
     };

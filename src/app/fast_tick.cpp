@@ -47,7 +47,10 @@ void QueuedMove(Game& game, const FastTickHost& host) {
 void RunMovementTick(Game& game, const FastTickHost& host) {
     if (game.Movement.MovementTickRequested == 0 || host.ListOrderRunning) return;
     game.Movement.MovementTickRequested = 0;
-    if (!host.MovementTick) return;
+    // The move that ended the game (its last enemy taken) asks for a tick as it returns;
+    // with no game there is nothing to move, and the tick would close the menu the game
+    // ended to.
+    if (!host.MovementTick || game.Combat.GameInProgress == 0) return;
     int16_t& quiet = game.Announcements.QuietFlag;
     if (game.Movement.ForcedPeriodEnd == 0 || quiet != 0) return host.MovementTick();
     quiet = -1;

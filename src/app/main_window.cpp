@@ -44,6 +44,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent)
     log_ = std::make_unique<MessageLogBox>(*messageBox_);
     messageBox_->installEventFilter(this);
     map_->installEventFilter(this);
+    program_.Keyboard.Hooks.FocusMessageBox = [this] { FocusMessageBox(); };
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -101,16 +102,8 @@ void MainWindow::FocusMessageBox() {
 void MainWindow::KeyDown(const QKeyEvent& event) {
     if (game_ == nullptr) return;
     const Keystroke key = KeystrokeOf(event);
-    if (IsMessageBoxKey(key)) return FocusMessageBox();
     DispatchKey(program_, *game_, key.keyCode, key.modifiers);
     map_->MoveTextMapCaret(); // the caret follows the cursor whatever the command did
-}
-
-// Ctrl+F3 gives the message box the keyboard, where F3 or Escape give it back; a key map
-// that binds Ctrl+F3 to a command keeps it for that command.
-bool MainWindow::IsMessageBoxKey(const Keystroke& key) {
-    return key.keyCode == kF3 && key.modifiers == kControlBit &&
-           LookupKeyValue(program_.Keys, game_->Rules, kF3, kControlBit) == 0;
 }
 
 void MainWindow::KeyUp(const QKeyEvent& event) {

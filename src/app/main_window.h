@@ -37,7 +37,8 @@ class MainWindow : public QMainWindow, public MessageLogView {
 
     // The map box shows and takes the keyboard, as a new or loaded game does.
     void ShowMap();
-    // Lets the player read the message box with the arrow keys.
+    // Lets the player read the message box with the arrow keys (Control-F3, where F3 or
+    // Escape give the keys back).
     void FocusMessageBox();
     // Closes the window and so ends the program, once quitting has been decided.
     void CloseForGood();
@@ -59,8 +60,6 @@ class MainWindow : public QMainWindow, public MessageLogView {
     // question, or in the map builder the builder's leaving.
     void AltF4();
     void KeyUp(const QKeyEvent& event);
-    // The key that gives the message box the focus.
-    bool IsMessageBoxKey(const Keystroke& key);
     // Keys while the message box has the focus; true when the box must not see the key.
     bool MessageBoxKeyDown(const QKeyEvent& event);
 

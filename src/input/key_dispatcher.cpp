@@ -1,7 +1,9 @@
 #include "input/key_dispatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -18,6 +20,7 @@ namespace {
 constexpr int16_t kEscape = 27;
 constexpr int16_t kKeyK = 75;
 constexpr int16_t kF1 = 112;
+constexpr int16_t kF3 = 114;
 constexpr int16_t kF4 = 115;
 constexpr int16_t kControlKey = 17;
 constexpr int16_t kPauseValue = 80;
@@ -82,6 +85,41 @@ bool PeriodEndUnderWay(const KeyboardState& keys, const Game& game) {
 void NoteKeyPress(KeyboardState& keys, int16_t keyCode, int16_t shift) {
     keys.PreviousKeyPress = keys.LastKeyPress;
     keys.LastKeyPress = {keyCode, shift};
+}
+
+// Keys of the window itself, which the key map does not hold: each answers in every state
+// of the program (before a game, in the builder, while a period ends), and key review
+// says what it does.
+struct WindowKey {
+    Keystroke key;
+    std::function<void()> KeyboardHooks::*run;
+    std::string_view description;
+};
+const std::array<WindowKey, 2> kWindowKeys = {{
+    {{kF1, 0}, &KeyboardHooks::ShowHelp, "Help: this manual in your text editor"},
+    {{kF3, kControlBit},
+     &KeyboardHooks::FocusMessageBox,
+     "Message box: UP and DOWN read its lines, F3 or ESCAPE go back"},
+}};
+
+// A window key, unless the player's key map binds that keystroke to a command, which then
+// keeps it. True when the key press is finished.
+bool HandleWindowKeys(Program& program, Game& game, int16_t keyCode, int16_t shift) {
+    const Keystroke pressed{keyCode, shift};
+    const auto* found = std::find_if(kWindowKeys.begin(), kWindowKeys.end(),
+                                     [pressed](const WindowKey& k) { return k.key == pressed; });
+    if (found == kWindowKeys.end()) return false;
+    if (LookupKeyValue(program.Keys, game.Rules, keyCode, shift) != 0) return false;
+    KeyboardState& keys = program.Keyboard;
+    // Noted as any key is: letting go of Control after Control-F3 is no lone tap of Control,
+    // which would silence the answer.
+    NoteKeyPress(keys, keyCode, shift);
+    if (IsOn(keys.KeyReviewMode)) {
+        game.services.Say(found->description, 0);
+        return true;
+    }
+    if (const auto& run = keys.Hooks.*(found->run)) run();
+    return true;
 }
 
 // Keeps a keystroke for the next period. True when it was kept.
@@ -172,6 +210,7 @@ bool HandleListKeys(Program& program, Game& game, int16_t value) {
 void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift) {
     KeyboardState& keys = program.Keyboard;
     if (HandleLatchKeys(program, game, keyCode, shift)) return;
+    if (HandleWindowKeys(program, game, keyCode, shift)) return;
     if (HoldKey(keys, game, keyCode, shift)) return;
     keys.LastKeyCode = keyCode;
     const bool commandKeysOnly = shift == kControlBit && keyCode == kKeyK;

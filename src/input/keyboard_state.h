@@ -28,18 +28,24 @@ struct KeyboardHooks {
     std::function<void(int16_t callerCode)> ProcessIncomingData;
     // Stops what the voice says now.
     std::function<void()> StopSpeech;
+    // The window's own keys: the program's help (F1) and the message box given the keys
+    // (Control-F3).
+    std::function<void()> ShowHelp;
+    std::function<void()> FocusMessageBox;
 };
 
 inline HookList ListHooks(const KeyboardHooks& hooks) {
     const auto& [MenuRoutine, SetMenuDepth, Quit, MapBuilderKeydown, ProcessIncomingData,
-                 StopSpeech] = hooks;
+                 StopSpeech, ShowHelp, FocusMessageBox] = hooks;
     return HookList("KeyboardHooks")
         .Required("MenuRoutine", MenuRoutine)
         .Required("SetMenuDepth", SetMenuDepth)
         .Required("Quit", Quit)
         .Required("MapBuilderKeydown", MapBuilderKeydown)
         .Required("ProcessIncomingData", ProcessIncomingData)
-        .Required("StopSpeech", StopSpeech);
+        .Required("StopSpeech", StopSpeech)
+        .Required("ShowHelp", ShowHelp)
+        .Required("FocusMessageBox", FocusMessageBox);
 }
 
 struct KeyboardState {

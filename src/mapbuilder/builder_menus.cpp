@@ -167,9 +167,11 @@ void NewMapFromMenu(menus::MenuSystem& menus, Program& program, Game& game) {
 }
 
 void LoadMapForBuilder(menus::MenuSystem& menus, Program& program, Game& game) {
+    // The builder's menu stays on show when no map is opened: the next Back leaves it.
+    const auto stayInMenu = [&menus] { --menus.State().MenuDepth; };
     if (game.Combat.GameKeysActive != 0) {
         ShowMessage(game, "This feature is not available when playing a game.", "Error");
-        return;
+        return stayInMenu();
     }
     BuilderState& state = program.Builder;
     NewGameSetup setup = SetupFor(game);
@@ -178,19 +180,19 @@ void LoadMapForBuilder(menus::MenuSystem& menus, Program& program, Game& game) {
         choose ? choose({CustomMapsFolder(game).string() + "/", "*.mf*", dialogs::kChooseNameBox,
                          "Select Map File to Load", "", ""})
                : std::string();
-    if (setup.CurrentFilePath.empty()) return;
+    if (setup.CurrentFilePath.empty()) return stayInMenu();
     // The map is loaded for the builder: its rule set plays no intro, which the first key
     // would stop and be spent on.
     const int16_t modeBefore = std::exchange(game.MapBuilderMode, int16_t{-1});
     if (LoadMapFileDialog(game, setup, 1, nullptr) != 0) {
         game.MapBuilderMode = modeBefore;
-        return;
+        return stayInMenu();
     }
     if (!PasswordGiven(game)) {
         game.MapBuilderMode = modeBefore;
         game.Combat.GameKeysActive = 0;
         game.Combat.GameInProgress = 0;
-        return;
+        return stayInMenu();
     }
     state.GameFilePath = setup.CurrentFilePath;
     EndBuilderRun(state);

@@ -100,12 +100,8 @@ std::string ManualPath(MenuSystem& menus) {
     return menus.Hooks().programFolder + std::string(kManualFile);
 }
 
-// The program's help is the manual: F1 shows it where the desktop offers no help viewer.
 void HelpF1(MenuSystem& menus, MenuCall&) {
-    if (menus.Hooks().showHelp)
-        menus.Hooks().showHelp();
-    else
-        menus.GameState().services.OpenInEditor(ManualPath(menus));
+    ShowProgramHelp(menus);
     StayInMenu(menus);
 }
 
@@ -133,6 +129,8 @@ void KeyReview(MenuSystem& menus, MenuCall&) {
     }
     game.Combat.GameKeysActive = keysWereLive != 0 ? -1 : 0;
     menus.ShowListBox();
+    // Back to the help menu as it was: the next Back leaves it.
+    StayInMenu(menus);
 }
 
 void SoundReference(MenuSystem& menus, MenuCall&) {
@@ -261,6 +259,14 @@ std::vector<MenuRoute> MainMenuRoutes() {
         Replacing("CONTROLS//RE", &MenuHooks::resetSounds),
         {"AIDIFFICULTY//AA", "AIDIFFICULTY//ZZ", ChooseSkill},
     };
+}
+
+// The program's help is the manual: F1 shows it where the desktop offers no help viewer.
+void ShowProgramHelp(MenuSystem& menus) {
+    if (menus.Hooks().showHelp)
+        menus.Hooks().showHelp();
+    else
+        menus.GameState().services.OpenInEditor(ManualPath(menus));
 }
 
 void OpenMainMenuChoice(MenuSystem& menus, std::string_view id) {

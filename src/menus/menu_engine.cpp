@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kVlrKeySound = "VLRKey.wav";
 constexpr std::string_view kEmptyMenu = "The menu is empty.";
+// The help menu's "HELP F1": F1 does what it does in every menu.
+constexpr std::string_view kHelpF1Item = "HELP//HE";
 constexpr int kHighestHistorySlot = kMenuHistorySlots - 1;
 // A handler that passes on more often than this is taken to loop.
 constexpr int kMaxPassOns = 32;
@@ -68,6 +70,9 @@ void MenuSystem::SetupMenu(const std::vector<MenuItemSpec>& items, std::string_v
     view_.SetLines(shown);
     const MenuGeometry geometry = ComputeMenuGeometry(longest, lines_.size(), view_.WindowWidth());
     view_.Place(geometry.width, geometry.left, geometry.height);
+    if (returnLine_ && *returnLine_ >= 0 && *returnLine_ < static_cast<int>(lines_.size()))
+        index = *returnLine_;
+    returnLine_.reset();
     if (index >= 0 && index < static_cast<int>(lines_.size())) view_.SelectLine(index);
 }
 
@@ -167,6 +172,11 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
         if (hooks_.setVlrKeyLatched) hooks_.setVlrKeyLatched(false);
     }
     state_.MenuDeleteFlag = 0;
+    if (keyCode == kMenuKeyF1 && shift == 0) {
+        keyCode = 0;
+        ++state_.MenuDepth; // as an activated line: the item takes the level back
+        return MenuRoutine(kHelpF1Item, 0);
+    }
     if (keyCode == kMenuKeyEscape && state_.PreGameLock != 0) keyCode = kMenuKeyLeft;
 
     switch (keyCode) {
@@ -315,14 +325,19 @@ void MenuSystem::Back() {
     const std::string entry = state_.MenuHistory[static_cast<size_t>(state_.MenuDepth)];
     const size_t p = entry.find("//");
     if (p == std::string::npos) return;
+    // The menu is built again on the line that led to the level just left: it says its
+    // name and that line, once.
+    returnLine_ = LineLeftFrom(state_.MenuDepth + 1);
     MenuRoutine(entry.substr(0, p + 4), static_cast<int16_t>(p + 1));
-    const int above = state_.MenuDepth + 1;
-    if (above < 1 || above > kHighestHistorySlot) return;
-    const std::string& left = state_.MenuHistory[static_cast<size_t>(above)];
+    returnLine_.reset();
+}
+
+std::optional<int> MenuSystem::LineLeftFrom(int level) const {
+    if (level < 1 || level > kHighestHistorySlot) return std::nullopt;
+    const std::string& left = state_.MenuHistory[static_cast<size_t>(level)];
     const size_t hashes = left.rfind("##");
-    if (hashes == std::string::npos) return;
-    const int index = std::atoi(left.c_str() + hashes + 2);
-    if (index >= 0 && index < static_cast<int>(lines_.size())) view_.SelectLine(index);
+    if (hashes == std::string::npos) return std::nullopt;
+    return std::atoi(left.c_str() + hashes + 2);
 }
 
 void MenuSystem::PassKeyOn(int16_t keyCode) {

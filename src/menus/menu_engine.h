@@ -124,6 +124,8 @@ class MenuSystem {
     bool AtEdge(int16_t keyCode, int16_t shift) const;
     void Push();
     void Back();
+    // The line of the menu at level - 1 that led to `level`, as its history entry keeps it.
+    std::optional<int> LineLeftFrom(int level) const;
     void Activate(std::optional<MenuLine> line, int index);
     void Dispatch(MenuCall& call);
     void PassKeyOn(int16_t keyCode);
@@ -139,6 +141,8 @@ class MenuSystem {
     std::vector<MenuRoute> routes_;
     std::vector<MenuLine> lines_;
     bool open_ = false;
+    // While Back builds a menu again: the line it opens on.
+    std::optional<int> returnLine_;
 };
 
 // The spoken answer when a menu or screen cannot be opened.

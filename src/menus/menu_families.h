@@ -27,6 +27,8 @@ inline constexpr std::string_view kMainMenuId = "MENU//01";
 // Opens a menu of the main menu's items (the single-player or multi-player menu, as a game
 // ends to it) as if the player had chosen it there: Escape and Left lead to the main menu.
 void OpenMainMenuChoice(MenuSystem& menus, std::string_view id);
+// The program's help, as F1 and the help menu's "HELP F1" show it.
+void ShowProgramHelp(MenuSystem& menus);
 
 // The name of the manual in the program folder.
 inline constexpr std::string_view kManualFile = "vellumar.txt";

@@ -223,14 +223,19 @@ TEST_F(MainWindowTest, TheMessageBoxReadsItsLinesAndEscapeLeavesIt) {
 }
 
 // With the display off nothing is written into the message box: Control-F3 says so and
-// where the spoken texts can be heard again, and the keys stay on the map.
+// where the spoken texts can be heard again, and the keys stay on the map. Letting go of
+// Control after it is no lone tap of Control: the answer is not cut.
 TEST_F(MainWindowTest, ControlF3WithTheDisplayOffSaysWhereTheMessagesAre) {
     world.game.Options.DisplayMode = 0;
+    QTest::keyClick(MapBox(), Qt::Key_F4); // a key without Control before
     NewlySpoken();
+    const int stopsBefore = speechStops;
+    // Control pressed, F3 pressed and let go, Control let go.
     QTest::keyClick(MapBox(), Qt::Key_F3, Qt::ControlModifier);
     EXPECT_EQ(NewlySpoken(),
               std::vector<std::string>{"The message box is kept only while the "
                                        "display is on. H reads the message history."});
+    EXPECT_EQ(speechStops, stopsBefore);
     EXPECT_FALSE(window.MessageBox().isEnabled());
 }
 

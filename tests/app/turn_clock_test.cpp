@@ -499,6 +499,7 @@ class FastTickTest : public ::testing::Test {
         game.Units.UnitType.resize(10);
         game.Units.UnitCount = 9;
         game.Units.UnitType[3] = 1;
+        game.Combat.GameInProgress = -1;
     }
     test::RecordingServices services;
     Game game{services};
@@ -520,13 +521,22 @@ TEST_F(FastTickTest, ServesRequestsInOrder) {
 }
 
 TEST_F(FastTickTest, AGameEndedToTheMenuLeavesTheTimerNothingToRun) {
-    game.Combat.GameInProgress = -1;
     game.Movement.PendingMove = {3, 38, {4, 5}};
     game.Movement.MovementTickRequested = -1;
     EndGameToMenu(game); // the player quit before the fast timer came round
     FastTick(game, state, host);
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(services.menusOpened, std::vector<std::string>{"MENU//SI"});
+}
+
+// The step that takes the last enemy city ends the game to the menu, then asks for a tick
+// as it returns: the tick would close the menu the player was given.
+TEST_F(FastTickTest, ATickAskedForAfterTheGameEndedIsDropped) {
+    EndGameToMenu(game);
+    game.Movement.MovementTickRequested = -1;
+    FastTick(game, state, host);
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(game.Movement.MovementTickRequested, 0);
 }
 
 TEST_F(FastTickTest, MoveOfAGoneUnitIsDropped) {

@@ -121,6 +121,34 @@ TEST_F(Dispatcher, ControlLetGoAfterAKeyReviewKeyKeepsWhatItSaid) {
     EXPECT_EQ(stops, 1);
 }
 
+// The window's own keys answer in a game, before one and while a period ends; letting go
+// of Control after Control-F3 keeps its answer. A key map binding the keystroke keeps it.
+TEST_F(Dispatcher, WindowKeysAnswerAndControlLetGoKeepsTheAnswer) {
+    int stops = 0, help = 0, messageBox = 0;
+    program.Keyboard.Hooks.StopSpeech = [&] { ++stops; };
+    program.Keyboard.Hooks.ShowHelp = [&] { ++help; };
+    program.Keyboard.Hooks.FocusMessageBox = [&] { ++messageBox; };
+    Press(9); // the key before: Tab, without Control
+    Press(17, kControlBit);
+    Press(114, kControlBit);
+    stops = 0; // the key presses themselves may cut speech, as the voice in use asks
+    FormKeyUp(program, game, 114, kControlBit);
+    FormKeyUp(program, game, 17, 0);
+    EXPECT_EQ(messageBox, 1);
+    EXPECT_EQ(stops, 0);
+    Press(112);
+    game.Combat.GameInProgress = 0;
+    Press(112);
+    Press(114, kControlBit);
+    EXPECT_EQ(help, 2);
+    EXPECT_EQ(messageBox, 2);
+    EXPECT_TRUE(menus.empty());
+    ReadStandardKeys(program.Keys, "[F1] Bombard [66]\n");
+    game.Combat.GameInProgress = -1;
+    Press(112);
+    EXPECT_EQ(help, 2);
+}
+
 TEST_F(Dispatcher, ModifierKeysAloneAndWaitsStopEarly) {
     Press(16, 1);
     EXPECT_EQ(program.Keyboard.LastKeyPress, (Keystroke{16, 1}));

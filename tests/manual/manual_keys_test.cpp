@@ -33,6 +33,7 @@ struct WindowKey {
 };
 constexpr WindowKey kWindowKeys[] = {
     {"Control-F3", "Message box: UP and DOWN read its lines, F3 or ESCAPE go back"},
+    {"F1", "Help: this manual in your text editor"},
 };
 
 std::string DataFile(std::string_view name) {

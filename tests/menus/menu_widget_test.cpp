@@ -119,11 +119,16 @@ TEST_F(MenuWidgetTest, MainMenuLettersAndTheBackStack) {
     EXPECT_EQ(State().MenuHistory[2], "MENU//HELP##2");
     EXPECT_EQ(Current(), "HELP F1");
     Press(Qt::Key_Down);
+    world.services.Clear();
     Press(Qt::Key_Left); // back: the main menu again, on the item that led away
     EXPECT_EQ(State().MenuName, "MENU");
     EXPECT_EQ(State().MenuDepth, 1);
     EXPECT_EQ(Current(), "HELP");
-    EXPECT_EQ(Said(-1).back(), "HELP");
+    // Its name and that item, once: not first the line it would open on.
+    std::vector<std::string> said;
+    for (const auto& s : world.services.spoken)
+        said.push_back(s.text);
+    EXPECT_EQ(said, (std::vector<std::string>{"Main Menu", "HELP"}));
 
     // Before a game the main menu cannot be closed.
     world.services.Clear();
@@ -242,31 +247,71 @@ TEST_F(MenuWidgetTest, HelpMenuOpensTheManualAndStays) {
     EXPECT_TRUE(list.isVisible());
 }
 
+// Key review describes every key, the window's own too (the help, the message box), and
+// runs none; when it ends, the help menu is back as it was and Back leaves it.
 TEST_F(MenuWidgetTest, KeyReviewReadsTheActiveKeyMap) {
     dispatch = true;
-    Open("MENU//HE");
+    int windowKeysRun = 0;
+    program.Keyboard.Hooks.ShowHelp = [&windowKeysRun] { ++windowKeysRun; };
+    program.Keyboard.Hooks.FocusMessageBox = [&windowKeysRun] { ++windowKeysRun; };
+    Open("MENU//01");
+    Press(Qt::Key_H);
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     int steps = 0;
     pump = [this, &steps] {
         EXPECT_FALSE(list.isVisible());
-        if (++steps == 1) DispatchKey(program, world.game, 75, 0); // K, described
-        if (steps == 2) DispatchKey(program, world.game, 112, 2);  // Ctrl+F1 ends it
+        switch (++steps) {
+        case 1:
+            DispatchKey(program, world.game, 75, 0);
+            break; // K, described
+        case 2:
+            DispatchKey(program, world.game, 114, 2);
+            break; // Ctrl+F3, described
+        case 3:
+            DispatchKey(program, world.game, 112, 0);
+            break; // F1, described
+        case 4:
+            DispatchKey(program, world.game, 112, 2);
+            break; // Ctrl+F1 ends it
+        }
     };
     world.game.Combat.GameKeysActive = -1;
+    world.services.Clear();
     Press(Qt::Key_K);
-    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(windowKeysRun, 0);
     EXPECT_EQ(world.game.Combat.GameKeysActive, -1);
     EXPECT_TRUE(list.isVisible());
     const std::vector<std::string> said = Said(0);
-    ASSERT_EQ(said.size(), 4u);
+    ASSERT_EQ(said.size(), 6u);
     EXPECT_EQ(said[0], "Press Control-F1 when finished.");
     EXPECT_EQ(said[1], "Key Review");
     EXPECT_NE(said[2].find("Next unit"), std::string::npos) << "K as the key map describes it";
-    EXPECT_EQ(said[3], "Key Review off");
-    EXPECT_EQ(State().MenuDepth, 2) << "the first Back rebuilds the help menu in place";
+    EXPECT_EQ(said[3], "Message box: UP and DOWN read its lines, F3 or ESCAPE go back");
+    EXPECT_EQ(said[4], "Help: this manual in your text editor");
+    EXPECT_EQ(said[5], "Key Review off");
+    EXPECT_EQ(State().MenuDepth, 2) << "the help menu, at its own level";
     Press(Qt::Key_Left);
-    EXPECT_EQ(Current(), "Key Review Mode Control-F1");
+    EXPECT_EQ(State().MenuName, "MENU");
+    EXPECT_EQ(Current(), "HELP");
+}
+
+// F1 does in every menu what the help menu's "HELP F1" does, and the menu stays.
+TEST_F(MenuWidgetTest, F1ShowsTheHelpInAnyMenu) {
+    Open("MENU//01");
+    Press(Qt::Key_F1);
+    Press(Qt::Key_H);
+    Press(Qt::Key_F1);
+    EXPECT_EQ(world.services.editorOpened,
+              std::vector<std::string>(2, "/opt/vellumar/vellumar.txt"));
+    EXPECT_EQ(State().MenuName, "HELP");
+    EXPECT_EQ(State().MenuDepth, 2);
+    Press(Qt::Key_Return); // HELP F1 itself
+    EXPECT_EQ(world.services.editorOpened.size(), 3u);
+    EXPECT_EQ(State().MenuDepth, 2);
+    Press(Qt::Key_Left);
+    EXPECT_EQ(Current(), "HELP");
 }
 
 TEST_F(MenuWidgetTest, ControlsSkillAndFreeTurns) {

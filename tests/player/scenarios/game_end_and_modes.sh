@@ -51,9 +51,7 @@ scenario_key_review_after_options_left_by_tab() {
     # The help menu has the keys again, on the line it was on.
     player_key Up
     player_hear '^Manual in Text Editor$'
-    # The first Back builds the help menu again in place, the second leaves it.
-    player_key Escape
-    player_hear '^Help Menu$'
+    # Escape leaves the help menu, as it does before a review.
     player_key Escape
     player_hear '^Main Menu$'
     player_hear '^HELP$'

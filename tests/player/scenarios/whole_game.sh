@@ -198,21 +198,17 @@ built_duel_game() {
     player_hear 'Time 0'
 }
 
-# A whole game won by keys: the enemy's city at 11, 8 is attacked by each Infantry that
-# needs the player until the computer, its only city taken before it built anything, has
-# nothing left and the game is won. The game is saved by an emergency quit and loaded at
-# the first Infantry's turn, before any move.
-scenario_whole_game_won() {
-    player_session
-    first_start
-    built_duel_map
-    built_duel_game
-    local saved="" x y
+# Each Infantry that needs the player attacks the enemy's city at 11, 8, or marches on it
+# when it stands further away, and a city taken is named and kept producing, until the game
+# is won. A command given runs once, at the first Infantry's turn, in place of its move.
+# Usage: duel_until_won [COMMAND]
+duel_until_won() {
+    local first_turn=${1:-} x y
     local events='^(Your Infantry +at [0-9]+, [0-9]+|Name of city at|What would you like to produce|Please enter a name for the land|You Win)'
     while :; do
         player_hear "$events" 120
         case $PLAYER_LAST_HEARD in
-        "You Win"*) break ;;
+        "You Win"*) return 0 ;;
         "Name of city"*)
             player_type Victory
             player_key Return
@@ -223,9 +219,9 @@ scenario_whole_game_won() {
             continue
             ;;
         esac
-        if [ -z "$saved" ]; then
-            saved=yes
-            save_by_quitting_and_load 'NewMap.*\.sf$'
+        if [ -n "$first_turn" ]; then
+            "$first_turn"
+            first_turn=""
             continue
         fi
         read -r x y <<<"$(sed -E 's/^Your Infantry +at ([0-9]+), ([0-9]+).*/\1 \2/' <<<"$PLAYER_LAST_HEARD")"
@@ -237,6 +233,25 @@ scenario_whole_game_won() {
             TARGET_X=11 TARGET_Y=8 march_on_the_target
         fi
     done
+}
+
+# The duel game saved by an emergency quit and loaded back.
+duel_saved_and_loaded() {
+    saved=yes
+    save_by_quitting_and_load 'NewMap.*\.sf$'
+}
+
+# A whole game won by keys: the enemy's city at 11, 8 is attacked by each Infantry that
+# needs the player until the computer, its only city taken before it built anything, has
+# nothing left and the game is won. The game is saved by an emergency quit and loaded at
+# the first Infantry's turn, before any move.
+scenario_whole_game_won() {
+    player_session
+    first_start
+    built_duel_map
+    built_duel_game
+    local saved=""
+    duel_until_won duel_saved_and_loaded
     [ -n "$saved" ] || player_fail "the game was not saved and loaded on the way"
     player_hear '^Congratulations, you have completely destroyed Player 2$'
 }
