@@ -299,7 +299,10 @@ std::string LocationText(Game& game, int16_t x, int16_t y, int16_t ask, bool wit
     return text;
 }
 
-std::string VisibleThingAtText(Game& game, int16_t player, int16_t x, int16_t y) {
+namespace {
+
+// The visible thing's text; `ask` as LocationText takes it (-1: no question about the land).
+std::string VisibleThingText(Game& game, int16_t player, int16_t x, int16_t y, int16_t ask) {
     if (!game.Map.OnMap(x, y) || !IsPlayerIndex(player)) return {};
     const UnitTable& units = game.Units;
     const int16_t top = game.Map.At(x, y).TopUnit;
@@ -309,12 +312,19 @@ std::string VisibleThingAtText(Game& game, int16_t player, int16_t x, int16_t y)
     for (int16_t u = 1; u <= units.UnitCount; ++u)
         if (units.UnitType[u] != 0 && units.LastSeenAt[u][player] == CellCoord{x, y})
             return UnitNameForPlayer(game, u, game.LocalPlayer, 0);
-    return LocationText(game, x, y, 0, false);
+    return LocationText(game, x, y, ask, false);
+}
+
+} // namespace
+
+std::string VisibleThingAtText(Game& game, int16_t player, int16_t x, int16_t y) {
+    return VisibleThingText(game, player, x, y, 0);
 }
 
 std::string CursorPlaceText(Game& game) {
     const CellCoord at = game.MapCursor;
-    std::string thing = VisibleThingAtText(game, game.LocalPlayer, at.x, at.y);
+    // Said when the player comes back to the map: it never asks him to name the land.
+    std::string thing = VisibleThingText(game, game.LocalPlayer, at.x, at.y, -1);
     // A bare cell's location sentence: only its terrain and area, the place is said after.
     constexpr std::string_view kLocationWord = "Location ";
     if (thing.rfind(kLocationWord, 0) == 0) thing.erase(0, kLocationWord.size());
