@@ -41,6 +41,7 @@ class JoinerTimeOutTest : public ::testing::Test {
         game.Players[1].GamerHandle = "hostacct";
         game.Players[2].GamerHandle = "joiner";
         game.Players[2].PlayerName = "Jon";
+        game.Players[2].DisplayName = "Jon";
         client.session.Online = true;
         client.session.AccountName = "joiner";
         game.Combat.NetworkGameNumber = kGameNumber;
@@ -154,6 +155,29 @@ TEST(HostTimeOut, TheHostsOwnMovesAreFinishedBeforeTheOthersAreAsked) {
     TurnClockTick(game, clock, host);
     EXPECT_NE(hostFinishedWhenAsked, 0);
     EXPECT_EQ(game.TurnNumber, 6);
+}
+
+// Who is still to finish is told by the host alone, who knows it: a joiner who hears that
+// another player finished sends no notice (he would name the host, whose finish he never
+// hears).
+TEST_F(JoinerTimeOutTest, OnlyTheHostSaysWhoIsStillToFinish) {
+    game.PlayerCount = 3;
+    game.Players[3].GamerHandle = "third";
+    network.SetPlayerStatus(3, 1);
+    IncomingGameMessage finished = FromHost(kSSFinishedTurn);
+    finished.Sender = "third";
+    network.OnGameOperation(finished);
+    EXPECT_NE(game.Combat.TurnFinishedFlags[3], 0);
+    EXPECT_TRUE(link.GameMessages().empty());
+
+    game.LocalPlayer = 1;
+    game.Combat.TurnFinishedFlags[1] = -1;
+    game.Combat.TurnFinishedFlags[3] = 0;
+    services.clock += 100;
+    network.OnGameOperation(finished);
+    const std::vector<IncomingGameMessage> sent = link.GameMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].Data.find("Waiting for Jon "), std::string::npos) << sent[0].Data;
 }
 
 } // namespace

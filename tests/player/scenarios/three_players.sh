@@ -109,24 +109,36 @@ joiner_summary() {
 }
 
 # Jon moves his unit in the period that is to run out; after it ran out, the next period
-# gives him his unit where he moved it: the host kept his move.
+# gives him his unit where he moved it: the host kept his move. A move over the network
+# waits for the server's leave, so the unit's report (Tab) tells where it stands now.
 joiner_moves_before_the_time_out() {
     player_as Jon
     player_key Tab
     player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
-    move_the_unit
-    case $PLAYER_LAST_HEARD in
-    "Name of city at "*)
-        player_type Fort
-        player_key Return
-        player_hear '^What would you like to produce for '
-        player_key Return
-        ;;
-    esac
-    player_key Tab
-    player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
-    THREE_PLAYERS_MOVED_TO=$(echo "$PLAYER_LAST_HEARD" | sed -E 's/.* at ([0-9]+, [0-9]+)\..*/\1/')
+    local from direction attempt
+    from=$(unit_cell "$PLAYER_LAST_HEARD")
+    for direction in ctrl+l ctrl+i ctrl+comma ctrl+j; do
+        player_key "$direction"
+        for attempt in 1 2 3; do
+            player_key Tab
+            player_try_hear '^(Your (new )?Infantry +at [0-9]+, [0-9]+\.|Name of city at )' 10 ||
+                continue
+            if [[ "$PLAYER_LAST_HEARD" == "Name of city at "* ]]; then
+                player_type Fort
+                player_key Return
+                player_hear '^What would you like to produce for '
+                player_key Return
+                continue
+            fi
+            THREE_PLAYERS_MOVED_TO=$(unit_cell "$PLAYER_LAST_HEARD")
+            [ "$THREE_PLAYERS_MOVED_TO" != "$from" ] && return 0
+        done
+    done
+    player_fail "Jon's unit moved in no direction from $from"
 }
+
+# The cell "X, Y" of a unit's report.
+unit_cell() { echo "$1" | sed -E 's/^[^0-9]* at ([0-9]+, [0-9]+)\..*/\1/'; }
 
 joiners_move_is_kept() {
     player_as Jon
