@@ -145,8 +145,11 @@ joiners_move_is_kept() {
     player_hear "^Your (new )?Infantry +at $THREE_PLAYERS_MOVED_TO\\b" 60
 }
 
-# The Login screen left by Tab: enable once the account screens let Tab move on.
-# login_screen_left_by_tab() { ...; }
+# TO ENABLE once the account screens let Tab move on (another change mends them): a
+# joiner leaves the game (Q, Emergency Quit), opens Multi-Player Game -> Account
+# Information, hears the Login screen with an empty EMail box (never the program's own
+# account name), and Tab moves on to the next field instead of staying in the box. Write
+# it here as login_screen_left_by_tab and uncomment its step in the scenario below.
 
 scenario_three_players_time_out() {
     PLAYER_FAIL_LINES=100000
@@ -157,5 +160,5 @@ scenario_three_players_time_out() {
     step joiner_moves_before_the_time_out
     step time_runs_out
     step joiners_move_is_kept
-    # step login_screen_left_by_tab
+    # step login_screen_left_by_tab   # see TO ENABLE above
 }
