@@ -44,6 +44,17 @@ void QueuedMove(Game& game, const FastTickHost& host) {
     }
 }
 
+// The host's "time is up" silenced this player while his units finish their orders; once
+// his moves are done he hears again: the next period, and his own keys meanwhile.
+void EndPeriodEndQuiet(Game& game) {
+    const int16_t local = game.LocalPlayer;
+    if (game.OrderKeys.PeriodEndQuiet == 0 || !IsPlayerIndex(local) ||
+        game.Combat.TurnFinishedFlags[local] == 0)
+        return;
+    game.OrderKeys.PeriodEndQuiet = 0;
+    game.Announcements.QuietFlag = 0;
+}
+
 void RunMovementTick(Game& game, const FastTickHost& host) {
     if (game.Movement.MovementTickRequested == 0 || host.ListOrderRunning) return;
     game.Movement.MovementTickRequested = 0;
@@ -52,7 +63,10 @@ void RunMovementTick(Game& game, const FastTickHost& host) {
     // ended to.
     if (!host.MovementTick || game.Combat.GameInProgress == 0) return;
     int16_t& quiet = game.Announcements.QuietFlag;
-    if (game.Movement.ForcedPeriodEnd == 0 || quiet != 0) return host.MovementTick();
+    if (game.Movement.ForcedPeriodEnd == 0 || quiet != 0) {
+        host.MovementTick();
+        return EndPeriodEndQuiet(game);
+    }
     quiet = -1;
     host.MovementTick();
     quiet = 0;

@@ -354,6 +354,7 @@ Outcome ApplyPlainItem(Game& game, BatchState& state, uint8_t code, const ReadFi
         AnnounceMessage(game, kTimeIsUpText, -1);
         game.Movement.MoveLock = -1;
         game.Announcements.QuietFlag = -1;
+        game.OrderKeys.PeriodEndQuiet = -1;
         return Outcome::Applied;
     case kWakeUnitsAtItem:
         if (!game.Map.OnMap(static_cast<int16_t>(n[0]), static_cast<int16_t>(n[1])))

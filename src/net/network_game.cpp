@@ -285,6 +285,8 @@ void NetworkGame::FinishedTurn(const IncomingGameMessage& message) {
     const int16_t sender = FindPlayerByHandle(message.Sender);
     if (sender == 0) return;
     game_.Combat.TurnFinishedFlags[sender] = -1;
+    // Only the host knows who is still to finish: the others never hear that he has.
+    if (game_.LocalPlayer != 1) return;
     std::string waiting;
     for (int16_t player = 1; player <= game_.PlayerCount; ++player) {
         const PlayerRecord& record = game_.Players[player];

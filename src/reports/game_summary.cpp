@@ -108,7 +108,15 @@ void SpeakGameSummary(Game& game, const GameSummaryClock& clock) {
     // the whole summary a second time, behind the first.
     if (game.Reports.SummaryOpen != 0) return;
     const RunningFlag open(game.Reports.SummaryOpen);
+    // The player asked for it: it is heard even while the moves of a period that ran out
+    // are finished in silence. The silence comes back after it, unless those moves were
+    // done meanwhile, which ends it.
+    int16_t& quiet = game.Announcements.QuietFlag;
+    const int16_t keptQuiet = quiet;
+    const bool finishing = game.OrderKeys.PeriodEndQuiet != 0;
+    quiet = 0;
     game.services.MsgBox2(GameSummaryText(game, clock), 0, "Game Summary", 0);
+    if (!finishing || game.OrderKeys.PeriodEndQuiet != 0) quiet = keptQuiet;
 }
 
 } // namespace vellumar

@@ -45,3 +45,6 @@ set_tests_properties(player_two_players PROPERTIES TIMEOUT 1800
     RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
 # The map built by keys, then a few periods played on it.
 set_tests_properties(player_whole_game_won PROPERTIES TIMEOUT 420)
+# Three players, two periods that run out: three programs and a server take both slots.
+set_tests_properties(player_three_players_time_out PROPERTIES TIMEOUT 900
+    RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")

@@ -124,13 +124,24 @@ rule_set_to_the_mirror_question() {
     player_key Return "$@"
     player_hear '^What is the maximum number of players\?'
     player_hear '^2$'
+    # MAX_PLAYERS: a game for more than two, none of them the computer's, is not mirrored.
+    local players
+    for ((players = 3; players <= ${MAX_PLAYERS:-2}; players++)); do walk Down "^$players\$"; done
     player_key Return
+    if ((${MAX_PLAYERS:-2} > 2)); then
+        player_hear '^What is the number of players controlled by the computer\?'
+        player_hear '^0$'
+        player_key Return
+        player_hear '^Would you like to setup some alliances\?'
+        player_key n
+        return
+    fi
     player_hear "mirror the enemy's side\?"
 }
 
 # No mirrored map; the city named Harbor, its first build and its land's name as offered.
 city_named_harbor() {
-    player_key n
+    ((${MAX_PLAYERS:-2} > 2)) || player_key n
     player_hear '^Name of city at [0-9]+, [0-9]+'
     player_type Harbor
     player_key Return

@@ -1,0 +1,164 @@
+# Three players on a real game server on this machine, each with the real program on his
+# own screen, home and speech, driven by keys and heard: the host makes a network game for
+# three, two players join it, and periods run out with a unit waiting for orders on every
+# side. Every player hears every period; what a joiner did in a period that ran out is
+# kept; a joiner's game summary is heard after the time-out.
+#
+# Uses the two-player test's steps (two_players.sh); needs VELLUMAR_SERVER beside VELLUMAR.
+
+THREE_PLAYERS_NAMES=(Hanna Jon Bo)
+
+# A player asks to join Hanna's game; she lets him in; he names his city and picks its
+# first build and his land's name as offered.
+# Usage: join_as NAME CITY
+join_as() {
+    player_as "$1"
+    ask_to_join_hannas_game
+    player_hear 'Please wait while your request is being answered\.'
+    player_as Hanna
+    player_hear "^$1 would like to join your game\\. Is this okay\\?"
+    player_key y
+    player_as "$1"
+    player_hear '^Name of city at [0-9]+, [0-9]+'
+    player_type "$2"
+    player_key Return
+    player_hear "^What would you like to produce for .*$2"
+    player_key Return
+    player_hear '^Please enter a name for the land'
+    player_key Return
+}
+
+# The host makes a game for three; Jon and Bo join it, and the game begins for all three.
+three_host_and_join() {
+    game_server_start
+    network_player Hanna
+    log_in Hanna
+    MAX_PLAYERS=3 host_a_game
+    local name
+    for name in Jon Bo; do
+        network_player "$name"
+        log_in "$name"
+    done
+    join_as Jon Lakeside
+    join_as Bo Hillfort
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        player_as "$name"
+        player_hear 'The game has begun\.'
+    done
+}
+
+# The period all three have heard announced last (0 before any).
+three_current_period() {
+    local name period lowest=""
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        player_as "$name"
+        period=$(current_period)
+        period=${period:-0}
+        [ -z "$lowest" ] || ((period < lowest)) || continue
+        lowest=$period
+    done
+    echo "$lowest"
+}
+
+# Every side's city made its first unit, which waits for orders: each player hears it.
+three_first_units() {
+    local name
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        player_as "$name"
+        player_hear '^Your (new )?Infantry +at ' "$TWO_PLAYERS_PERIOD_LIMIT"
+    done
+    THREE_PLAYERS_PERIOD=$(three_current_period)
+}
+
+# The period's time runs out with a unit waiting on every side: the host hears the
+# countdown, the joiners that the time is up, and every player hears the next period
+# within a period's time, none missing.
+# Usage: time_runs_out
+time_runs_out() {
+    local next=$((THREE_PLAYERS_PERIOD + 1)) name
+    player_as Hanna
+    player_hear '^1$' "$TWO_PLAYERS_PERIOD_LIMIT"
+    for name in Jon Bo; do
+        player_as "$name"
+        player_hear '^Time is up! Please wait while any of your units with operators finish there moves\.$'
+    done
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        player_as "$name"
+        player_hear "^Time $next\$" 60
+        three_periods_heard_in_order
+    done
+    THREE_PLAYERS_PERIOD=$next
+}
+
+# Every "Time N" the session in use heard, in order and none missing.
+three_periods_heard_in_order() {
+    local heard expected=""
+    heard=$(grep -E '^Time [0-9]+$' "$PLAYER_HEARD" | sed 's/^Time //' | tr '\n' ' ')
+    local first=${heard%% *} last period
+    last=$(echo "$heard" | awk '{print $NF}')
+    for ((period = first; period <= last; period++)); do expected+="$period "; done
+    [ "$heard" = "$expected" ] || player_fail "periods heard: $heard (expected $expected)"
+}
+
+# After the time-out a joiner's Game Summary is spoken, and Enter closes it.
+joiner_summary() {
+    player_as Bo
+    player_key shift+slash
+    player_hear 'You have been playing this game for [0-9]+ hours'
+    player_key Return
+}
+
+# Jon moves his unit in the period that is to run out; after it ran out, the next period
+# gives him his unit where he moved it: the host kept his move. A move over the network
+# waits for the server's leave, so the unit's report (Tab) tells where it stands now.
+joiner_moves_before_the_time_out() {
+    player_as Jon
+    player_key Tab
+    player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
+    local from direction attempt
+    from=$(unit_cell "$PLAYER_LAST_HEARD")
+    for direction in ctrl+l ctrl+i ctrl+comma ctrl+j; do
+        player_key "$direction"
+        for attempt in 1 2 3; do
+            player_key Tab
+            player_try_hear '^(Your (new )?Infantry +at [0-9]+, [0-9]+\.|Name of city at )' 10 ||
+                continue
+            if [[ "$PLAYER_LAST_HEARD" == "Name of city at "* ]]; then
+                player_type Fort
+                player_key Return
+                player_hear '^What would you like to produce for '
+                player_key Return
+                continue
+            fi
+            THREE_PLAYERS_MOVED_TO=$(unit_cell "$PLAYER_LAST_HEARD")
+            [ "$THREE_PLAYERS_MOVED_TO" != "$from" ] && return 0
+        done
+    done
+    player_fail "Jon's unit moved in no direction from $from"
+}
+
+# The cell "X, Y" of a unit's report.
+unit_cell() { echo "$1" | sed -E 's/^[^0-9]* at ([0-9]+, [0-9]+)\..*/\1/'; }
+
+joiners_move_is_kept() {
+    player_as Jon
+    player_hear "^Your (new )?Infantry +at $THREE_PLAYERS_MOVED_TO\\b" 60
+}
+
+# TO ENABLE once the account screens let Tab move on (another change mends them): a
+# joiner leaves the game (Q, Emergency Quit), opens Multi-Player Game -> Account
+# Information, hears the Login screen with an empty EMail box (never the program's own
+# account name), and Tab moves on to the next field instead of staying in the box. Write
+# it here as login_screen_left_by_tab and uncomment its step in the scenario below.
+
+scenario_three_players_time_out() {
+    PLAYER_FAIL_LINES=100000
+    step three_host_and_join
+    step three_first_units
+    step time_runs_out
+    step joiner_summary
+    step joiner_moves_before_the_time_out
+    step time_runs_out
+    step joiners_move_is_kept
+    # step login_screen_left_by_tab   # see TO ENABLE above
+}
