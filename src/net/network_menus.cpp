@@ -160,7 +160,6 @@ void OverTheMenu(MenuSystem& menus, NetworkClient& client, const std::function<v
     menus.HideListBox();
     if (client.Connected() || client.MakeConnection(false) != 0) screen();
     menus.ShowListBox();
-    menus.ListMenuClick(); // the player hears where he is again
     --menus.State().MenuDepth;
 }
 

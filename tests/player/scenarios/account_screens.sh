@@ -155,10 +155,10 @@ same_account_twice() {
     player_key Up
     player_hear '^connect with different Handle/Account$'
     player_key Return
+    player_hear '^Connected$'
     player_hear '^What would you like to call yourself:'
     player_type Hanna
     player_key Return
-    player_hear '^Connected$'
     player_as Twin
     player_not_heard 'logged in on another connection'
 }
