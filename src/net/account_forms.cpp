@@ -209,17 +209,16 @@ FocusWords FieldFocusWords(AccountField field, std::string_view label, std::stri
     }
 }
 
-LeaveWords FieldLeaveWords(AccountField field, std::string_view text,
-                           std::string_view passwordText) {
+std::string FieldLeaveWords(AccountField field, std::string_view text,
+                            std::string_view passwordText) {
     switch (field) {
     case F::Email:
-        return {"", InvalidEmail(text) ? "Invalid format of email address" : ""};
+        return InvalidEmail(text) ? "Invalid format of email address" : "";
     case F::Password1:
-        return {text.size() >= 2 && text.size() <= 5 ? "Password must be more than six characters"
-                                                     : "",
-                ""};
+        return text.size() >= 2 && text.size() <= 5 ? "Password must be more than six characters"
+                                                    : "";
     case F::Password2:
-        return {!passwordText.empty() && passwordText != text ? "Passwords do not match" : "", ""};
+        return !passwordText.empty() && passwordText != text ? "Passwords do not match" : "";
     default:
         return {};
     }

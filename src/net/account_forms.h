@@ -95,12 +95,9 @@ struct FocusWords {
     std::string Always;
 };
 FocusWords FieldFocusWords(AccountField field, std::string_view label, std::string_view text);
-// What leaving a field says; for the e-mail box, the error that sends the focus back.
-struct LeaveWords {
-    std::string Say;
-    std::string Error;
-};
-LeaveWords FieldLeaveWords(AccountField field, std::string_view text,
-                           std::string_view passwordText);
+// What leaving a field says. A warning only: the focus always moves on (a malformed
+// address is refused by the first button, which puts the focus back).
+std::string FieldLeaveWords(AccountField field, std::string_view text,
+                            std::string_view passwordText);
 
 } // namespace vellumar

@@ -175,6 +175,9 @@ bool AccountWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto which = static_cast<AccountField>(field);
     if (event->type() == QEvent::FocusIn) {
         box->selectAll();
+        // The window's activation gives the box the focus it already had: said once.
+        if (box == spokenBox_) return false;
+        spokenBox_ = box;
         const FocusWords words =
             FieldFocusWords(which, Plain(spokenLabels_[field]), Plain(box->text()));
         XSpeak(words.Own);
@@ -183,15 +186,12 @@ bool AccountWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        spokenBox_ = nullptr;
         const std::string text = Plain(box->text());
         if (which == AccountField::Password1) client_.account.LastTypedPassword = text;
-        const LeaveWords words =
+        const std::string words =
             FieldLeaveWords(which, text, Plain(Box(AccountField::Password1)->text()));
-        if (!words.Say.empty()) Speak(words.Say);
-        if (!words.Error.empty() && isVisible()) {
-            DisplayError(words.Error);
-            box->setFocus(Qt::OtherFocusReason);
-        }
+        if (!words.empty()) Speak(words);
         return false;
     }
     if (event->type() == QEvent::KeyPress) {

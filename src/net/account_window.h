@@ -45,6 +45,7 @@ class AccountWindow : public dialogs::DialogWindow {
     std::array<QLabel*, kAccountFieldCount> labels_{};
     std::array<QLineEdit*, kAccountFieldCount> boxes_{};
     std::array<QString, kAccountFieldCount> spokenLabels_{};
+    QLineEdit* spokenBox_ = nullptr; // the box whose words were said as it took the focus
     QLabel* questionLabel_ = nullptr;
     QListWidget* questions_ = nullptr;
 };

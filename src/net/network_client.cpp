@@ -316,6 +316,7 @@ void NetworkClient::HandleMessageBox(uint8_t op, std::string_view data) {
     PackedReader reader(data, 1);
     const std::string text = reader.Text();
     const std::string title = reader.Text();
+    if (title == kLoggedInElsewhereTitle) session.LoggedInElsewhere = true;
     services_.MsgBox2(text, kMsgBoxOk, title, op == kOpMessageBoxLow ? 0 : -1);
 }
 
@@ -409,7 +410,10 @@ int16_t NetworkClient::MakeConnection(bool withLogin) {
         Announce("No response from server. The server is most likely offline.");
         return 0;
     }
-    if (withLogin) LoginWithAccountFile();
+    if (withLogin) {
+        session.LoggedInElsewhere = false; // the player asked for this login
+        LoginWithAccountFile();
+    }
     return -1;
 }
 
@@ -427,8 +431,9 @@ void NetworkClient::LoginWithAccountFile() {
     login.Minor = kProgramMinor;
     login.Revision = kProgramRevision;
     if (file.Status == AccountFileStatus::Read) {
+        // The account name is the program's own make, not an address: the account
+        // service's e-mail is the one on record, or none.
         session.AccountName = file.Contents.AccountName;
-        account.Email = file.Contents.AccountName;
         session.AccountPassword = file.Contents.Password;
         session.OwnHandle = file.Contents.Handle;
         login.AccountName = session.AccountName;
@@ -440,7 +445,6 @@ void NetworkClient::LoginWithAccountFile() {
         session.Online = true;
         return;
     }
-    account.Email = session.AccountName;
     account.Password = session.AccountPassword;
     if (session.OwnHandle.empty()) session.OwnHandle = kDefaultHandle;
     session.OwnHandle = services_.InputBox2("What would you like to call yourself:", "Handle",

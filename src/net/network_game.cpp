@@ -691,6 +691,7 @@ void NetworkGame::BeginHosting(std::string description, uint8_t status) {
     session.HostHandle = session.OwnHandle;
     game_.LocalPlayer = 1;
     game_.Players[1].DisplayName = session.OwnHandle;
+    if (!SideNamesFixed) game_.Players[1].PlayerName = session.OwnHandle;
     game_.Players[1].GamerHandle = session.AccountName;
     SetPlayerStatus(1, kStatusInGame);
     client_.SendCreateGame(session.GameDescription, status);
@@ -775,7 +776,9 @@ void NetworkGame::TransferControl(const IncomingGameMessage& message) {
 // ---------------------------------------------------------------- reconnecting
 
 void NetworkGame::ReconnectToGame() {
-    if (reconnecting_ || !InNetworkGame() || client_.Connected()) return;
+    if (reconnecting_ || !InNetworkGame() || client_.Connected() ||
+        client_.session.LoggedInElsewhere)
+        return;
     reconnecting_ = true;
     client_.UnloadForm();
     const bool connected = client_.MakeConnection(true) != 0;

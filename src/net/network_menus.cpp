@@ -26,13 +26,22 @@ bool InNetworkGame(const NetworkClient& client) {
 
 } // namespace
 
-bool ConnectionCheck(MenuSystem& menus, NetworkClient& client) {
+namespace {
+
+// The menu steps back for an action that reaches the server.
+void LeaveMenuForAction(MenuSystem& menus) {
     auto& state = menus.State();
     if (state.PreGameLock != 0) {
         if (state.MenuDepth > 0) --state.MenuDepth;
     } else {
         menus.CloseListBox();
     }
+}
+
+} // namespace
+
+bool ConnectionCheck(MenuSystem& menus, NetworkClient& client) {
+    LeaveMenuForAction(menus);
     if (client.Connected()) return true;
     menus.Say("No Connection", 0);
     return false;
@@ -144,19 +153,24 @@ void PeopleList(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
 }
 
 // The account screens talk to the account service, which needs the connection but no
-// login to the game server; the list closes under the screen.
-bool ConnectedForAccountScreen(MenuSystem& menus, NetworkClient& client) {
-    menus.CloseListBox();
-    return client.Connected() || client.MakeConnection(false) != 0;
+// login to the game server. The menu waits under the screen and takes the focus back when
+// it closes: the service's answers ("Password error.", "Account created successfully")
+// come later, and the player is then still where he was.
+void OverTheMenu(MenuSystem& menus, NetworkClient& client, const std::function<void()>& screen) {
+    menus.HideListBox();
+    if (client.Connected() || client.MakeConnection(false) != 0) screen();
+    menus.ShowListBox();
+    --menus.State().MenuDepth;
 }
 
 void OpenAccountScreen(MenuSystem& menus, NetworkClient& client, AccountDialogKind kind) {
-    if (!ConnectedForAccountScreen(menus, client)) return;
-    if (client.ShowAccountDialog) {
-        client.ShowAccountDialog(kind);
-    } else {
-        menus.NotAvailable();
-    }
+    OverTheMenu(menus, client, [&] {
+        if (client.ShowAccountDialog) {
+            client.ShowAccountDialog(kind);
+        } else {
+            menus.NotAvailable();
+        }
+    });
 }
 
 void OpenChatMenu(MenuSystem& menus, NetworkClient& client) {
@@ -300,7 +314,7 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
         // The account screens are reached without a login: the login dialog is one of them.
         only("REMOTE//AC",
              [c](MenuSystem& m, MenuCall&) {
-                 if (ConnectedForAccountScreen(m, *c)) c->RequestAccountInformation();
+                 OverTheMenu(m, *c, [c] { c->RequestAccountInformation(); });
              }),
         only("REMOTE//PA",
              [c](MenuSystem& m, MenuCall&) { OpenAccountScreen(m, *c, kPasswordChange); }),
@@ -308,7 +322,9 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
              [c](MenuSystem& m, MenuCall&) { OpenAccountScreen(m, *c, kCreateAccount); }),
         only("REMOTE//CO",
              [c](MenuSystem& m, MenuCall&) {
-                 if (!ConnectionCheck(m, *c)) return;
+                 // Connecting is what this item is for: a connection the server closed
+                 // (another login of the account) is made again, as a new account.
+                 LeaveMenuForAction(m);
                  if (InNetworkGame(*c)) {
                      AnnounceMessage(m.GameState(),
                                      "This action is not allowed while playing a game.", -1);

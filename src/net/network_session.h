@@ -23,6 +23,9 @@ struct NetworkSession {
     std::string OwnHandle;
     std::string AccountPassword;
     std::string LoggedInEmail; // empty: not logged in to the account service
+    // The server closed this connection for a newer login of the account: no reconnect
+    // on the program's own, or the two would throw each other out in turn.
+    bool LoggedInElsewhere = false;
     int16_t LocalPlayer = 1;
     int LastChatScope = 0;
     std::string LastChatSender;

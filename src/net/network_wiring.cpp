@@ -148,9 +148,13 @@ class NetworkWiring : public QObject {
                 accountWindow_->Layout(kind);
                 return;
             }
-            AccountWindow window(kind, Client(), services_, dialogHooks_);
-            accountWindow_ = &window;
-            window.ShowModal();
+            {
+                AccountWindow window(kind, Client(), services_, dialogHooks_);
+                accountWindow_ = &window;
+                window.ShowModal();
+            }
+            // The menu under the screen has the focus again: the player hears where he is.
+            if (menus_.IsOpen()) menus_.ListMenuClick();
         };
         Client().CloseAccountDialog = [this] {
             if (accountWindow_) accountWindow_->CloseDialog();

@@ -89,6 +89,9 @@ enum GameStatus : uint8_t {
 };
 
 inline constexpr char kProductTag[] = "VLR";
+// The heading of the message box that ends a connection whose account logged in on
+// another one: the program thrown out stays out until its player asks to connect.
+inline constexpr char kLoggedInElsewhereTitle[] = "Logged in elsewhere";
 inline constexpr uint16_t kDefaultServerPort = 5555;
 
 // The program's version as the login and the version check carry it.

@@ -24,9 +24,10 @@ constexpr char kLoginAccepted[] = "";
 constexpr double kHour = 3600;
 constexpr double kDay = 24 * kHour;
 
-// Wrong passwords: a few at once, then waits from a second up to a minute.
+// Wrong passwords: a few at once, then waits from five seconds up to a minute. A shorter
+// wait is over before a player has typed his next try: he would never notice it.
 LimitPolicy FailedPasswordPolicy(int freeAttempts) {
-    return {freeAttempts, 1.0, 60.0, 15 * 60.0};
+    return {freeAttempts, 5.0, 60.0, 15 * 60.0};
 }
 // New accounts of one address: a few, then each further one ten minutes after the last,
 // twenty, forty and so on up to a day.
@@ -39,11 +40,16 @@ constexpr LimitPolicy kRecoveryPolicy{3, 600.0, kDay, kDay};
 constexpr char kWaitTitle[] = "Please wait";
 constexpr char kLoggedInElsewhere[] =
     "Your account has just logged in on another connection.  This connection is closed.";
-constexpr char kLoggedInElsewhereTitle[] = "Logged in elsewhere";
 constexpr char kTooManyAccounts[] =
     "Too many new accounts were made from your address.  Please try again later.";
 constexpr char kTooManyRecoveries[] =
     "Too many password recovery requests were made.  Please try again later.";
+
+// "1 second", "5 seconds": a wait rounded up to whole seconds.
+std::string WaitText(double wait) {
+    const auto seconds = static_cast<long>(std::ceil(wait));
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
 
 // What a refused text is told: "<what> is longer than <limit> characters.<then>".
 std::string LongerThan(std::string_view what, std::size_t limit, std::string_view then = "") {
@@ -256,14 +262,24 @@ void GameServer::CheckPassword(ClientId id, Client& client, const std::string& a
             failedPasswords_.Clear(account);
             failedPasswords_.Forgive(client.Address);
         }
+        // A wrong password that makes the next attempt wait says so at once: the player
+        // hears how long before he tries again, not only after he has.
+        const double now = clock_();
+        const double next = std::max(failedPasswords_.Wait(account, now),
+                                     failedPasswords_.Wait(client.Address, now));
         done(id, client, result);
+        if (!result.Proven && next > 0) {
+            Reply(id, kOpMessageBoxLow,
+                  EncodeMessageBox("Too many wrong passwords.  Please wait " + WaitText(next) +
+                                       " before you try again.",
+                                   kWaitTitle));
+        }
     };
     if (wait <= 0) return Offload(id, client, std::move(work), std::move(settle));
     client.Waiting = true;
-    const auto seconds = static_cast<long>(std::ceil(wait));
     Reply(id, kOpMessageBoxLow,
           EncodeMessageBox("Too many wrong passwords.  This attempt is checked in " +
-                               std::to_string(seconds) + " seconds.",
+                               WaitText(wait) + ".",
                            kWaitTitle));
     auto timer = std::make_shared<asio::steady_timer>(
         io_, std::chrono::duration_cast<std::chrono::steady_clock::duration>(

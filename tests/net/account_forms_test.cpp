@@ -125,11 +125,11 @@ TEST(AccountFieldWords, PasswordsAreCountedNeverSpoken) {
     EXPECT_EQ(words.Always, "8 characters");
     EXPECT_EQ(FieldFocusWords(F::OldPassword, "Old Password", "").Always, "");
     EXPECT_EQ(FieldFocusWords(F::Phone, "Phone Number", "555").Own, "Phone Number 555");
-    EXPECT_EQ(FieldLeaveWords(F::Password1, "a", "").Say, "");
-    EXPECT_EQ(FieldLeaveWords(F::Password1, "abc", "").Say,
+    EXPECT_EQ(FieldLeaveWords(F::Password1, "a", ""), "");
+    EXPECT_EQ(FieldLeaveWords(F::Password1, "abc", ""),
               "Password must be more than six characters");
-    EXPECT_EQ(FieldLeaveWords(F::Password2, "abc", "abd").Say, "Passwords do not match");
-    EXPECT_EQ(FieldLeaveWords(F::Email, "a@b", "").Error, "Invalid format of email address");
+    EXPECT_EQ(FieldLeaveWords(F::Password2, "abc", "abd"), "Passwords do not match");
+    EXPECT_EQ(FieldLeaveWords(F::Email, "a@b", ""), "Invalid format of email address");
 }
 
 } // namespace

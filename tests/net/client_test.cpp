@@ -192,6 +192,10 @@ TEST_F(Client, FirstLoginMakesAnAccountAndItsFile) {
     ASSERT_TRUE(login);
     EXPECT_FALSE(login->HasVersion);
     EXPECT_EQ(login->Password, file.Contents.Password);
+    // The account name the program made is no e-mail: the login screen never shows it.
+    EXPECT_EQ(client.account.Email, "");
+    ASSERT_TRUE(client.MakeConnection(true));
+    EXPECT_EQ(client.account.Email, "");
 }
 
 TEST_F(Client, AnUnreadableAccountFileIsNeverOverwritten) {

@@ -453,6 +453,14 @@ TEST_F(ReloadTest, AReloadedGameIsOfferedWithItsOwnDescriptionEveryTime) {
     }
 }
 
+// The game summary names every side by its player's handle, the host's as the joiners'.
+TEST_F(NetworkGameTest, TheHostsSideTakesHisHandleAsAJoinersDoes) {
+    client.session.OwnHandle = "Hanna";
+    network.BeginHosting("land", kGameWaitingForPlayers);
+    EXPECT_EQ(game.Players[1].PlayerName, "Hanna");
+    EXPECT_EQ(game.Players[1].DisplayName, "Hanna");
+}
+
 // The host's half-minute message makes a joiner save his copy, but writes nothing to the
 // server: the keep-alive still goes out a minute after his last real write, or the server
 // would close him as silent.

@@ -25,10 +25,16 @@ using menus::MenuSystem;
 
 constexpr char kTimedOut[] = "***A previous operation has timed out.  You may want to try again.";
 
-// The capturing socket, whose connection a test can drop.
+// The capturing socket, whose connection a test can drop, and bring back when it is
+// opened again.
 struct SwitchedLink : test::CapturingLink {
     bool up = true;
+    bool upOnOpen = false;
     bool Connected() const override { return up; }
+    int Open(const std::string&, uint16_t) override {
+        up = up || upOnOpen;
+        return 0;
+    }
 };
 
 // Ann in the lobby with a "|" in her description, a record without an account name, and Bob
@@ -203,7 +209,8 @@ TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
         // The account file is gone: the login asks for a handle and makes a new account.
         {"connect with different Handle/Account", "Newcomer", "", "REMOTE", {kOpLogin}},
         // Not logged in to the account service: the login comes first.
-        {"Account Information", nullptr, "You must login to your account first", "", {}},
+        // The menu waits under the screen.
+        {"Account Information", nullptr, "You must login to your account first", "REMOTE", {}},
     };
     for (const RemoteCase& c : cases) {
         SCOPED_TRACE(c.item);
@@ -256,17 +263,21 @@ TEST_F(NetworkMenus, AccountInformationAsksForTheLoginFirst) {
 }
 
 // The password change (whose third button leads on to the recovery) and the new account
-// open their screens at once, logged in or not; the list closes under them.
+// open their screens at once, logged in or not; the menu waits under them, so the player
+// is still in it when the service answers.
 TEST_F(NetworkMenus, PasswordChangeAndNewAccountOpenTheirScreens) {
     std::vector<AccountDialogKind> opened;
     client.ShowAccountDialog = [&opened](AccountDialogKind kind) { opened.push_back(kind); };
     client.session.Online = true;
-    for (const char* item : {"Password Change", "Create Account"}) {
+    for (const char* item : {"Password Change", "Create Account", "Account Information"}) {
         Open("MENU//MU");
         Choose(item);
-        EXPECT_FALSE(menus.IsOpen()) << item;
+        EXPECT_TRUE(menus.IsOpen()) << item;
+        EXPECT_EQ(state.MenuName, "REMOTE") << item;
+        EXPECT_EQ(state.MenuDepth, 1) << item;
     }
-    EXPECT_EQ(opened, (std::vector<AccountDialogKind>{kPasswordChange, kCreateAccount}));
+    EXPECT_EQ(opened,
+              (std::vector<AccountDialogKind>{kPasswordChange, kCreateAccount, kAccountLogin}));
     EXPECT_TRUE(link.payloads.empty()) << "the screens send nothing until their first button";
 }
 
@@ -295,9 +306,7 @@ TEST_F(NetworkMenus, ItemsThatNeedTheServerSayNoConnectionWhenItIsDown) {
     InNetworkGame();
     client.session.ReplyLabel = "Ann";
     const std::pair<const char*, std::vector<std::string>> menusAndItems[] = {
-        {"MENU//MU",
-         {"Reply to Ann by Chat Control-Shift-R", "Server Connection Check",
-          "connect with different Handle/Account"}},
+        {"MENU//MU", {"Reply to Ann by Chat Control-Shift-R", "Server Connection Check"}},
         {"REMOTE//PE", PeopleListItems(client)},
         {"REMOTE//CH", ChatMenuItems(client)},
     };
@@ -327,6 +336,25 @@ TEST_F(NetworkMenus, RefreshInAGameAsksFirst) {
     EXPECT_TRUE(services.AllAnswersUsed());
     EXPECT_TRUE(link.payloads.empty());
     EXPECT_EQ(Asked(test::DialogKind::MsgBox), std::vector<std::string>{"Disconnect"});
+}
+
+// The server closed the connection for another login of the account: the switch connects
+// again as a new account, asking for the handle, instead of answering "No Connection".
+TEST_F(NetworkMenus, SwitchingAccountsConnectsWhenTheConnectionIsDown) {
+    Open("MENU//MU");
+    link.up = false;
+    link.upOnOpen = true;
+    client.session.LoggedInElsewhere = true;
+    services.AnswerInputBox("Me too", "What would you like to call yourself:");
+    Choose("connect with different Handle/Account");
+    EXPECT_TRUE(services.AllAnswersUsed());
+    EXPECT_FALSE(services.WasSaid("No Connection"));
+    EXPECT_TRUE(link.up);
+    EXPECT_EQ(OperationsSent(), std::vector<int>{kOpLogin});
+    const auto file = ReadAccountFile(client.Settings().AccountFilePath);
+    EXPECT_NE(file.Contents.AccountName, "acc0");
+    EXPECT_EQ(file.Contents.Handle, "Me too");
+    EXPECT_FALSE(client.session.LoggedInElsewhere);
 }
 
 TEST_F(NetworkMenus, SwitchingAccountsInAGameIsRefused) {

@@ -373,9 +373,9 @@ TEST_P(NetworkPlay, TwoPeriodsOfMovesAndCombatsAgreeOnEveryProgram) {
     EXPECT_TRUE(InHistory(hosts, joinerArmour)) << "the host keeps no note of the combat";
 
     const int16_t joinerInfantry = FirstUnit(mine, kInfantry, 2);
-    const int heardOnJoiner = joiner.HeardCount("Player 1's Infantry");
+    const int heardOnJoiner = joiner.HeardCount("Hanna's Infantry");
     Attack(host, hostInfantry, hosts.Units.Position[joinerInfantry]);
-    EXPECT_TRUE(Play([&] { return joiner.HeardCount("Player 1's Infantry") > heardOnJoiner; },
+    EXPECT_TRUE(Play([&] { return joiner.HeardCount("Hanna's Infantry") > heardOnJoiner; },
                      "the joiner to hear the combat"));
     EXPECT_TRUE(InHistory(mine, hostInfantry)) << "the joiner keeps no note of the combat";
     PlayPeriod(host, {&joiner});
@@ -400,6 +400,23 @@ TEST_P(NetworkPlay, ADroppedPlayerComesBackIntoTheGame) {
     host.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Hanna", "welcome back");
     EXPECT_TRUE(
         PumpUntil([&] { return joiner.Heard("welcome back"); }, "the chat after the return"));
+}
+
+// The joiner's account logs in from another program: the joiner hears why his connection
+// ended and does not log back in on his own, which would throw the other out in turn.
+TEST_P(NetworkPlay, AProgramWhoseAccountLoggedInElsewhereStaysOut) {
+    Start();
+    joiner.services.AnswerMsgBox(kAnswerOk, "logged in on another connection");
+    Program twin{server, joiner.folder, {"..."}, ThreeSides()};
+    ASSERT_TRUE(twin.LogIn(""));
+    ASSERT_TRUE(PumpUntil([&] { return !joiner.Client().Connected(); }, "the line to end"));
+    ASSERT_TRUE(PumpUntil([&] { return joiner.services.AllAnswersUsed(); }, "the notice"));
+    joiner.network->ReconnectToGame();
+    EXPECT_FALSE(joiner.Client().Connected());
+    // The twin is still the one logged in: a chat to the account reaches it.
+    host.Client().SendGameMessage(kOpSendToGamer, kSSChat, twin.Account(), "Hanna", "which?");
+    EXPECT_TRUE(PumpUntil([&] { return twin.Heard("which?"); }, "the chat to the twin"));
+    EXPECT_FALSE(twin.Heard("logged in on another connection"));
 }
 
 // The server stops while both play and starts again with its data: each side's reconnect

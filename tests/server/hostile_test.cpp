@@ -157,21 +157,28 @@ TEST(ServerHostile, RepeatedFailuresMakeAttemptsWait) {
     auto owner = setup.Client("127.0.0.2");
     ASSERT_TRUE(owner && owner->LogIn("owner", "Owner"));
 
-    // Wrong passwords from two addresses: the first few are answered at once, then the
-    // client hears that its attempt waits.
+    // Wrong passwords from two addresses: the first few are answered at once; the refusal
+    // that makes the next attempt wait is followed by how long.
     auto attacker = setup.Client("127.0.2.1");
     ASSERT_TRUE(attacker);
-    bool limited = false;
-    for (int attempt = 0; attempt < 12 && !limited; ++attempt) {
+    std::optional<std::string> notice;
+    for (int attempt = 0; attempt < 12 && !notice; ++attempt) {
         ASSERT_TRUE(attacker->SendLogin("owner", "Mallory", "wrong"));
         const auto reply = attacker->Receive();
         ASSERT_TRUE(reply);
-        limited = static_cast<uint8_t>((*reply)[0]) == kOpMessageBoxLow;
-        if (!limited) {
+        if (static_cast<uint8_t>((*reply)[0]) == kOpMessageBoxLow) {
+            notice = reply;
+        } else {
             EXPECT_EQ(static_cast<uint8_t>((*reply)[0]), kOpLogin);
         }
     }
-    EXPECT_TRUE(limited);
+    ASSERT_TRUE(notice);
+    const auto told = DecodeTexts(notice->substr(1), 2);
+    ASSERT_TRUE(told);
+    // The wait counts from the attempt: the check itself took some of it.
+    EXPECT_TRUE(told->front().starts_with("Too many wrong passwords.  Please wait "))
+        << told->front();
+    EXPECT_TRUE(told->front().ends_with(" seconds before you try again.")) << told->front();
 
     // The account is limited whatever the address: even its right password waits now.
     auto late = setup.Client("127.0.2.2");
