@@ -2,7 +2,8 @@
 # own screen, home and speech, driven by keys and heard: the host makes a network game for
 # three, two players join it, and periods run out with a unit waiting for orders on every
 # side. Every player hears every period; what a joiner did in a period that ran out is
-# kept; a joiner's game summary is heard after the time-out.
+# kept; a joiner's game summary is heard after the time-out; a joiner's Login screen lets
+# Tab move on.
 #
 # Uses the two-player test's steps (two_players.sh); needs VELLUMAR_SERVER beside VELLUMAR.
 
@@ -39,6 +40,7 @@ three_host_and_join() {
         network_player "$name"
         log_in "$name"
     done
+    login_screen_left_by_tab
     join_as Jon Lakeside
     join_as Bo Hillfort
     for name in "${THREE_PLAYERS_NAMES[@]}"; do
@@ -145,11 +147,30 @@ joiners_move_is_kept() {
     player_hear "^Your (new )?Infantry +at $THREE_PLAYERS_MOVED_TO\\b" 60
 }
 
-# TO ENABLE once the account screens let Tab move on (another change mends them): a
-# joiner leaves the game (Q, Emergency Quit), opens Multi-Player Game -> Account
-# Information, hears the Login screen with an empty EMail box (never the program's own
-# account name), and Tab moves on to the next field instead of staying in the box. Write
-# it here as login_screen_left_by_tab and uncomment its step in the scenario below.
+# A joiner's Login screen, before he joins: the EMail box holds no account name the
+# program made, and Tab leaves a bad address with a word and moves on; Escape goes back to
+# the multi-player menu, whose "Game..." he then takes.
+login_screen_left_by_tab() {
+    player_as Bo
+    down_to '^Account Information$' 12
+    player_key Return
+    player_hear '^You must login to your account first$'
+    player_hear '^EMail *$'
+    player_type bo@example
+    player_key Tab
+    player_hear '^Invalid format of email address$'
+    player_hear '^Password:$'
+    player_key Escape
+    player_hear '^Account Information$'
+    player_not_heard 'vlr-'
+    local i
+    for ((i = 0; i < 12; i++)); do
+        player_key Up
+        player_hear '[[:alnum:]]'
+        [ "$PLAYER_LAST_HEARD" = 'Game...' ] && return 0
+    done
+    player_fail "no \"Game...\" above \"Account Information\""
+}
 
 scenario_three_players_time_out() {
     PLAYER_FAIL_LINES=100000
@@ -160,5 +181,4 @@ scenario_three_players_time_out() {
     step joiner_moves_before_the_time_out
     step time_runs_out
     step joiners_move_is_kept
-    # step login_screen_left_by_tab   # see TO ENABLE above
 }
