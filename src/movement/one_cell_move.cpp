@@ -209,16 +209,18 @@ void StepIntoCell(Game& game, int16_t unit, CellCoord target) {
     RefreshCellOccupant(game, target.x, target.y, -1);
 }
 
-void LookAroundAfterStep(Game& game, int16_t unit) {
+// True when the step took the unit's last move and no look-around was given for it.
+bool LookAroundAfterStep(Game& game, int16_t unit) {
     const bool lastMove = UnitMovesLeft(game, unit) == 1;
     const bool speak = lastMove ? game.Options.LookAroundOnLastMove != 0
                                 : game.Options.AutoLookAround != 0 && game.Movement.AutoMove == 0;
-    if (!lastMove && !speak) return;
+    if (!lastMove && !speak) return false;
     const CellCoord origin = game.Movement.MoveOrigin;
     const CellCoord cell = game.Units.Position[unit];
     RefreshCellOccupant(game, origin.x, origin.y, 0);
     RefreshCellOccupant(game, cell.x, cell.y, 0);
     if (speak) game.Movement.HandOvers.SpeakSurroundings(game, unit, 0);
+    return lastMove && !speak;
 }
 
 // What the unit did on entering an occupied cell: landed, docked, entered a city or a
@@ -281,11 +283,16 @@ void MoveUnitOneCell(Game& game, int16_t key) {
 
     StepIntoCell(game, unit, target);
     const int16_t carrier = units.Carrier[unit];
-    if (carrier > 0 && UnitsShareCell(game, unit, carrier) == 0)
-        Announce(game, Name(game, unit) + " exits " + Name(game, carrier));
-    LookAroundAfterStep(game, unit);
+    const bool exits = carrier > 0 && UnitsShareCell(game, unit, carrier) == 0;
+    if (exits) Announce(game, Name(game, unit) + " exits " + Name(game, carrier));
+    const bool lastMoveUnheard = LookAroundAfterStep(game, unit);
     if (occupant > 0) AnnounceArrival(game, unit, occupant);
     CompleteUnitMove(game, -1);
+    // The unit's last move hands the focus on, so nothing else would say where it went:
+    // its name and its new cell, as the focus names a unit. An exit or an arrival answered.
+    if (lastMoveUnheard && !exits && occupant == 0 && units.IsUnit(unit) &&
+        units.Position[unit] == target)
+        Say(game, Name(game, unit) + FormatAtCoordinates(target, -1, -1));
 }
 
 } // namespace vellumar

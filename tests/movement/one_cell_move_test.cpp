@@ -398,8 +398,39 @@ TEST_F(KeyMoveTest, LookAroundAfterTheLastMoveOrWhenAskedFor) {
     EXPECT_TRUE(looked.empty());
     g.Options.LookAroundOnLastMove = -1;
     g.Units.MovesUsed[1] = 0;
+    services().spoken.clear();
     Press(1, kKeyEast);
     EXPECT_EQ(looked, std::vector<int16_t>{1});
+    EXPECT_TRUE(Said().empty()); // the look-around tells where it is
+}
+
+// The last move hands the focus on: the unit's name and its new cell say where it went,
+// on land and at sea alike; a move with more to come, a failed roll or an arrival already
+// answers otherwise.
+TEST_F(KeyMoveTest, TheLastMoveSaysWhereTheUnitWent) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> picture;
+        int16_t movesUsed;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"infantry, its only move", {"#i##"}, 0, {"Unit 1 at 3, 1"}},
+        {"destroyer, its last move", {".d.."}, -1, {"Unit 1 at 3, 1"}},
+        {"destroyer, moves to come", {".d.."}, 0, {}},
+        {"destroyer docking on its last move", {".d1."}, -1, {"***Unit 2 docked."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(c.picture);
+        Game& g = game();
+        const int16_t unit = static_cast<int16_t>(g.Units.CityCount + 1);
+        g.Units.MovesUsed[unit] =
+            c.movesUsed < 0 ? static_cast<int16_t>(g.TypeOf(unit).Moves - 1) : c.movesUsed;
+        Press(unit, kKeyEast);
+        EXPECT_EQ(Where(unit), CellCoord(3, 1));
+        EXPECT_EQ(Said(), c.said);
+    }
 }
 
 TEST_F(KeyMoveTest, AKeyMoveIsNotEnteredAgainWhileItsQuestionWaits) {
