@@ -496,6 +496,8 @@ void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift
         s.CheckStateAnnounce = -1;
     } else if (keyCode == kEnter || keyCode == kRight) {
         keyCode = 0;
+        // The counts open with their first line said but none chosen: Enter takes that line.
+        if (s.Current < 0 && !s.Rows.empty()) s.Current = 0;
         if (s.Current < 0 || s.Rows[static_cast<size_t>(s.Current)].Text.empty()) return;
         const int32_t v = CurrentValue(s);
         const int16_t t = static_cast<int16_t>(v % 100), side = static_cast<int16_t>(v / 100);
@@ -513,6 +515,10 @@ void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift
             s.Current = 0;
             s.Changed();
             game.services.Say(s.Rows[0].Text, 0);
+        } else if (s.ListMode != kListUnits) {
+            // None of the line's units can be listed now (the error sound said so): the
+            // counts stay, and the word says why nothing opened.
+            game.services.Say("Empty", 0);
         }
         c.ListSide = saved.ListSide;
         c.ListScope = saved.ListScope;

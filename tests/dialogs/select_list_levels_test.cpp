@@ -105,5 +105,27 @@ TEST_F(LevelsTest, EscapeAndEnterSayWhereThePlayerLands) {
     EXPECT_NE(world.services.SpokenTexts().back().find(" at 5, 2"), std::string::npos);
 }
 
+// The counts open with their first line said but none chosen: Enter takes the line the
+// player heard, and a line whose units can no longer be listed says the list is empty.
+TEST_F(LevelsTest, EnterOnTheCountsJustOpenedListsTheLineHeard) {
+    g.LocalPlayer = 1;
+    ListUnitCountsByType(g, 2, -1);
+    ASSERT_LT(S().Current, 0);
+    const std::string heard = world.services.SpokenTexts().back();
+    EXPECT_EQ(heard.rfind("Friendly ", 0), 0u) << heard;
+    Key(kEnter);
+    ASSERT_EQ(S().ListMode, kListUnits);
+    EXPECT_EQ(world.services.SpokenTexts().back(), S().Rows.at(0).Text);
+
+    ListUnitCountsByType(g, 2, -1);
+    for (const int16_t u : {transport, infantry, armour, tank})
+        g.Units.Owner[u] = 2; // gone over since the counts were made
+    Key(kEnter);
+    const std::vector<std::string> said = world.services.SpokenTexts();
+    EXPECT_EQ(said.back(), "Empty");
+    EXPECT_NE(said[said.size() - 2], "Empty"); // said once
+    EXPECT_TRUE(world.services.SoundPlayed("error.wav"));
+}
+
 } // namespace
 } // namespace vellumar
