@@ -229,8 +229,12 @@ city_report() {
     player_type "$1"
     player_key Return
     player_hear "at $1\\."
+    # Go To on one's own city may report it whole; a period that begins meanwhile hands the
+    # focus to a unit, which a Tab would then report instead of the city.
+    local report="^Your City $2 at $1\\..* in [A-Z][a-z]+ land\$"
+    grep -q -E -- "$report" <<<"$PLAYER_LAST_HEARD" && return 0
     player_key Tab
-    player_hear "^Your City $2 at $1\\..* in [A-Z][a-z]+ land\$"
+    player_hear "$report"
 }
 
 # The joiner quits at once and comes back: the host lets him in again, and the cities he
