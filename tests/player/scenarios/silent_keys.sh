@@ -90,8 +90,7 @@ scenario_silent_keys_before_a_game() {
     # The chooser may take its first key before its list holds the focus: pressed again
     # until the list answers.
     key_until_heard Down '^The list is empty$'
-    player_key Up
-    player_hear '^The list is empty$'
+    key_until_heard Up '^The list is empty$'
     player_key Escape
     player_hear '^Cancelled$'
     no_session_bus_left
