@@ -289,9 +289,9 @@ void MoveUnitOneCell(Game& game, int16_t key) {
     if (occupant > 0) AnnounceArrival(game, unit, occupant);
     CompleteUnitMove(game, -1);
     // The unit's last move hands the focus on, so nothing else would say where it went:
-    // its name and its new cell, as the focus names a unit. An exit or an arrival answered.
-    if (lastMoveUnheard && !exits && occupant == 0 && units.IsUnit(unit) &&
-        units.Position[unit] == target)
+    // its name and its new cell, as the focus names a unit. An arrival names the unit it
+    // joined; an exit names only what was left (a city, a transport), not the new cell.
+    if (lastMoveUnheard && occupant == 0 && units.IsUnit(unit) && units.Position[unit] == target)
         Say(game, Name(game, unit) + FormatAtCoordinates(target, -1, -1));
 }
 

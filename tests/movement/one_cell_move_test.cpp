@@ -323,7 +323,8 @@ TEST_F(KeyMoveTest, BoardingAndLeavingATransportTakeNoTerrainRoll) {
     g.Units.MovesUsed[1] = 0;
     Press(1, kKeyWest);
     EXPECT_EQ(Where(1), CellCoord(3, 1));
-    EXPECT_EQ(Said(), std::vector<std::string>{"***Unit 1 exits Unit 2"});
+    // Its only move: the exit, then where it went, as the focus moves on.
+    EXPECT_EQ(Said(), (std::vector<std::string>{"***Unit 1 exits Unit 2", "Unit 1 at 3, 1"}));
     EXPECT_EQ(g.Units.Carrier[1], 0);
 }
 
@@ -431,6 +432,22 @@ TEST_F(KeyMoveTest, TheLastMoveSaysWhereTheUnitWent) {
         EXPECT_EQ(Where(unit), CellCoord(3, 1));
         EXPECT_EQ(Said(), c.said);
     }
+}
+
+// A unit leaving a city where others wait: the exit names the city it left, and its new
+// cell is said before the focus names the next unit in the city.
+TEST_F(KeyMoveTest, LeavingACityOnTheLastMoveSaysWhereTheUnitWent) {
+    Build({"#1##"});
+    Game& g = game();
+    int16_t inCity[2] = {};
+    for (int16_t& u : inCity) {
+        u = world->AddUnit(test::kInfantry, 1, 2, 1);
+        g.Units.Carrier[u] = 1;
+        g.Units.UnitName[u] = "\"Unit " + std::to_string(u);
+    }
+    Press(inCity[0], kKeyEast);
+    EXPECT_EQ(Where(inCity[0]), CellCoord(3, 1));
+    EXPECT_EQ(Said(), (std::vector<std::string>{"***Unit 2 exits Unit 1", "Unit 2 at 3, 1"}));
 }
 
 TEST_F(KeyMoveTest, AKeyMoveIsNotEnteredAgainWhileItsQuestionWaits) {
