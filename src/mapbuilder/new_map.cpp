@@ -63,6 +63,15 @@ void EmptyTables(Game& game) {
         game.Players[p].KnowsEntireMap = 0;
 }
 
+// The cursor stood on the map just replaced (a game's, before the builder's first key has
+// put it on 1, 1): the new map is entered at its first cell. Clearing the map inside the
+// builder keeps the cursor where it was while that cell is still on the map.
+void PlaceCursorOnNewMap(BuilderRun& run) {
+    Game& game = run.game;
+    const CellCoord at = game.MapCursor;
+    if (run.state.BuilderStarted == 0 || !game.Map.OnMap(at.x, at.y)) game.MapCursor = {1, 1};
+}
+
 } // namespace
 
 bool NewMapDialog(BuilderRun& run) {
@@ -76,6 +85,7 @@ bool NewMapDialog(BuilderRun& run) {
     EmptyTables(game);
     game.PlayerCount = AskPlayerCount(game);
     game.Map.Recreate(*width, *height);
+    PlaceCursorOnNewMap(run);
     PickRuleSet(run);
     game.Movement.TickMoveInProgress = 0;
     BuildMapSectors(game);
