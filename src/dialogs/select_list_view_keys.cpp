@@ -7,6 +7,7 @@
 
 #include "app/options_screen.h"
 #include "dialogs/select_list.h"
+#include "reports/cell_report.h"
 #include "world/cursor.h"
 
 namespace vellumar {
@@ -80,7 +81,8 @@ void StopReviewCue(Game& game, SelectListHost& host) {
 }
 
 // Leaves the review or the history: the lines stay until the next fill, and no exit
-// sound plays; the menu and the map they were opened over come back.
+// sound plays; the menu and the map they were opened over come back, and the player hears
+// the menu's line, or without a menu where on the map he is.
 void LeaveView(Game& game, const SelectListViewHooks& hooks) {
     SelectListModel& s = SelectListOf(game);
     s.ListMode = kListNothing;
@@ -88,9 +90,11 @@ void LeaveView(Game& game, const SelectListViewHooks& hooks) {
     s.StopListSound();
     if (s.ReviewSoundId > 0) game.services.StopPlay(s.ReviewSoundId);
     s.Changed();
-    if (hooks.MenuListEnabled && hooks.MenuListEnabled()) Run(hooks.ShowMenuList);
+    const bool overMenu = hooks.MenuListEnabled && hooks.MenuListEnabled();
+    if (overMenu) Run(hooks.ShowMenuList);
     if (hooks.VisualMapEnabled && hooks.VisualMapEnabled() && hooks.ShowVisualMap)
         hooks.ShowVisualMap(true);
+    if (!overMenu) SayCursorPlace(game);
 }
 
 void JumpToHistoryPosition(Game& game) {

@@ -11,6 +11,7 @@
 #include "movement/move_queue.h"
 #include "movement/order_commands.h"
 #include "movement/status_flags.h"
+#include "reports/cell_report.h"
 #include "world/cell_occupants.h"
 #include "world/unit_rules.h"
 
@@ -27,23 +28,30 @@ constexpr int16_t kWakeCarried = 1087;
 constexpr std::string_view kOwnAlertsOff = "unit will no longer be alerted";
 constexpr std::string_view kOwnAlertsOn = "unit will again be alerted";
 
-// Esc: each pending mode that is on is ended and said, in this order.
+// Esc: each pending mode that is on is ended and said, in this order. With none on (a
+// list the period closed meanwhile, say), the player hears where on the map he is, as
+// Escape out of a list says it.
 void CancelModes(Game& game) {
+    bool cancelled = false;
     OrderKeyState& orders = game.OrderKeys;
     if (orders.PathSettingMode != 0) {
         SayText(game, "Path Setting mode cancelled.");
         orders.PathSettingMode = 0;
+        cancelled = true;
     }
     MarkedBox& box = game.Reports.UnitList.Box;
     if (box.West != 0) {
         SayText(game, "Defining a box list cancelled.");
         box.West = 0;
+        cancelled = true;
     }
     SelectionCondition& condition = game.Reports.Condition;
     if (condition.AwaitingConditionCell != 0) {
         condition.AwaitingConditionCell = 0;
         SayText(game, "Select destination off");
+        cancelled = true;
     }
+    if (!cancelled) SayCursorPlace(game);
 }
 
 // Ctrl+E: another player's unit on the cursor cell stops (or starts again) waking the

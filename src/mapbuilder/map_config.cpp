@@ -126,8 +126,7 @@ int16_t MapBuildConfigDialog(BuilderRun& run) {
     if (!result) return 0; // another dialog holds the screen: refused with a beep
     if (StoreMapConfig(game, *result)) return 0;
     // Cancelled: the map is open behind the form, and the player hears where he is on it.
-    const std::string place = CursorPlaceText(game);
-    if (!place.empty()) game.services.Say(place, 0);
+    SayCursorPlace(game);
     return -1;
 }
 

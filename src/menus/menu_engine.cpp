@@ -122,12 +122,6 @@ void MenuSystem::ShowListBox() {
     if (open_) view_.ShowList();
 }
 
-void MenuSystem::SayPlaceBehind() {
-    if (game_.Combat.GameInProgress == 0 && game_.MapBuilderActive == 0) return;
-    const std::string place = CursorPlaceText(game_);
-    if (!place.empty()) Say(place, 0);
-}
-
 void MenuSystem::ReturnToListBox() {
     if (!open_) return;
     view_.ShowList();
@@ -196,7 +190,7 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
         return;
     case kMenuKeyEscape:
         CloseListBox();
-        SayPlaceBehind();
+        SayCursorPlace(game_); // a menu closed over the map: where on it the player is back
         return;
     case kMenuKeyUp:
     case kMenuKeyDown:

@@ -129,8 +129,6 @@ class MenuSystem {
     void Activate(std::optional<MenuLine> line, int index);
     void Dispatch(MenuCall& call);
     void PassKeyOn(int16_t keyCode);
-    // A menu closed over the map: the player hears where on the map he is back.
-    void SayPlaceBehind();
     const MenuRoute* FindRoute(std::string_view id) const;
 
     MenuState& state_;

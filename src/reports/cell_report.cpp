@@ -333,4 +333,10 @@ std::string CursorPlaceText(Game& game) {
     return thing + FormatAtCoordinates(at, -1, -1);
 }
 
+void SayCursorPlace(Game& game) {
+    if (game.Combat.GameInProgress == 0 && game.MapBuilderActive == 0) return;
+    const std::string place = CursorPlaceText(game);
+    if (!place.empty()) game.services.Say(place, 0);
+}
+
 } // namespace vellumar

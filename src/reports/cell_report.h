@@ -38,4 +38,9 @@ std::string VisibleThingAtText(Game& game, int16_t player, int16_t x, int16_t y)
 // the player comes back to the map from a list or menu. "" off the map.
 std::string CursorPlaceText(Game& game);
 
+// Says CursorPlaceText while a game or the builder shows a map, when there is a place to
+// say: the answer of every key that takes the player from a list, a menu or a form back to
+// the map.
+void SayCursorPlace(Game& game);
+
 } // namespace vellumar

@@ -157,6 +157,29 @@ TEST_F(ViewsTest, LeavingHistoryOrReviewKeepsTheLinesAndBringsTheMenuBack) {
     }
 }
 
+// Over the map (no menu under it), leaving the history says where on the map the player
+// is; over a menu the menu says its line instead.
+TEST_F(ViewsTest, LeavingHistoryOverTheMapSaysThePlace) {
+    g.Combat.GameInProgress = -1;
+    g.MapCursor = {3, 2};
+    for (const bool overMenu : {false, true}) {
+        SCOPED_TRACE(overMenu ? "over a menu" : "over the map");
+        host.Views.MenuListEnabled = [overMenu] { return overMenu; };
+        MessageHistory history;
+        history.Add("one");
+        DisplayHistory(g, 0, history);
+        world.services.Clear();
+        Key(kEscape);
+        const std::vector<std::string> said = world.services.SpokenTexts();
+        if (overMenu) {
+            EXPECT_TRUE(said.empty());
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(" at 3, 2"), std::string::npos) << said[0];
+        }
+    }
+}
+
 TEST_F(ViewsTest, ReviewStopsTheCueBeforeMovingAndReplaysOnEnter) {
     ShowSelectListRows(
         g, kListSoundReview,

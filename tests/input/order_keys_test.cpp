@@ -339,9 +339,15 @@ TEST_F(OrderKeys, TheEndOfAPeriodForgetsThePendingOrderAndTheLastUnit) {
     EXPECT_EQ(game.Units.Destination[infantry], (CellCoord{0, 0}));
 }
 
+// With nothing pending (a list the period closed meanwhile), Escape says where the player
+// is on the map instead of nothing.
 TEST_F(OrderKeys, EscapeCancelsEachPendingModeInOrder) {
+    game.Combat.GameInProgress = -1;
+    CursorTo(2, 4);
     Press(kEsc);
-    EXPECT_TRUE(Spoken().empty());
+    ASSERT_EQ(Spoken().size(), 1u);
+    EXPECT_NE(Spoken()[0].find(" at 2, 4"), std::string::npos) << Spoken()[0];
+    ClearRecords();
     game.OrderKeys.PathSettingMode = -1;
     game.Reports.UnitList.Box.West = 3;
     game.Reports.Condition.AwaitingConditionCell = -1;
