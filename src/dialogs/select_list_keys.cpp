@@ -130,8 +130,7 @@ void MoveToUnit(Game& game, int16_t u) {
 void LeaveListForTheMap(Game& game) {
     SelectListOf(game).StickyMode = 0;
     CloseSelectBox(game);
-    const std::string place = CursorPlaceText(game);
-    if (!place.empty()) game.services.Say(place, 0);
+    SayCursorPlace(game);
 }
 
 // In the map builder a key passed on acts as a game key, not as a builder key.
@@ -481,14 +480,16 @@ bool IsCommandLetterOrDigit(int16_t keyCode) {
            (keyCode >= kDigit0 && keyCode <= kDigit9);
 }
 
-void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift) {
+void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift, int16_t value) {
     SelectListModel& s = SelectListOf(game);
     game.Options.UnitListFlags =
         static_cast<int16_t>(game.Options.UnitListFlags & ~kListAnchorCellOnly);
     if (keyCode == kEscape) {
         LeaveListForTheMap(game);
         if (game.Movement.AutoMove != 0) game.Movement.MovementTickRequested = -1;
-    } else if (keyCode == kLeft || keyCode == kBackspace) {
+    } else if (keyCode == kLeft || keyCode == kBackspace || value == kRegionSummaryKey) {
+        // The region summary's own key, pressed in the counts it led to, goes back to it as
+        // Left does, instead of doing nothing.
         keyCode = 0;
         host.FormKeyDown(kRegionSummaryKey, 0);
     } else if (shift == 0 &&
@@ -512,9 +513,13 @@ void CountsKey(Game& game, SelectListHost& host, int16_t& keyCode, int16_t shift
         else
             return;
         if (s.ListMode == kListUnits && !s.Rows.empty()) {
-            s.Current = 0;
-            s.Changed();
-            game.services.Say(s.Rows[0].Text, 0);
+            // A sticky list (as the counts make it) has already made its first line current
+            // and said it: the line is said once.
+            if (s.Current != 0) {
+                s.Current = 0;
+                s.Changed();
+                game.services.Say(s.Rows[0].Text, 0);
+            }
         } else if (s.ListMode != kListUnits) {
             // None of the line's units can be listed now (the error sound said so): the
             // counts stay, and the word says why nothing opened.
@@ -608,7 +613,10 @@ void MoveCurrentLine(Game& game, int16_t keyCode, int16_t shift) {
     default:
         return;
     }
-    if (to != s.Current) SetSelectListCurrent(game, to);
+    if (to != s.Current)
+        SetSelectListCurrent(game, to);
+    else if (last == 0 && (keyCode == kUp || keyCode == kDown))
+        SelectList_Click(game); // a list of one line: beside the edge cue, its line again
 }
 
 } // namespace
@@ -688,7 +696,7 @@ void SelectList_KeyDown(Game& game, SelectListHost& host, int16_t& keyCode, int1
     switch (mode) {
     case kListCountsInRegion:
     case kListCountsOnMap:
-        CountsKey(game, host, keyCode, shift);
+        CountsKey(game, host, keyCode, shift, flags.CommandValue);
         break;
     case kListRegions:
         RegionKey(game, host, keyCode, shift, flags.CommandValue);

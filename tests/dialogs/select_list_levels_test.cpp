@@ -29,6 +29,7 @@ struct LevelsTest : ::testing::Test {
     void SetUp() override {
         g.Options.NumericOptions[10] = kNamingGeneric;
         g.Options.UnitListFlags = 0;
+        g.Combat.GameInProgress = -1; // the lists are a game's: leaving one says the place
         InstallSelectList(g);
         host.FormKeyDown = [this](int16_t key, int16_t) { gameKeys.push_back(key); };
         transport = world.AddUnit(test::kTransport, 1, 4, 1);
@@ -113,9 +114,12 @@ TEST_F(LevelsTest, EnterOnTheCountsJustOpenedListsTheLineHeard) {
     ASSERT_LT(S().Current, 0);
     const std::string heard = world.services.SpokenTexts().back();
     EXPECT_EQ(heard.rfind("Friendly ", 0), 0u) << heard;
+    world.services.Clear();
     Key(kEnter);
     ASSERT_EQ(S().ListMode, kListUnits);
-    EXPECT_EQ(world.services.SpokenTexts().back(), S().Rows.at(0).Text);
+    const std::vector<std::string> opened = world.services.SpokenTexts();
+    EXPECT_EQ(opened.back(), S().Rows.at(0).Text);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), S().Rows.at(0).Text), 1); // said once
 
     ListUnitCountsByType(g, 2, -1);
     for (const int16_t u : {transport, infantry, armour, tank})
@@ -125,6 +129,29 @@ TEST_F(LevelsTest, EnterOnTheCountsJustOpenedListsTheLineHeard) {
     EXPECT_EQ(said.back(), "Empty");
     EXPECT_NE(said[said.size() - 2], "Empty"); // said once
     EXPECT_TRUE(world.services.SoundPlayed("error.wav"));
+}
+
+// F2, the region summary's key, in the counts it led to goes back to it as Left does; Up
+// and Down in a list of one line say that line again (beside the edge cue).
+TEST_F(LevelsTest, KeysThatSaidNothingInTheCountsAndAOneLineList) {
+    constexpr int16_t kF2 = 113, kUp = 38, kDown = 40;
+    host.LookupKeyValue = [](int16_t key, int16_t shift, int16_t&, int16_t&) {
+        return static_cast<int16_t>(key == kF2 && shift == 0 ? kF2 : 0);
+    };
+    g.LocalPlayer = 1;
+    ListUnitCountsByType(g, 2, -1);
+    Key(kF2);
+    EXPECT_EQ(gameKeys, std::vector<int16_t>{kF2});
+
+    ShowSelectListRows(g, kListUnits, {{"U4 alone", tank, false}}, 0);
+    for (const int16_t key : {kDown, kUp}) {
+        world.services.Clear();
+        Key(key);
+        // As a move onto a line says it: the line, then its check mark.
+        EXPECT_EQ(world.services.SpokenTexts(),
+                  (std::vector<std::string>{"U4 alone", "Unselected"}))
+            << key;
+    }
 }
 
 } // namespace
