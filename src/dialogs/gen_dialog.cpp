@@ -17,6 +17,7 @@
 #include <bit>
 
 #include "dialogs/dialog_text.h"
+#include "input/qt_keys.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -56,6 +57,16 @@ QString TextAtCaret(const QPlainTextEdit& box) {
     if (cursor.hasSelection())
         return cursor.selectedText().replace(QChar::ParagraphSeparator, QChar('\n'));
     return cursor.block().text();
+}
+
+// The game's key code of a key pressed in the form: a key that types a character takes the
+// code the game's key table gives it ("." 190, "," 188), so the box's echo can name it; the
+// dialogs' own codes cover only the keys that move, confirm or cancel.
+int16_t FormKeyCode(const QKeyEvent& key) {
+    const int code = GameKeyCode(key);
+    const QString text = key.text();
+    if (code != 0 || text.isEmpty() || !text[0].isPrint()) return static_cast<int16_t>(code);
+    return GameKeyCodeOf(key.key(), key.modifiers().testFlag(Qt::KeypadModifier));
 }
 
 } // namespace
@@ -274,7 +285,7 @@ bool GenDialog::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::KeyPress: {
         auto& key = static_cast<QKeyEvent&>(*event);
-        auto code = static_cast<int16_t>(GameKeyCode(key));
+        int16_t code = FormKeyCode(key);
         const auto shift = static_cast<int16_t>(GameShiftBits(key));
         const bool altF4 = key.key() == Qt::Key_F4 && (shift & kAltShift);
         if (altF4) code = kKeyF4;
@@ -303,7 +314,7 @@ bool GenDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
         auto& key = static_cast<QKeyEvent&>(*event);
         if (kind != kFormControl)
-            Forward(kind, index, kEventKeyUp, static_cast<int16_t>(GameKeyCode(key)),
+            Forward(kind, index, kEventKeyUp, FormKeyCode(key),
                     static_cast<int16_t>(GameShiftBits(key)));
         return false;
     }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "audio/speech_keys.h"
 #include "dialogs/file_chooser_desk.h"
 #include "dialogs/gen_dialog.h"
 #include "support/qt_wait.h"
@@ -52,6 +54,26 @@ class GenDialogTest : public ::testing::Test {
     static void Key(GenDialog& dialog, Qt::Key key,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         test::KeyToFocus(dialog, key, modifiers);
+    }
+    // The configuration form's introduction box holding the text: once the form holds the
+    // focus, the action runs in the box, then OK closes the form.
+    void InIntroductionBox(const std::string& text, const std::function<void(GenDialog&)>& action) {
+        GenDialog dialog(state, layout, hooks);
+        dialog.Form_Init("MAPBUILD", "Map Building Configuration");
+        dialog.MakeBox(100, 400, 900, 5000, text);
+        dialog.MakeCommand(-100, 400, 400, 1000, "OK", 0);
+        dialog.SetCommandButtons(-1, 1);
+        test::WhenHoldsFocus(
+            dialog,
+            [&](QWidget& window) {
+                auto& form = static_cast<GenDialog&>(window);
+                form.Control(kBoxControl, 0)->setFocus(Qt::TabFocusReason);
+                action(form);
+                form.Control(kCommandControl, 0)->setFocus(Qt::TabFocusReason);
+                Key(form, Qt::Key_Return);
+            },
+            "the form");
+        dialog.ShowForm(500, 500);
     }
     std::string Choose(int16_t flags) {
         ChooseFileRequest request{root.string(), "*.sf", flags, "Load Game", "", ""};
@@ -158,44 +180,48 @@ TEST_F(GenDialogTest, EnterPressesTheFocusedButton) {
 // The introduction box says the line the caret reaches, or what a Shift key selected, once
 // the key has acted.
 TEST_F(GenDialogTest, TheMultiLineBoxSaysWhatTheCaretKeysReach) {
-    GenDialog dialog(state, layout, hooks);
-    dialog.Form_Init("MAPBUILD", "Map Building Configuration");
-    dialog.MakeBox(100, 400, 900, 5000, "Welcome to Isle\nSecond line");
-    dialog.MakeCommand(-100, 400, 400, 1000, "OK", 0);
-    dialog.SetCommandButtons(-1, 1);
     std::vector<std::string> heard;
-    test::WhenHoldsFocus(
-        dialog,
-        [&](QWidget& window) {
-            auto& form = static_cast<GenDialog&>(window);
-            form.Control(kBoxControl, 0)->setFocus(Qt::TabFocusReason);
-            const struct {
-                Qt::Key key;
-                Qt::KeyboardModifiers modifiers;
-                std::string heard;
-            } cases[] = {
-                {Qt::Key_Home, Qt::ControlModifier, "Welcome to Isle"},
-                {Qt::Key_Down, Qt::NoModifier, "Second line"},
-                {Qt::Key_Home, Qt::NoModifier, "Second line"},
-                {Qt::Key_End, Qt::ShiftModifier, "Second line"},
-                {Qt::Key_Home, Qt::ControlModifier, "Welcome to Isle"},
-                {Qt::Key_End, Qt::ShiftModifier, "Welcome to Isle"},
-                {Qt::Key_Down, Qt::ShiftModifier, "Welcome to Isle\nSecond line"},
-            };
-            for (const auto& c : cases) {
-                said.clear();
-                Key(form, c.key, c.modifiers);
-                EXPECT_TRUE(test::QtWaitUntil([&] { return !said.empty(); }, test::kWaitLimit,
-                                              "what the key reached"));
-                heard.push_back(said.empty() ? std::string() : said.back());
-                EXPECT_EQ(heard.back(), c.heard) << "key " << c.key;
-            }
-            form.Control(kCommandControl, 0)->setFocus(Qt::TabFocusReason);
-            Key(form, Qt::Key_Return);
-        },
-        "the form");
-    dialog.ShowForm(500, 500);
+    InIntroductionBox("Welcome to Isle\nSecond line", [&](GenDialog& form) {
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::string heard;
+        } cases[] = {
+            {Qt::Key_Home, Qt::ControlModifier, "Welcome to Isle"},
+            {Qt::Key_Down, Qt::NoModifier, "Second line"},
+            {Qt::Key_Home, Qt::NoModifier, "Second line"},
+            {Qt::Key_End, Qt::ShiftModifier, "Second line"},
+            {Qt::Key_Home, Qt::ControlModifier, "Welcome to Isle"},
+            {Qt::Key_End, Qt::ShiftModifier, "Welcome to Isle"},
+            {Qt::Key_Down, Qt::ShiftModifier, "Welcome to Isle\nSecond line"},
+        };
+        for (const auto& c : cases) {
+            said.clear();
+            Key(form, c.key, c.modifiers);
+            EXPECT_TRUE(test::QtWaitUntil([&] { return !said.empty(); }, test::kWaitLimit,
+                                          "what the key reached"));
+            heard.push_back(said.empty() ? std::string() : said.back());
+            EXPECT_EQ(heard.back(), c.heard) << "key " << c.key;
+        }
+    });
     EXPECT_EQ(heard.size(), 7u);
+}
+
+// Every key typed in the introduction box is echoed by its name, punctuation included.
+TEST_F(GenDialogTest, TheMultiLineBoxEchoesEveryCharacterTyped) {
+    hooks.sayCharacter = [](int keyCode, int shift) {
+        return SayCharacter(static_cast<int16_t>(keyCode), static_cast<int16_t>(shift));
+    };
+    std::vector<std::string> heard;
+    InIntroductionBox("", [&](GenDialog& form) {
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_Period, Qt::Key_Comma}) {
+            said.clear();
+            Key(form, key);
+            heard.push_back(said.empty() ? std::string() : said.back());
+        }
+    });
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "period", "comma"}));
+    EXPECT_EQ(state.Result.Text(4), "a.,");
 }
 
 } // namespace
