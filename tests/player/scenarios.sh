@@ -335,6 +335,15 @@ emergency_quit() {
     player_hear '^Single-User Menu$'
 }
 
+# A new practise game quit at once, and the Single-User Menu left for the main menu.
+practise_game_quit_to_the_main_menu() {
+    new_practise_game
+    emergency_quit
+    # Back out of the Single-User Menu as out of any menu reached from the main menu.
+    player_key Escape
+    player_hear '^Main Menu$'
+}
+
 # The game saved by quitting at once, which ends the period, then loaded back from the
 # saved-game chooser.
 save_by_quitting_and_load() {

@@ -6,11 +6,7 @@
 scenario_builder_and_new_game_after_a_quit() {
     player_session
     first_start
-    new_practise_game
-    emergency_quit
-    # Back out of the Single-User Menu as out of any menu reached from the main menu.
-    player_key Escape
-    player_hear '^Main Menu$'
+    practise_game_quit_to_the_main_menu
     new_builder_map 15 15
     player_key shift+Home
     player_hear '^sea at 1, 1\.'
