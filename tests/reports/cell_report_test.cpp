@@ -11,10 +11,7 @@ namespace {
 using test::ReportWorld;
 
 std::string ReportAt(ReportWorld& w, int16_t x, int16_t y) {
-    w.Clear();
-    w.game.MapCursor = {x, y};
-    SpeakCellReport(w.game);
-    return w.Last();
+    return w.CellReportAt(x, y);
 }
 
 TEST(CellReport, EmptyCellsSayTheirGround) {

@@ -18,13 +18,6 @@ namespace {
 
 using test::ReportWorld;
 
-std::string CellReportAt(ReportWorld& w, int16_t x, int16_t y) {
-    w.Clear();
-    w.game.MapCursor = {x, y};
-    SpeakCellReport(w.game);
-    return w.Last();
-}
-
 // Player 2's battleship east of the player's Infantry shells it once, for one hit.
 std::string ShelledInfantry(ReportWorld& w) {
     Game& g = w.game;
@@ -55,7 +48,7 @@ TEST(SpokenJoins, EmptyWordsLeaveOneBlank) {
              w.game.Units.UnitName[1] = "Lyon";
              for (int i = 0; i < 2; ++i)
                  w.world.AddUnit(test::kInfantry, 1, 2, 1);
-             return CellReportAt(w, 2, 1);
+             return w.CellReportAt(2, 1);
          },
          "Your City Lyon at 2, 1. building nothing. Idle. Includes 2 Infantrys. Location land"},
         {"Includes 1 Armour,  and 3 Infantrys",
@@ -65,7 +58,7 @@ TEST(SpokenJoins, EmptyWordsLeaveOneBlank) {
              for (int i = 0; i < 3; ++i)
                  w.world.AddUnit(test::kInfantry, 1, 2, 1);
              w.world.AddUnit(test::kArmour, 1, 2, 1);
-             return CellReportAt(w, 2, 1);
+             return w.CellReportAt(2, 1);
          },
          "Your City Lyon at 2, 1. building nothing. Idle. Includes 1 Armour, and 3 Infantrys. "
          "Location land"},
@@ -74,21 +67,21 @@ TEST(SpokenJoins, EmptyWordsLeaveOneBlank) {
          [](ReportWorld& w) {
              w.game.Map.At(2, 1).AreaNameIndex = FindOrAddAreaName(w.game, "Westland");
              w.game.MapBuilderMode = -1;
-             return CellReportAt(w, 2, 1);
+             return w.CellReportAt(2, 1);
          },
          "Westland at 2, 1."},
         {"Location  land",
          {"#i#"},
          [](ReportWorld& w) {
              w.Named(2, 1, "Alpha");
-             return CellReportAt(w, 2, 1);
+             return w.CellReportAt(2, 1);
          },
          "Your Infantry Alpha at 2, 1. Idle. 1 moves remaining. Location land"},
         {"Your City  at 2, 1",
          {"#1#"},
          [](ReportWorld& w) {
              w.game.Units.UnitName[1].clear();
-             return CellReportAt(w, 2, 1);
+             return w.CellReportAt(2, 1);
          },
          "Your City at 2, 1. building nothing. Idle. Location land"},
         {"in Location  land",
