@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "reports/report_text.h"
 #include "world/game.h"
 #include "world/unit_rules.h"
 
@@ -27,8 +28,11 @@ void AnnounceMessage(Game& game, std::string_view text, int16_t player) {
     state.WriteDebugLog(line);
 }
 
-void SendPlayerMessage(Game& game, std::string_view text, int16_t player, int16_t /*flag*/) {
+void SendPlayerMessage(Game& game, std::string_view pieces, int16_t player, int16_t /*flag*/) {
     AnnouncementState& state = game.Announcements;
+    // A game event's pieces carry their own blanks: they join with one, also around an
+    // empty name or a padded word.
+    const std::string text = SpokenText(pieces);
     if (!IsPlayerIndex(player)) return;
     if (IsHumanPlayer(game, player) == 0) {
         if (state.TraceUnitMove) state.TraceUnitMove(player, text);

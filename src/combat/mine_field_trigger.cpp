@@ -7,6 +7,7 @@
 #include "combat/attack_outcome.h"
 #include "combat/combat_sounds.h"
 #include "combat/queued_events.h"
+#include "reports/report_text.h"
 #include "reports/unit_names.h"
 #include "world/cell_occupants.h"
 #include "world/mine_fields.h"
@@ -62,9 +63,11 @@ int16_t TriggerMineField(Game& game, int16_t unit) {
             ResolveAttackOutcome(game, owner, unit, -1, text, kSoundUnitDestroyed);
         } else {
             PlayMineSound(game, owner);
+            // Heard by the local player whoever the owner is: not routed as the other
+            // combat notices are, so its pieces are joined here as the router joins them.
             AnnounceMessage(game,
-                            UnitNameForPlayer(game, unit, -1, 0) + " damaged by mine field" +
-                                FormatAtCoordinates(at, -1, -1),
+                            SpokenText(UnitNameForPlayer(game, unit, -1, 0) +
+                                       " damaged by mine field" + FormatAtCoordinates(at, -1, -1)),
                             -1);
         }
     }

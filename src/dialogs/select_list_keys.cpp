@@ -7,6 +7,7 @@
 #include "audio/cues.h"
 #include "dialogs/select_list.h"
 #include "dialogs/select_list_view_keys.h"
+#include "movement/order_snapshot.h"
 #include "reports/cell_report.h"
 #include "reports/map_summaries.h"
 #include "reports/unit_list.h"
@@ -311,6 +312,14 @@ void RunGroupOrder(Game& game, SelectListHost& host, int16_t value, int16_t sing
     game.SelectedUnit = 0;
 }
 
+// How many of the check-marked units took the order; none took it: the error sound too.
+void SayOrderedCount(Game& game, int ordered) {
+    if (ordered == 0) PlayErrorSound(game);
+    game.services.Say(ordered == 1 ? std::string("1 unit has been given the order")
+                                   : std::to_string(ordered) + " units have been given the order",
+                      0);
+}
+
 // Any other command on the check-marked lines, one line at a time: only the local
 // player's units take it; a question the command asks is heard.
 void RunOnMarkedLines(Game& game, SelectListHost& host, int16_t keyCode, int16_t shift,
@@ -335,9 +344,11 @@ void RunOnMarkedLines(Game& game, SelectListHost& host, int16_t keyCode, int16_t
         if (!flags.AsksQuestion) quiet = -1;
         if ((flags.Multi & kWithLineUnit) == 0) game.SelectedUnit = savedUnit;
         if ((flags.Multi & kWithLineCursor) == 0) game.MapCursor = savedCursor;
+        const OrderSnapshot before = TakeOrderSnapshot(game);
         PassToGame(game, host, keyCode, shift);
         quiet = 0;
-        ++ordered;
+        // A unit that refused the command (a city told to move randomly) is left as it was.
+        if (!(TakeOrderSnapshot(game) == before)) ++ordered;
         s.Visible = true;
         s.Changed();
         // The command may have brought the map forward: the list stays in front of it.
@@ -347,8 +358,7 @@ void RunOnMarkedLines(Game& game, SelectListHost& host, int16_t keyCode, int16_t
     }
     s.BulkCommandActive = 0;
     // Each unit took the order in silence: one line says how many did.
-    if (ordered > 0 && !flags.AsksQuestion)
-        game.services.Say(std::to_string(ordered) + " units have been given the order", 0);
+    if (!flags.AsksQuestion) SayOrderedCount(game, ordered);
     if (s.Enabled && s.StickyMode != 0) {
         RebuildUnitListKeepSelection(game);
     } else if ((flags.Multi & kKeepListOpen) == 0) {

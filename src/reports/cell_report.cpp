@@ -194,8 +194,9 @@ void SpeakCellReport(Game& game) {
         top = 0;
     } else {
         if (game.Units.IsUnit(top)) described = DescribeTopUnit(game, top, coordinates, text);
-        if (described &&
-            (OwnedByLocal(game, top) || PlayerUnitAdjacent(game, cursor.x, cursor.y, -1) != 0))
+        // Every unit counts as seen (the builder's view too): so do the others on its cell.
+        if (described && (OwnedByLocal(game, top) || game.Reports.SeeAllUnits != 0 ||
+                          PlayerUnitAdjacent(game, cursor.x, cursor.y, -1) != 0))
             text += IncludesText(game, top);
         if (described) {
             const int16_t shown = game.Map.At(cursor).TopUnit;
@@ -207,7 +208,7 @@ void SpeakCellReport(Game& game) {
     }
     text += PathsPointingHereText(game, top);
     text += " " + LocationText(game, cursor.x, cursor.y, 0, !described);
-    const std::string spoken = TrimBlanks(text);
+    const std::string spoken = SpokenText(text);
     if (!spoken.empty()) game.services.Say(spoken, 0);
 }
 
@@ -280,7 +281,9 @@ std::string LocationText(Game& game, int16_t x, int16_t y, int16_t ask, bool wit
     const int32_t mines = cell->MineFields;
     if (MineFieldKnownTo(game, local, x, y) != 0) text += " known enemy mine field ";
     const int32_t ownBit = local >= 1 ? 1 << (local - 1) : 0;
-    if ((mines & kAllLaidMines) != kAllLaidMines && (mines & ownBit) != 0)
+    // The builder plays no side: it says below whose mine is laid.
+    if (game.MapBuilderMode == 0 && (mines & kAllLaidMines) != kAllLaidMines &&
+        (mines & ownBit) != 0)
         text += " contains your mine field";
     if (game.MapBuilderMode != 0) {
         if ((mines & kAllLaidMines) == kAllLaidMines) {

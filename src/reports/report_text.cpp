@@ -21,6 +21,14 @@ std::string TrimBlanks(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string SpokenText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : TrimBlanks(text))
+        if (c != ' ' || out.back() != ' ') out += c;
+    return out;
+}
+
 std::string UpperCase(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), Upper);

@@ -10,6 +10,10 @@ namespace vellumar {
 // The text without leading and trailing blanks (spaces only, as the reports pad them).
 std::string TrimBlanks(std::string_view text);
 
+// The text as it is spoken: no blank at either end, and one blank wherever two pieces
+// meet that each bring their own (a piece that is an empty word leaves two or more).
+std::string SpokenText(std::string_view text);
+
 // The text in upper case (ASCII letters only; other bytes as they are).
 std::string UpperCase(std::string_view text);
 

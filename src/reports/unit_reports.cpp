@@ -61,15 +61,7 @@ std::string PlacementRuleText(const Game& game, int16_t unit) {
     }
 }
 
-// Each sentence ends with a blank and the next begins with one: one blank between them.
-std::string JoinSentences(std::string text) {
-    for (size_t at = text.find(".  "); at != std::string::npos; at = text.find(".  ", at + 1))
-        text.erase(at + 1, 1);
-    return text;
-}
-
 // The production piece; sets `said` when a production is told.
-
 std::string ProductionText(Game& game, int16_t unit, bool& said) {
     const UnitTable& units = game.Units;
     const auto& general = game.Rules.General;
@@ -219,7 +211,7 @@ void SpeakCurrentUnit(Game& game) {
     text += DescribeUnitContents(game, unit) + " " +
             LocationText(game, game.MapCursor.x, game.MapCursor.y, 0, false);
     if (game.UnitsOnMap.DebugSwitch != 0) game.services.Say("debug " + Num(unit), 0);
-    SayIfAny(game, TrimBlanks(text));
+    SayIfAny(game, SpokenText(text));
 }
 
 std::string UnitPlacementAndMovesText(Game& game, int16_t unit) {
@@ -260,7 +252,7 @@ std::string UnitStatusText(Game& game, int16_t unit, bool shortForm) {
             if (dest.x > 0)
                 text += " " + VisibleThingAtText(game, game.LocalPlayer, dest.x, dest.y) +
                         FormatAtCoordinates(dest, -1, -1);
-            return TrimBlanks(text);
+            return SpokenText(text);
         }
         if (def.CityType != 0 && HasStatus(units.Status[unit], OnSentry))
             text += " Auto Sentry is on. ";
@@ -275,7 +267,7 @@ std::string UnitStatusText(Game& game, int16_t unit, bool shortForm) {
         said = true;
     }
     if (!said) text += " Idle. ";
-    return TrimBlanks(JoinSentences(text));
+    return SpokenText(text);
 }
 
 std::string DistanceToDestinationText(const Game& game, int16_t unit) {
@@ -320,8 +312,8 @@ void SpeakUnitStatus(Game& game, int16_t command) {
         break;
     }
     case kStatusOrders:
-        game.services.Say(UnitStatusText(game, unit, true) + " in " +
-                              LocationText(game, cursor.x, cursor.y, 0, false),
+        game.services.Say(SpokenText(UnitStatusText(game, unit, true) + " in " +
+                                     LocationText(game, cursor.x, cursor.y, 0, false)),
                           0);
         break;
     default:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/report_text.h"
 #include "support/ascii_map.h"
 #include "world/unit_naming.h"
 
@@ -33,8 +34,9 @@ inline std::string NameFor(const Game& game, int16_t unit, int16_t player) {
 }
 
 // Spoken announcements enter the history with "***"; this finds them without the marker.
+// A game event's pieces join with one blank (an unnamed unit's name ends in one).
 inline bool Announced(const RecordingServices& services, const std::string& text) {
-    return services.WasSaid("***" + text);
+    return services.WasSaid("***" + vellumar::SpokenText(text));
 }
 
 inline std::vector<std::string> SoundNames(const RecordingServices& services) {

@@ -2,6 +2,7 @@
 
 #include "combat/mine_field_trigger.h"
 #include "combat_fixture.h"
+#include "reports/report_text.h"
 #include "world/mine_fields.h"
 
 namespace vellumar::test {
@@ -54,7 +55,8 @@ TEST_F(MineFixture, AFieldCanDestroyAUnit) {
     TriggerMineField(g, infantry);
     EXPECT_EQ(g.Units.UnitType[infantry], 0);
     EXPECT_EQ(w.services.SpokenTexts(),
-              std::vector<std::string>{"***" + name + " destroyed by mine at 1, 2"});
+              std::vector<std::string>{"***" +
+                                       vellumar::SpokenText(name + " destroyed by mine at 1, 2")});
     EXPECT_EQ(g.Map.At(1, 2).MineFields, 0);
 }
 

@@ -28,7 +28,8 @@ namespace {
 
 class SelectListProgramTest : public ::testing::Test {
   protected:
-    SelectListProgramTest() {
+    explicit SelectListProgramTest(std::vector<std::string> map = {"#####", "#####"})
+        : world(std::move(map)) {
         host.ProgramFolder = VELLUMAR_PROGRAM_DIR;
         Game& g = world.game;
         g.Options.NumericOptions[10] = kNamingGeneric;
@@ -63,7 +64,7 @@ class SelectListProgramTest : public ::testing::Test {
     }
     std::vector<std::string> Heard() { return world.services.SpokenTexts(); }
 
-    test::TestWorld world{{"#####", "#####"}};
+    test::TestWorld world;
     Program program;
     MainWindow window{program};
     StartupHost host;
@@ -125,6 +126,41 @@ TEST_F(SelectListProgramTest, MarkedLinesTakeTheCommandAndTheSelectMenuFilters) 
                                    widget.item(1)->text().toStdString()};
     std::sort(shown.begin(), shown.end()); // by distance from where the cursor stands
     EXPECT_EQ(shown, (std::vector<std::string>{"Tank 1", "Tank 3"}));
+}
+
+// The three Tanks and the player's city, which produces Armour.
+class SelectListWithCityTest : public SelectListProgramTest {
+  protected:
+    SelectListWithCityTest() : SelectListProgramTest({"####1", "#####"}) {
+        world.game.Units.Production[city] = test::kArmour;
+    }
+    // Alt+W, every line check-marked, then the order key.
+    void OrderEveryLine(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(&window.Map(), Qt::Key_W, Qt::AltModifier);
+        ASSERT_TRUE(List().isVisible());
+        QTest::keyClick(&List(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(world.services.WasSaid("4 selected")) << ::testing::PrintToString(Heard());
+        world.services.Clear();
+        QTest::keyClick(&List(), key, modifiers);
+    }
+    const int16_t city = 1;
+};
+
+// Only the units that took the order are counted: a city does not move randomly; it takes
+// the sentry as its auto sentry, and its production stays.
+TEST_F(SelectListWithCityTest, MarkedLinesCountTheUnitsThatTookTheOrder) {
+    ASSERT_NE(world.game.TypeOf(city).CityType, 0);
+    OrderEveryLine(Qt::Key_R, Qt::ControlModifier);
+    const UnitTable& units = world.game.Units;
+    EXPECT_TRUE(world.services.WasSaid("3 units have been given the order"))
+        << ::testing::PrintToString(Heard());
+    EXPECT_FALSE(HasStatus(units.Status[city], RandomMoveOrder));
+
+    OrderEveryLine(Qt::Key_S, Qt::NoModifier);
+    EXPECT_TRUE(world.services.WasSaid("4 units have been given the order"))
+        << ::testing::PrintToString(Heard());
+    EXPECT_TRUE(HasStatus(units.Status[city], OnSentry));
+    EXPECT_EQ(units.Production[city], test::kArmour);
 }
 
 TEST_F(SelectListProgramTest, GroupPathFromMarkedLinesIsCompletedByTheTKey) {

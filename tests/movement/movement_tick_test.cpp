@@ -82,7 +82,7 @@ TEST_F(MovementTickTest, DefaultFullReportSpeaksNamePlaceMovesAndFuel) {
     game().Options.AnnounceFullUnit = -1;
     MovementTick(game());
     EXPECT_EQ(Said().back(),
-              "Unit 1 at 1, 1. Fuel remaining 20. Idle. 8 moves remaining. Location  land");
+              "Unit 1 at 1, 1. Fuel remaining 20. Idle. 8 moves remaining. Location land");
 }
 
 TEST_F(MovementTickTest, UnitAtItsReturnPointIsWarnedAndLosesItsOrders) {

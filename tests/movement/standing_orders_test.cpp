@@ -48,7 +48,7 @@ TEST_F(StandingOrderTest, UnitWithMovesLeftAfterItsPathGetsTheFocusWithItsFullRe
     MovementTick(game());
     EXPECT_EQ(Where(1), (CellCoord{6, 1}));
     EXPECT_EQ(game().SelectedUnit, 1);
-    EXPECT_EQ(Said().back(), "Unit 1 at 6, 1. Idle. 1 moves remaining. Location  land");
+    EXPECT_EQ(Said().back(), "Unit 1 at 6, 1. Idle. 1 moves remaining. Location land");
 }
 
 TEST_F(StandingOrderTest, PathToOwnCellAndForUnitThatCannotMoveDoNothing) {

@@ -11,10 +11,7 @@ namespace {
 using test::ReportWorld;
 
 std::string ReportAt(ReportWorld& w, int16_t x, int16_t y) {
-    w.Clear();
-    w.game.MapCursor = {x, y};
-    SpeakCellReport(w.game);
-    return w.Last();
+    return w.CellReportAt(x, y);
 }
 
 TEST(CellReport, EmptyCellsSayTheirGround) {
@@ -22,7 +19,8 @@ TEST(CellReport, EmptyCellsSayTheirGround) {
     EXPECT_EQ(ReportAt(w, 2, 1), "land at 2, 1.");
     EXPECT_EQ(ReportAt(w, 4, 2), "water at 4, 2.");
     w.game.Map.At(3, 1).Charted[1] = 0;
-    EXPECT_EQ(ReportAt(w, 3, 1), "Uncharted  at 3, 1.") << "both blanks of the word stay inside";
+    EXPECT_EQ(ReportAt(w, 3, 1), "Uncharted at 3, 1.")
+        << "the word's blanks join its neighbours with one";
     EXPECT_EQ(CellTerrainName(w.game, 3, 1), " Uncharted ");
     w.game.MapRules.SeeAllTerrain = -1;
     EXPECT_EQ(CellTerrainName(w.game, 3, 1), " land");
@@ -41,20 +39,20 @@ TEST(CellReport, OwnUnitGetsItsSentenceAndLocation) {
     ReportWorld w({"#i#"});
     w.Named(2, 1, "Alpha");
     EXPECT_EQ(ReportAt(w, 2, 1),
-              "Your Infantry Alpha at 2, 1. Idle. 1 moves remaining. Location  land");
+              "Your Infantry Alpha at 2, 1. Idle. 1 moves remaining. Location land");
     w.game.Options.CellReportCoordinates = 0;
     EXPECT_EQ(ReportAt(w, 2, 1),
-              "Your Infantry Alpha at 2, 1. Idle. 1 moves remaining. Location  land")
+              "Your Infantry Alpha at 2, 1. Idle. 1 moves remaining. Location land")
         << "the coordinates option adds nothing to an own unit";
 }
 
 TEST(CellReport, DetectedEnemyIsNamedWithCueAndCoordinates) {
     ReportWorld w({"#iA#"});
     w.Named(3, 1, "Bravo");
-    EXPECT_EQ(ReportAt(w, 3, 1), "Player 2's Armour Bravo at 3, 1. Location  land");
+    EXPECT_EQ(ReportAt(w, 3, 1), "Player 2's Armour Bravo at 3, 1. Location land");
     EXPECT_TRUE(w.Played("enemy.wav"));
     w.game.Options.CellReportCoordinates = 0;
-    EXPECT_EQ(ReportAt(w, 3, 1), "Player 2's Armour Bravo Location  land");
+    EXPECT_EQ(ReportAt(w, 3, 1), "Player 2's Armour Bravo Location land");
     w.game.Rules.UnitTypes[test::kArmour].NoAllegiance = -1;
     ReportAt(w, 3, 1);
     EXPECT_FALSE(w.Played("enemy.wav")) << "a type without allegiance plays no enemy cue";
@@ -68,14 +66,14 @@ TEST(CellReport, EnemyOutOfSightIsToldWhereLastSeen) {
     w.game.Units.SetLastSeen(enemy, 1, {3, 1});
     w.game.Units.LastSeenTime[enemy][1] = 3;
     EXPECT_EQ(ReportAt(w, 3, 1),
-              "Player 2's Armour Bravo at 3, 1. last seen here 2 moves ago.  land at 3, 1.");
+              "Player 2's Armour Bravo at 3, 1. last seen here 2 moves ago. land at 3, 1.");
     EXPECT_TRUE(w.Played("enemy.wav"));
     w.game.Units.LastSeenTime[enemy][1] = 5;
     EXPECT_EQ(ReportAt(w, 3, 1),
-              "Player 2's Armour Bravo at 3, 1. last seen here 0 moves ago.  land at 3, 1.");
+              "Player 2's Armour Bravo at 3, 1. last seen here 0 moves ago. land at 3, 1.");
     EXPECT_TRUE(w.Played("radar.wav")) << "seen this period, nobody next to it";
     w.game.Units.SetLastSeen(freeCity, 1, {5, 1});
-    EXPECT_EQ(ReportAt(w, 5, 1), "Free Lyon at 5, 1.  land at 5, 1.") << "a free city has no age";
+    EXPECT_EQ(ReportAt(w, 5, 1), "Free Lyon at 5, 1. land at 5, 1.") << "a free city has no age";
 }
 
 TEST(CellReport, LowestOrderOfTwoLastSeenUnitsIsReported) {
@@ -89,7 +87,7 @@ TEST(CellReport, LowestOrderOfTwoLastSeenUnitsIsReported) {
         w.game.Units.LastSeenTime[u][1] = 4;
     }
     EXPECT_EQ(ReportAt(w, 3, 1), "Player 2's Fighter U" + std::to_string(fighter) +
-                                     " at 3, 1. last seen here 1 moves ago.  land at 3, 1.")
+                                     " at 3, 1. last seen here 1 moves ago. land at 3, 1.")
         << "Fighter (Order 3) before Armour (4); the lower number on equal Order";
 }
 
@@ -103,12 +101,12 @@ TEST(CellReport, IncludesListsTheOtherUnitsByOrder) {
         w.world.AddUnit(test::kInfantry, 1, 2, 1);
     w.world.AddUnit(test::kArmour, 1, 2, 1);
     const std::string city = "Your City Lyon at 2, 1. building nothing. Idle.";
-    EXPECT_EQ(ReportAt(w, 2, 1), city + " Includes 1 Armour,  and 3 Infantrys. Location  land");
+    EXPECT_EQ(ReportAt(w, 2, 1), city + " Includes 1 Armour, and 3 Infantrys. Location land");
     w.world.AddUnit(test::kFighter, 1, 2, 1);
     EXPECT_EQ(ReportAt(w, 2, 1),
-              city + " Includes 1 Fighter, 1 Armour,  and 3 Infantrys. Location  land");
+              city + " Includes 1 Fighter, 1 Armour, and 3 Infantrys. Location land");
     g.Rules.UnitTypes[test::kFighter].Order = 100;
-    EXPECT_EQ(ReportAt(w, 2, 1), city + " Includes 1 Armour,  and 3 Infantrys. Location  land")
+    EXPECT_EQ(ReportAt(w, 2, 1), city + " Includes 1 Armour, and 3 Infantrys. Location land")
         << "a type of Order 100 is never listed";
 }
 
@@ -117,8 +115,8 @@ TEST(CellReport, SameTypeOnTopIsOtherAndPlural) {
     w.Named(2, 1, "Alpha");
     w.game.Units.UnitName[w.world.AddUnit(test::kArmour, 1, 2, 1)] = "Beta";
     EXPECT_EQ(ReportAt(w, 2, 1),
-              "Your Armour Alpha at 2, 1. Idle. 2 moves remaining. Includes  1 other Armours. "
-              "Location  land");
+              "Your Armour Alpha at 2, 1. Idle. 2 moves remaining. Includes 1 other Armours. "
+              "Location land");
 }
 
 TEST(CellReport, EnemyNextToOwnTopUnitPlaysNearCueElseRadar) {
@@ -149,7 +147,7 @@ TEST(CellReport, PathsPointingAtTheCellAreTold) {
     w.game.Units.Status[inf] |= PathSet;
     w.game.Units.Destination[inf] = {2, 1};
     EXPECT_EQ(ReportAt(w, 2, 1),
-              "Your Infantry Alpha at 1, 1 has path set to this location.  land at 2, 1.");
+              "Your Infantry Alpha at 1, 1 has path set to this location. land at 2, 1.");
     w.game.Units.Status[inf] = Following;
     w.game.Units.FollowedUnit[inf] = armour;
     EXPECT_EQ(PathsPointingHereText(w.game, armour),
@@ -177,6 +175,27 @@ TEST(CellReport, MinesAreToldAndTheBuilderSpeaksThemFirst) {
     g.MapBuilderMode = -1;
     ReportAt(w, 2, 1);
     EXPECT_EQ(w.Heard().front(), "Universal mine found here");
+}
+
+// The map builder with Player 1 chosen looks at Player 2's city: every unit counts as seen,
+// so the units in the city are listed; and a mine laid for Player 2, chosen now, is said
+// as his, not as the builder's own.
+TEST(CellReport, TheBuilderSeesEveryUnitAndWhoseMineIsLaid) {
+    ReportWorld w({"#2#"});
+    auto& g = w.game;
+    g.Units.UnitName[1] = "Bram City";
+    for (int i = 0; i < 2; ++i)
+        w.world.AddUnit(test::kInfantry, 2, 2, 1);
+    g.MapBuilderMode = -1;
+    g.Reports.SeeAllUnits = -1;
+    EXPECT_EQ(ReportAt(w, 2, 1),
+              "Player 2's Bram City at 2, 1. building nothing. Idle. Includes 2 Infantrys. "
+              "Location land");
+    g.Map.At(2, 1).MineFields = 2;
+    g.LocalPlayer = 2;
+    ReportAt(w, 2, 1);
+    EXPECT_EQ(w.Heard().front(), "Mine planted here by Player 2");
+    EXPECT_EQ(w.Last().find("your mine field"), std::string::npos) << w.Last();
 }
 
 TEST(CellReport, VisibleThingPrefersOwnUnitThenSightingThenLocation) {

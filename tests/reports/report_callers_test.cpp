@@ -23,7 +23,7 @@ TEST(ReportCallers, CursorClampSpeaksTheCellReport) {
     w.game.MapCursor = {2, 2};
     ClampCursor(w.game, 1, 2);
     EXPECT_EQ(w.Heard(),
-              (Texts{"Your Infantry Alpha at 2, 2. Idle. 1 moves remaining. Location  land"}));
+              (Texts{"Your Infantry Alpha at 2, 2. Idle. 1 moves remaining. Location land"}));
 }
 
 TEST(ReportCallers, MoveHandOversSpeakTheReports) {
@@ -35,7 +35,7 @@ TEST(ReportCallers, MoveHandOversSpeakTheReports) {
     w.game.SelectedUnit = unit;
     w.game.MapCursor = {2, 2};
     w.game.Tick.HandOvers.SpeakCurrentUnit(w.game, 0);
-    EXPECT_EQ(w.Last(), "Your Infantry Alpha at 2, 2. Idle. 1 moves remaining. Location  land");
+    EXPECT_EQ(w.Last(), "Your Infantry Alpha at 2, 2. Idle. 1 moves remaining. Location land");
     EXPECT_EQ(w.game.Tick.HandOvers.VisibleThingAtText(w.game, 1, 2, 2), "Your Infantry Alpha");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/cell_report.h"
 #include "support/ascii_map.h"
 #include "unitdefs/unit_definitions.h"
 #include "world/regions.h"
@@ -33,6 +34,13 @@ struct ReportWorld {
     }
     bool Played(const std::string& name) const { return world.services.SoundPlayed(name); }
     void Clear() { world.services.Clear(); }
+    // The cell report heard with the cursor on (x, y).
+    std::string CellReportAt(int16_t x, int16_t y) {
+        Clear();
+        game.MapCursor = {x, y};
+        SpeakCellReport(game);
+        return Last();
+    }
 
     TestWorld world;
     Game& game = world.game;

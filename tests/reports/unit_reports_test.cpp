@@ -37,9 +37,9 @@ TEST_F(UnitReports, StandingOrders) {
         {"roaming", Roaming, "Roaming."},
         {"sentry", OnSentry, "on sentry."},
         {"timed sentry", OnSentry | TimedSentry, "on sentry for the next 3moves."},
-        {"path", PathSet, "Path set to Location  land, 2, 1 ."},
-        {"direct path", PathSet | DirectPath, "Path set to Location  land ."},
-        {"flight path", FlightPathSet, "Flight Path set to Location  land2, 1."},
+        {"path", PathSet, "Path set to Location land, 2, 1 ."},
+        {"direct path", PathSet | DirectPath, "Path set to Location land ."},
+        {"flight path", FlightPathSet, "Flight Path set to Location land2, 1."},
         {"patrol", Patrolling, "On patrol between 2, 1 and 3, 1."},
         {"north east", HeadingNorth | HeadingEast, "Moving NorthEast."},
         {"south wins", HeadingNorth | HeadingSouth | HeadingWest, "Moving SouthWest."},
@@ -123,14 +123,14 @@ TEST_F(UnitReports, CurrentUnitWithinItsHolder) {
     g.SelectedUnit = rider;
     SpeakCurrentUnit(g);
     EXPECT_EQ(w.Last(), "Your Infantry Delta at 4, 1. Idle. 1 moves remaining. within Your "
-                        "Transport Gamma Location  water");
+                        "Transport Gamma Location water");
     w.Clear();
     g.Units.Carrier[rider] = 0;
     g.Units.SetPosition(rider, {2, 2});
     g.MapCursor = {2, 2};
     SpeakCurrentUnit(g);
     EXPECT_EQ(w.Last(), "Your Infantry Delta at 2, 2. Idle. 1 moves remaining. within Your City "
-                        "Lyon Location  land");
+                        "Lyon Location land");
     EXPECT_EQ(g.Tick.LastFocusUnit, rider);
 }
 
@@ -140,7 +140,7 @@ TEST_F(UnitReports, QuickStatusCommands) {
     const std::pair<int16_t, std::vector<std::string>> cases[] = {
         {kStatusCoordinates, {"Coordinates 3 2"}},
         {kStatusMoves, {"Moves left 2"}},
-        {kStatusOrders, {"Idle. in Location  land"}},
+        {kStatusOrders, {"Idle. in Location land"}},
         {kStatusHits, {"Undamaged."}},
     };
     for (const auto& [command, texts] : cases) {

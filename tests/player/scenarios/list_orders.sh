@@ -1,0 +1,53 @@
+# Orders given to the check-marked lines of a unit list are counted by the units that took
+# them, and a city keeps its production in the list. Sourced by scenarios.sh.
+
+# The player's units listed (Alt+F10), walked down line by line; each line matching REGEX is
+# check-marked. The last line matching CHECK is kept in LINE. Usage: walk_units REGEX [CHECK]
+walk_units() {
+    local regex=$1 check=${2:-^$} count i
+    player_key alt+F10
+    player_hear '^Your units$'
+    player_hear '^[0-9]+$'
+    count=$PLAYER_LAST_HEARD
+    LINE=
+    for ((i = 0; i < count; i++)); do
+        player_key Down
+        player_hear 'Distance'
+        local line=$PLAYER_LAST_HEARD
+        player_hear '^(selected|Unselected)$'
+        if grep -q -E -- "$check" <<<"$line"; then LINE=$line; fi
+        if grep -q -E -- "$regex" <<<"$line"; then
+            player_key space
+            player_hear '^selected$'
+        fi
+    done
+}
+
+# The count said after an order to the check-marked lines, in PLAYER_LAST_HEARD.
+hear_order_count() {
+    player_hear '^[0-9]+ units? ha(s|ve) been given the order$'
+}
+
+# Control-R (move randomly) on the city and its Infantry: the city refuses, one unit took
+# it. Once the city has made another Infantry (which holds the period), S (sentry) on the
+# city and the Infantry moving randomly: both took it, the city as its auto sentry, and
+# the city is still listed by what it produces.
+scenario_list_orders_counted() {
+    player_session
+    first_start
+    new_practise_game
+    first_unit
+    walk_units 'Harbor|Infantry'
+    player_key ctrl+r
+    hear_order_count
+    [ "$PLAYER_LAST_HEARD" = "1 unit has been given the order" ] ||
+        player_fail "Control-R on a city and an Infantry: '$PLAYER_LAST_HEARD'"
+    first_unit
+    walk_units 'Harbor|Random'
+    player_key s
+    hear_order_count
+    [ "$PLAYER_LAST_HEARD" = "2 units have been given the order" ] ||
+        player_fail "S on a city and an Infantry: '$PLAYER_LAST_HEARD'"
+    walk_units '^$' Harbor
+    [[ $LINE == *"Producing Infantry"* ]] || player_fail "the city after S: '$LINE'"
+}
