@@ -1,11 +1,14 @@
 // A network game on one program over a fake socket: who may send what, the whole game as a
 // joiner gets it, the host's answer to a join request, the pending join on the monotonic
-// clock, and the game menu's items and host list.
+// clock, the game menu's items and host list, and a joiner leaving and coming back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "../menus/fake_menu_view.h"
 #include "app/quit.h"
