@@ -17,6 +17,15 @@ void SayError(Game& game, std::string_view lead, std::string_view reason) {
     game.services.MsgBox2(std::string(lead) + std::string(reason), kMsgBoxOk, "Error", -1);
 }
 
+// Only a network game being played has a copy to keep. A message of the game can still
+// come after the player has left it (the host's request for the copies, sent in the first
+// second of a period as he quit): the tables then hold a game that is no longer remote,
+// whose side section lacks the unit-name list a rejoin reads, and the copy saved as he
+// left is the one to keep.
+bool PlaysNetworkGame(const Game& game) {
+    return game.Announcements.RemoteGame != 0 && game.Combat.GameInProgress != 0;
+}
+
 void AppendUnitRecord(PackedWriter& out, const Game& game, int16_t unit) {
     const int16_t local = game.LocalPlayer;
     out.I2(unit);
@@ -79,6 +88,7 @@ int16_t UnpackLocalGameCopy(Game& game, std::string_view data) {
 }
 
 bool SaveLocalNetworkGame(Game& game, const std::filesystem::path& path) {
+    if (!PlaysNetworkGame(game)) return false;
     const PackedString bytes = PackLocalGameCopy(game, game.services.SaveTimeText());
     std::string error;
     if (HoldsSectionError(bytes))

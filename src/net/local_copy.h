@@ -32,8 +32,10 @@ PackedString PackLocalGameCopy(const Game& game, std::string_view savedAt);
 // the largest unit number a peer may name. 0 on success, 1 on a failure.
 int16_t UnpackLocalGameCopy(Game& game, std::string_view data);
 
-// Writes the copy (temporary file and rename) and then its " backup". On failure the player
-// is told "Error saving local file with error " and the reason. True when both were written.
+// Writes the copy (temporary file and rename) and then its " backup", while a network game
+// is played (remote and in progress); outside one it writes nothing and keeps the copy
+// there is. On failure the player is told "Error saving local file with error " and the
+// reason. True when both were written.
 bool SaveLocalNetworkGame(Game& game, const std::filesystem::path& path);
 // The side the copy at `path` was saved by; 0 when there is no readable copy.
 int16_t LocalCopySide(const std::filesystem::path& path);

@@ -402,6 +402,10 @@ int16_t NetworkGame::ReadGameFormat(std::string_view data) {
     if (stage.ReadRuleSet(data, position) != 0) return 1;
     if (UnpackGeneralGameData(staged, data, position) != 0) return 1;
     staged.GameWide.InitialPlacement = 0;
+    // A game to play, not a map: the map builder's mode, left on by a map saved before,
+    // would make the side sections (the host's for this side, the player's own copy) be
+    // read without the unit-name list they were written with.
+    staged.GameWide.MapFileMode = 0;
     if (UnpackMapString(staged, data, position) != 0) return 1;
     if (UnpackMoveString(staged, data, position) != 0) return 1;
     if (UnpackTerrainTypes(staged, data, position) != 0) return 1;

@@ -20,12 +20,19 @@ using test::TestWorld;
 
 const std::vector<std::string> kPicture = {"#####", "#i#I#", "#####"};
 
+// Side 2 of a network game under way, as the copy is written and read.
+void PlaySideTwo(Game& game) {
+    game.LocalPlayer = 2;
+    game.Announcements.RemoteGame = -1;
+    game.Combat.GameInProgress = -1;
+}
+
 class LocalCopy : public ::testing::Test {
   protected:
     LocalCopy() {
         fs::create_directories(folder);
         Game& game = source.game;
-        game.LocalPlayer = 2;
+        PlaySideTwo(game);
         const int16_t enemy = source.UnitAt(2, 2);
         game.Units.UnitName[enemy] = "Scout | of: the North";
         game.Units.SetLastSeen(enemy, 2, {2, 2});
@@ -47,7 +54,7 @@ TEST_F(LocalCopy, SaveWritesTheFileAndAnEqualBackupThatLoadsIntoASmallerGame) {
     EXPECT_EQ(main, backup);
 
     TestWorld target({"#####", "#####", "#####"});
-    target.game.LocalPlayer = 2;
+    PlaySideTwo(target.game);
     ASSERT_EQ(target.game.Units.UnitCount, 0);
     ASSERT_TRUE(LoadLocalNetworkGame(target.game, path));
     EXPECT_EQ(target.game.Units.UnitCount, source.game.Units.UnitCount);
@@ -67,7 +74,7 @@ TEST_F(LocalCopy, DamagedOrMissingFilesAreSaidAndRefused) {
     const PackedString cases[] = {good.substr(0, good.size() - 1), newer, hugeUnit, ""};
     for (const auto& bytes : cases) {
         TestWorld target(kPicture);
-        target.game.LocalPlayer = 2;
+        PlaySideTwo(target.game);
         EXPECT_EQ(UnpackLocalGameCopy(target.game, bytes), 1) << bytes.size();
         EXPECT_LE(target.game.Units.UnitCount, 9000);
     }

@@ -1,13 +1,17 @@
 // A network game on one program over a fake socket: who may send what, the whole game as a
 // joiner gets it, the host's answer to a join request, the pending join on the monotonic
-// clock, and the game menu's items and host list.
+// clock, the game menu's items and host list, and a joiner leaving and coming back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "../menus/fake_menu_view.h"
+#include "app/quit.h"
 #include "capturing_link.h"
 #include "gamestate/game_files.h"
 #include "gamestate/map_sections.h"
@@ -612,6 +616,99 @@ TEST_F(NetworkGameTest, OnlyChangesThatAnswerTheHostsCallEndThePeriod) {
     network.OnGameOperation(changes); // the same answer again, before the period has ended
     EXPECT_EQ(endRequests, 1);
 }
+
+// A second program playing side 2 of the fixture's host game as "joiner" (Jon): his copies
+// go to their own folder, and he leaves by the quitting question.
+class RejoinTest : public NetworkGameTest {
+  protected:
+    RejoinTest() {
+        std::filesystem::create_directories(folder);
+        joiner.Hooks().MultiPlayerFolder = folder;
+        game.GameWide.GameName = "rejoined";
+        game.TurnNumber = 21;
+        game.Players[2].GamerHandle = "joiner"; // let in without a question
+        for (int16_t unit = 1; unit <= game.Units.CityCount; ++unit)
+            if (game.Units.Owner[unit] == 2) game.Units.Production[unit] = test::kArmour;
+        joining.Period.HandOvers.SaveLocalNetworkGame = [this](Game& g) {
+            SaveLocalNetworkGame(g, LocalCopyPath(folder, g.GameWide.GameName));
+        };
+        quitHost.WaitForServerReply = [](uint8_t) { return true; };
+        quitHost.UserRecordCount = [] { return 2; };
+        quitHost.OwnHandle = [] { return std::string("Jon"); };
+    }
+    ~RejoinTest() override { std::filesystem::remove_all(folder); }
+
+    // Jon asks to join, the host lets him in, and he reads what the host sent him.
+    void Join() {
+        link.payloads.clear();
+        joiner.SendJoinRequest("hostacct", "Jon");
+        network.HandleJoinRequest("joiner", "Jon");
+        for (IncomingGameMessage message : link.GameMessages()) {
+            message.Sender = "hostacct";
+            joiner.OnGameOperation(message);
+        }
+    }
+    void EmergencyQuit() {
+        joinerWorld.services.AnswerPickList("Emergency Quit");
+        quit(joining, quitHost);
+    }
+    // The host's message of a period's first second: the others save their copies.
+    void HostAsksForTheCopies() {
+        joiner.OnGameOperation(Message("hostacct", kSSGameMessaging, 77,
+                                       EncodePlainItem({kSaveLocalCopyItem, {179, 1}, {}})));
+    }
+
+    const std::filesystem::path folder = test::TestTempFolder("vellumar-rejoin");
+    TestWorld joinerWorld{{"...."}};
+    Game& joining = joinerWorld.game;
+    CapturingLink joinerLink;
+    NetworkClient joinerClient{joinerWorld.services, joinerLink, NetworkSettings{}};
+    NetworkGame joiner{joinerClient, joining};
+    QuitHost quitHost;
+};
+
+// Jon's copy of the game is written by his own program and read back when he comes back:
+// what happened on his side before (a map he saved in the map builder) or after he left
+// never makes it unreadable. A refusal would be a question no answer was scripted for.
+struct RejoinCase {
+    const char* name;
+    bool mapSavedFirst;       // he saved a map before joining: the map builder's mode stays
+    bool requestAfterTheQuit; // the host's first-second request for the copies comes late
+};
+void PrintTo(const RejoinCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RejoinCaseTest : public RejoinTest, public ::testing::WithParamInterface<RejoinCase> {};
+
+// Jon quits at once as a period begins on his side and comes back: the name he gave the
+// host's infantry is back from his copy.
+TEST_P(RejoinCaseTest, TheRejoinReadsTheCopySavedAsHeQuit) {
+    const RejoinCase& c = GetParam();
+    if (c.mapSavedFirst) joining.GameWide.MapFileMode = -1;
+    Join();
+    ASSERT_EQ(joining.LocalPlayer, 2);
+    const int16_t enemy = world.UnitAt(3, 2); // the host's infantry
+    ASSERT_EQ(joining.Units.Owner[enemy], 1);
+    joining.Units.UnitName[enemy] = "Red Baron";
+    EmergencyQuit();
+    ASSERT_EQ(joining.Combat.GameInProgress, 0);
+    // The request was sent as the period began, before the server heard that he left.
+    if (c.requestAfterTheQuit) HostAsksForTheCopies();
+    joining.Units.UnitName[enemy].clear();
+
+    Join();
+    EXPECT_EQ(joining.Combat.GameInProgress, -1);
+    EXPECT_EQ(joining.Units.UnitName[enemy], "Red Baron");
+    EXPECT_TRUE(joinerWorld.services.AllAnswersUsed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rejoins, RejoinCaseTest,
+                         ::testing::Values(RejoinCase{"requestForTheCopyAfterTheQuit", false, true},
+                                           RejoinCase{"mapSavedBeforeJoining", true, false}),
+                         [](const ::testing::TestParamInfo<RejoinCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(GameListLine, ServerTextCannotStartAnotherLine) {
     const GameRecord record{"VLR", "host", "Ha|nna", 2, "p:four", "*five"};
