@@ -243,7 +243,20 @@ void GenDialog::ShowForm(int16_t rightMargin, int16_t bottomMargin) {
     setGeometry(PixelRect(windowRect_));
     building_ = false;
     state_.GenDialogOpen = -1;
+    FocusFirstControl();
     if (!unloaded_) exec();
+}
+
+// The control that takes the focus when the window is activated takes it now: a key pressed
+// as the window shows, before the window manager has activated it, then finds that control
+// (a list or a text box) and not the form, which has no use for it.
+void GenDialog::FocusFirstControl() {
+    if (focusWidget() != nullptr) return;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(this) &&
+            control->isEnabled())
+            return control->setFocus(Qt::TabFocusReason);
+    }
 }
 
 // ---- events ----------------------------------------------------------------------------
@@ -284,6 +297,10 @@ bool GenDialog::eventFilter(QObject* watched, QEvent* event) {
         Forward(kind, index, kEventLostFocus);
         return false;
     case QEvent::KeyPress: {
+        // The form hears only the keys no control of it holds. A key that a control passed
+        // on (an arrow in an empty list) has had its answer there, and the form's KeyDown
+        // would stop the speech that said it.
+        if (kind == kFormControl && focusWidget() != nullptr && focusWidget() != this) return false;
         auto& key = static_cast<QKeyEvent&>(*event);
         int16_t code = FormKeyCode(key);
         const auto shift = static_cast<int16_t>(GameShiftBits(key));

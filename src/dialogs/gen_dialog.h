@@ -100,6 +100,7 @@ class GenDialog : public QDialog, public GenDialogControls {
     bool Locate(QObject* watched, int16_t& kind, int16_t& index) const;
     void Forward(int16_t kind, int16_t index, int16_t event, int16_t code = 0, int16_t shift = 0);
     void SpeakAfterCaretMove(QPlainTextEdit* box);
+    void FocusFirstControl();
 
     GenDialogState& state_;
     GenDialogLayout& layout_;

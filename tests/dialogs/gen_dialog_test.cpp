@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +128,42 @@ TEST_F(GenDialogTest, TheChooserIsWalkedByKeysAndSpeaksEveryLine) {
         << "the title is said once each time the chooser opens";
     EXPECT_EQ(listSounds, 0) << "the list sound stops with every dialog";
     EXPECT_EQ(state.GenDialogOpen, 0);
+}
+
+// Arrows pressed the moment the chooser of an empty folder opens, before it has been
+// activated: each is answered, and nothing stops the answer afterwards. The list passes an
+// arrow it cannot move on to its window, which must not take it as a key of its own (its
+// KeyDown stops speech, and the answer was cut before the player heard it).
+TEST_F(GenDialogTest, ArrowsPressedAsAnEmptyChooserOpensAreAnsweredAndNotCut) {
+    hooks.stopSpeech = [this] { said.emplace_back("(stop)"); };
+    fs::create_directories(root / "Empty");
+    desk.onShown = [this](GenDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+                said.emplace_back("(key)");
+                QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, key);
+            }
+            test::WhenHoldsFocus(
+                dialog,
+                [this](QWidget& window) {
+                    said.emplace_back("(escape)");
+                    test::KeyToFocus(window, Qt::Key_Escape);
+                },
+                "the chooser");
+        });
+    };
+    ChooseFileRequest request{(root / "Empty").string(), "*.mf", kChooseMustExist,
+                              "Select Map File to Load", "",     ""};
+    EXPECT_EQ(ChooseFile(desk, request, message), "");
+    // From each key on: what it stopped, then its answer, and nothing after it. The list
+    // says its name as the window is activated, which may come in between.
+    std::vector<std::string> afterKeys(std::find(said.begin(), said.end(), "(key)"),
+                                       std::find(said.begin(), said.end(), "(escape)"));
+    std::erase(afterKeys, "Folder (own voice)");
+    const std::vector<std::string> answered{"(key)", "(stop)", "The list is empty (own voice)"};
+    std::vector<std::string> twice = answered;
+    twice.insert(twice.end(), answered.begin(), answered.end());
+    EXPECT_EQ(afterKeys, twice);
 }
 
 // A name typed while OK holds the focus goes into the name box, letter by letter.

@@ -15,20 +15,6 @@ no_session_bus_left() {
     done
 }
 
-# Presses the key, again every 10 seconds (at most three times), until a line matching the
-# regex is heard. Usage: key_until_heard KEY REGEX
-key_until_heard() {
-    local key=$1 regex=$2 try
-    for try in 1 2 3; do
-        player_key "$key"
-        if (player_hear "$regex" 10 2>/dev/null); then
-            player_hear "$regex"
-            return 0
-        fi
-    done
-    player_fail "$key pressed three times, no line matching /$regex/"
-}
-
 # In a game, on the first unit: the memory keys, a unit list left by Escape and by Enter on
 # a line, the command memory menu left by Escape, and sentry for the whole cell.
 scenario_silent_keys_in_a_game() {
@@ -87,10 +73,10 @@ scenario_silent_keys_before_a_game() {
     player_key Return
     player_hear '^Select Map File to Load$'
     player_hear '^Folder'
-    # The chooser may take its first key before its list holds the focus: pressed again
-    # until the list answers.
-    key_until_heard Down '^The list is empty$'
-    key_until_heard Up '^The list is empty$'
+    player_key Down
+    player_hear '^The list is empty$'
+    player_key Up
+    player_hear '^The list is empty$'
     player_key Escape
     player_hear '^Cancelled$'
     no_session_bus_left
