@@ -1,6 +1,5 @@
 # Edges of the builder and the toolbox, by ear: a custom-maps folder removed after the start,
-# the toolbox's general-section editor answered by Enter and left by Escape, and a city with
-# land on every side.
+# and the toolbox's general-section editor answered by Enter and left by Escape.
 
 # The player's data folder, as the first start proposes and keeps it.
 edges_data_folder() { printf '%s' "$HOME/Documents/Vellumar Data"; }
