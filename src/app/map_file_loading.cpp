@@ -29,13 +29,18 @@ bool FileIsMap(const std::string& path) {
 
 } // namespace
 
+std::filesystem::path MakeCustomMapsFolder(const std::filesystem::path& dataFolder) {
+    const std::filesystem::path folder = dataFolder / kCustomMapsFolderName;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
 int16_t LoadMapFileDialog(Game& game, NewGameSetup& setup, int16_t skipDialog,
                           dialogs::ChooserDesk* desk) {
     std::string& path = setup.CurrentFilePath;
     if (skipDialog == 0) {
-        const std::filesystem::path folder = setup.Folders.DataFolder / kCustomMapsFolderName;
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        const std::filesystem::path folder = MakeCustomMapsFolder(setup.Folders.DataFolder);
         path.clear();
         if (desk != nullptr) {
             std::string message;

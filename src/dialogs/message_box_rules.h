@@ -15,6 +15,11 @@ inline constexpr std::string_view kAnswerYesOrNo = "Answer yes or no";
 // The longest message text the window shows; the whole text is still spoken.
 inline constexpr size_t kMessageBoxShownLength = 1200;
 
+// Message box types beyond the yes/no and Ok of the services: yes, no and Cancel (which
+// Escape clicks), and the mark added to a type that opens the box on its second button.
+inline constexpr int16_t kMsgBoxYesNoCancel = 3;
+inline constexpr int16_t kMsgBoxSecondOffered = 256;
+
 struct MessageBoxButtons {
     std::array<std::string_view, 3> captions; // buttons 1 to 3; empty: not shown
     int cancelButton;                         // 1 to 3, the button Escape clicks; 0 none

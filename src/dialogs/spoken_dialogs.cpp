@@ -149,7 +149,8 @@ int16_t SpokenDialogs::MsgBox2(std::string_view textstring, int16_t dType2,
     window.setWindowTitle(ToWidgetText(heading));
     window.PlaceWindow(
         {500, 500, Twips(cursor.LastBottom + 1200), Twips(cursor.ExtentRight + 300)});
-    window.SetFocusTarget(window.CMDButton[0]);
+    // The button the question offers: the first unless the type names the second.
+    window.SetFocusTarget(window.CMDButton[(dType2 & kMsgBoxSecondOffered) != 0 ? 1 : 0]);
     Show(window);
 
     if (priority == DialogPriority::Low && window.Preempted) return defaultLowPriorityReturn;
@@ -165,6 +166,7 @@ std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_vi
     const bool network = hooks_.isNetworkGame && hooks_.isNetworkGame();
     const DialogPriority priority =
         PriorityOf(HasLowPriorityDefault(defaultLowPriorityString), network);
+    inputBoxCancelled_ = false;
     if (!Arrive(priority)) return std::string(defaultLowPriorityString);
     DialogWindow window(
         DialogKind::InputBox, priority, hooks_, [this] { Release(); }, parent_);
@@ -202,6 +204,8 @@ std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_vi
 
     if (priority == DialogPriority::Low && window.Preempted)
         return std::string(defaultLowPriorityString);
+    // Only Ok (Enter) confirms; Escape, Cancel and the window's close leave the box.
+    inputBoxCancelled_ = window.ClickedCaption != kInputBoxCaptions[0];
     std::string answer = window.DialogResult;
     Finish();
     return answer;

@@ -33,6 +33,8 @@ class SpokenDialogs : public QObject {
     // exactly "null" makes it low-priority in a network game.
     std::string InputBox2(std::string_view textstring, std::string_view heading,
                           std::string_view defVal, std::string_view defaultLowPriorityString);
+    // Whether the last input box was left by Escape or Cancel rather than confirmed.
+    bool InputBoxCancelled() const { return inputBoxCancelled_; }
     // Pick list: the chosen line's value, or with ReturnValueAsPosition not 0 its number;
     // "" on Cancel and for a list without lines.
     std::string picklist(std::string_view list, int16_t returnValueAsPosition,
@@ -64,6 +66,7 @@ class SpokenDialogs : public QObject {
     ModalDialogState state_;
     DialogWindow* holder_ = nullptr;
     std::vector<QEventLoop*> waiting_;
+    bool inputBoxCancelled_ = false;
 };
 
 } // namespace vellumar::dialogs

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/map_file_loading.h"
 #include "app/program.h"
 #include "audio/cues.h"
 #include "world/game.h"
@@ -53,7 +54,7 @@ std::optional<int16_t> ParseWholeNumber(std::string_view text) {
 }
 
 std::filesystem::path CustomMapsFolder(const Game& game) {
-    return game.Period.Folders.Files.DataFolder / kCustomMapsName;
+    return MakeCustomMapsFolder(game.Period.Folders.Files.DataFolder);
 }
 
 RuleSetFolders BuilderRuleSetFolders(const Game& game) {

@@ -17,7 +17,6 @@ inline constexpr int kEditCueVolume = -800;           // the success cue of a fi
 inline constexpr int16_t kHighPriority = -1;          // MsgBox2: always shown
 inline constexpr std::string_view kHighText = "null"; // InputBox2, picklist: always shown
 inline constexpr std::string_view kMainMenuId = "MENU//01";
-inline constexpr std::string_view kCustomMapsName = "YourCustomMaps";
 inline constexpr std::string_view kUserRuleSetsName = "YourUnitDefinitions";
 
 // The success cue at the builder's volume.
@@ -36,6 +35,7 @@ std::string AskText(Game& game, std::string_view prompt, std::string_view headin
 std::optional<int16_t> ParseWholeNumber(std::string_view text);
 
 // The program's folders as the builder uses them (the game's data and rule-set folders).
+// The custom-maps folder is made when missing, as its choosers open on it.
 std::filesystem::path CustomMapsFolder(const Game& game);
 RuleSetFolders BuilderRuleSetFolders(const Game& game);
 

@@ -57,8 +57,10 @@ ToolboxHost DesktopToolboxHost(Services& services, const AppFolders& folders, QW
     host.UnitDefinitionsFolder = [&folders] {
         return FolderText(folders.UserUnitDefinitionsFolder);
     };
-    if (auto* desktop = dynamic_cast<DesktopServices*>(&services))
+    if (auto* desktop = dynamic_cast<DesktopServices*>(&services)) {
         host.CreateSoundPack = [desktop] { desktop->Sound().CreateWaveLibrary(); };
+        host.InputBoxCancelled = [desktop] { return desktop->Dialogs().InputBoxCancelled(); };
+    }
     return host;
 }
 

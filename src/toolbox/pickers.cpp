@@ -26,21 +26,22 @@ std::string RemoveAll(std::string text, std::string_view part) {
     return text;
 }
 
-std::string PickOne(Services& services, std::string_view prompt, std::string_view list,
-                    bool optional) {
+std::optional<std::string> PickOne(Services& services, std::string_view prompt,
+                                   std::string_view list, bool optional) {
     const std::string items =
         (optional ? std::string(kSelectNothing) + "|" : "") + std::string(list);
     const std::string shown = prompt.empty() ? items : "P:" + std::string(prompt) + "|" + items;
     while (true) {
         std::string answer =
             RemoveAll(services.picklist(shown, 0, kHighPriorityText), kSelectedMark);
+        if (answer.empty()) return std::nullopt; // Escape: a list with items answers one
         if (answer == kSelectNothing) answer.clear();
         if (!answer.empty() || optional) return answer;
     }
 }
 
-std::string PickSeveral(Services& services, std::string_view prompt, std::string_view list,
-                        bool optional) {
+std::optional<std::string> PickSeveral(Services& services, std::string_view prompt,
+                                       std::string_view list, bool optional) {
     std::vector<std::string> items = SplitAt(list, '|');
     if (optional) items.insert(items.begin(), std::string(kSelectNothing));
     // The list opens on "Finished selection", so Enter keeps the choice as it stands (none
@@ -53,11 +54,12 @@ std::string PickSeveral(Services& services, std::string_view prompt, std::string
         const std::string answer =
             services.picklist("P:" + std::string(prompt) + "|" + finished + "|" + Join(items, "|"),
                               0, kHighPriorityText);
+        if (answer.empty()) return std::nullopt; // Escape
         finished = kFinishedSelection;
         for (std::string& item : items)
             if (StartsWith(item, kDefaultMark)) item.erase(0, kDefaultMark.size());
         if (answer == kFinishedSelection) break;
-        if (answer == kSelectNothing) return {};
+        if (answer == kSelectNothing) return std::string();
         const std::string changed =
             std::string(kDefaultMark) + (IsSelected(answer) ? WithoutSelectedMark(answer)
                                                             : answer + std::string(kSelectedMark));
@@ -90,11 +92,11 @@ std::string MergeLists(std::string_view earlierAnswers, std::string_view options
     return Join(items, "|");
 }
 
-std::string SpecialPick(Services& services, std::string_view prompt, std::string_view list,
-                        bool several, bool optional) {
+std::optional<std::string> SpecialPick(Services& services, std::string_view prompt,
+                                       std::string_view list, bool several, bool optional) {
     // The pick list answers a list without items at once and unshown: asking again would
     // never end, so such a list gives nothing, as a list of no factions does.
-    if (list.empty() && !optional) return {};
+    if (list.empty() && !optional) return std::string();
     return several ? PickSeveral(services, prompt, list, optional)
                    : PickOne(services, prompt, list, optional);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,10 @@ std::string MergeLists(std::string_view earlierAnswers, std::string_view options
 // One item of a "|" list, or with `several` every item the player selects until
 // "Finished selection" (joined by ", "). With `optional`, "Select nothing" is offered and
 // gives the empty text; without it a single choice is asked until an item is chosen. A
-// list without items gives the empty text at once.
-std::string SpecialPick(Services& services, std::string_view prompt, std::string_view list,
-                        bool several, bool optional);
+// list without items gives the empty text at once. nullopt when the player leaves the list
+// by Escape.
+std::optional<std::string> SpecialPick(Services& services, std::string_view prompt,
+                                       std::string_view list, bool several, bool optional);
 
 // The names of a list of unit types (and, with production, of works and terrains, each
 // terrain marked "*"), joined by ","; unit types first, works second, terrains last.

@@ -15,6 +15,7 @@ enum class TagOutcome { Replaced, LineDropped, Aborted };
 // Acts on one answer as the control answers say; `answer` becomes the replacing text.
 TagOutcome ApplyAnswer(Toolbox& toolbox, std::string& answer, TemplateRun& run,
                        bool optionalBefore) {
+    if (answer == kLeaveRun) return TagOutcome::Aborted;
     if (StartsWith(answer, kErrorAnswer)) {
         toolbox.game.services.MsgBox2(answer, kMsgBoxOk, kTemplateErrorHeading, kHighPriority);
         return TagOutcome::Aborted;

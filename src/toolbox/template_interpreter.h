@@ -19,6 +19,9 @@ inline constexpr std::string_view kDropLine = "MES1";         // the line is dro
 inline constexpr std::string_view kDropRepetition = "MES10";  // this repetition is dropped
 inline constexpr std::string_view kRepeatLine = "MES2";       // the line repeats
 inline constexpr std::string_view kKeepLineEmptyTag = "MES0"; // the tag gives nothing
+// The player left a question by Escape: the run ends and gives nothing, so the editor
+// writes nothing and the file stays as it was.
+inline constexpr std::string_view kLeaveRun = "MES99";
 
 // State of one run over a template.
 struct TemplateRun {
@@ -34,8 +37,8 @@ struct TemplateRun {
 std::vector<std::string> ReadTemplateLines(const std::string& path, std::string& error);
 
 // Runs the template's lines: every kept line followed by CR LF, or the empty text when a
-// fault of the template aborted the run (it is shown). As with a file read line by line
-// until it ends, the last line is never interpreted. `unit` changes nothing.
+// fault of the template aborted the run (it is shown) or the player left a question. As with a file
+// read line by line until it ends, the last line is never interpreted. `unit` changes nothing.
 std::string UDFBuilder(Toolbox& toolbox, const std::vector<std::string>& lines, int16_t unit);
 
 // The text that replaces one tag, or an answer with a meaning of its own.

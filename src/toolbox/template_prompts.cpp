@@ -56,38 +56,49 @@ bool IsDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// What reading a slot part leads to.
+enum class SlotRead { Ask, EndRepetition, Leave };
+
+// Whether to add a repetition: the answer offered adds nothing, so that Enter through the
+// offered answers keeps the terrains as they are.
+SlotRead AskToAdd(Toolbox& toolbox) {
+    const Reply reply = toolbox.Ask(std::string(kAddTerrainQuestion), "", Reply::No);
+    if (reply == Reply::Left) return SlotRead::Leave;
+    if (reply == Reply::No) toolbox.state.TerrainAddState = 1;
+    return reply == Reply::Yes ? SlotRead::Ask : SlotRead::EndRepetition;
+}
+
 // Whether a repetition's first field may go on: asks for a further repetition when its
-// slot holds nothing. False ends the repetition.
-bool RepetitionWanted(Toolbox& toolbox, int slot) {
+// slot holds nothing.
+SlotRead RepetitionWanted(Toolbox& toolbox, int slot) {
     ToolboxState& state = toolbox.state;
     TemplateAnswers& answers = state.Answers;
     if (!answers.Contains(slot)) {
-        if (state.TerrainAddState == 1) return false;
-        if (!toolbox.Yes(std::string(kAddTerrainQuestion))) {
-            state.TerrainAddState = 1;
-            return false;
-        }
-        answers.Grow(kRepeatStride);
-        return true;
+        if (state.TerrainAddState == 1) return SlotRead::EndRepetition;
+        const SlotRead added = AskToAdd(toolbox);
+        if (added == SlotRead::Ask) answers.Grow(kRepeatStride);
+        return added;
     }
-    if (!answers.Text(slot).empty()) return true;
-    if (!toolbox.Yes(std::string(kAddTerrainQuestion))) {
-        state.TerrainAddState = 1;
-        return false;
-    }
-    state.TerrainAddState = 2;
-    return true;
+    if (!answers.Text(slot).empty()) return SlotRead::Ask;
+    const SlotRead added = AskToAdd(toolbox);
+    if (added == SlotRead::Ask) state.TerrainAddState = 2;
+    return added;
+}
+
+// The answer a slot part that does not lead to a question gives.
+std::string NotAsked(SlotRead read) {
+    return std::string(read == SlotRead::Leave ? kLeaveRun : kDropLine);
 }
 
 // Reads the slot number at the start of `text` into TemplateSlot and drops it (with a ","
-// after it). False when a repetition ends here.
-bool ReadSlotPart(Toolbox& toolbox, std::string& text, const TemplateRun& run) {
+// after it). Ask unless a repetition ends here or the player left.
+SlotRead ReadSlotPart(Toolbox& toolbox, std::string& text, const TemplateRun& run) {
     ToolboxState& state = toolbox.state;
     state.TemplateSlot = 0;
     size_t digits = 0;
     while (digits < text.size() && IsDigit(text[digits]))
         ++digits;
-    if (digits == 0) return true;
+    if (digits == 0) return SlotRead::Ask;
     const int number = digits > 5 ? 99999 : std::stoi(text.substr(0, digits));
     text.erase(0, digits);
     if ((number <= kTerrainResetSlot && text.empty()) || number == kTerrainResetSlot)
@@ -96,10 +107,12 @@ bool ReadSlotPart(Toolbox& toolbox, std::string& text, const TemplateRun& run) {
     int slot = number;
     if (run.repeatFlag) {
         slot = kRepeatBase + kRepeatStride * (run.repeatCount - 1) + number;
-        if (number <= 1 && !RepetitionWanted(toolbox, slot)) return false;
+        if (number <= 1)
+            if (const SlotRead wanted = RepetitionWanted(toolbox, slot); wanted != SlotRead::Ask)
+                return wanted;
     }
     state.TemplateSlot = static_cast<int16_t>(std::min(slot, 32767));
-    return true;
+    return SlotRead::Ask;
 }
 
 bool Suppressed(const TemplateAnswers& answers, int slot) {
@@ -196,6 +209,7 @@ std::string AskText(Toolbox& toolbox, const Question& question, const TemplateRu
     while (true) {
         const std::string entry =
             services.InputBox2(question.prompt, kTextHeading, offered, kHighPriorityText);
+        if (entry.empty() && toolbox.InputBoxCancelled()) return std::string(kLeaveRun);
         if (entry.empty()) {
             if (run.optionalLine || !collected.empty())
                 return collected.empty() ? collected : collected.substr(0, collected.size() - 2);
@@ -224,7 +238,9 @@ std::string AskTrueFalse(Toolbox& toolbox, const Question& question, const std::
     const bool isFalse =
         SameUpper(held, "FALSE") || (!SameUpper(held, "TRUE") && SameUpper(parentheses, "F"));
     const std::string items = isFalse ? "|True|*False" : "|*True|False";
-    return toolbox.game.services.picklist("p:" + question.prompt + items, 0, kHighPriorityText);
+    const std::string answer =
+        toolbox.game.services.picklist("p:" + question.prompt + items, 0, kHighPriorityText);
+    return answer.empty() ? std::string(kLeaveRun) : answer; // only Escape answers nothing
 }
 
 std::string AskNumberedOption(Toolbox& toolbox, const Question& question, const std::string& held) {
@@ -234,6 +250,7 @@ std::string AskNumberedOption(Toolbox& toolbox, const Question& question, const 
         options[static_cast<size_t>(*chosen)].insert(0, "*");
     const std::string answer = toolbox.game.services.picklist(
         "p:" + question.prompt + "|" + Join(options, "|"), -1, kHighPriorityText);
+    if (answer.empty() && !options.empty()) return std::string(kLeaveRun);
     const std::optional<double> position = WholeNumber(answer);
     if (!position || *position <= 1) return {};
     return std::to_string(static_cast<int>(*position) - 1);
@@ -271,9 +288,11 @@ std::string ProductionAnswer(std::string answer) {
 
 std::string AskFromList(Toolbox& toolbox, const Question& question, const std::string& options,
                         const TemplateRun& run) {
-    const std::string answer =
+    const std::optional<std::string> picked =
         SpecialPick(toolbox.game.services, question.prompt,
                     MergeLists(question.defaultValue, options), question.several, run.optionalLine);
+    if (!picked) return std::string(kLeaveRun);
+    const std::string& answer = *picked;
     // Choosing none of several is an answer: on a line that must stay (a terrain without
     // flags) the tag goes and the line is kept.
     if (answer.empty() && question.several && !run.optionalLine)
@@ -287,9 +306,16 @@ std::string AskQuestion(Toolbox& toolbox, Question& question, const std::string&
     const std::string held = toolbox.state.Answers.Text(toolbox.state.TemplateSlot);
     const std::string& code = question.code;
     if (code == "TF") return AskTrueFalse(toolbox, question, held, parentheses);
-    if (code == "?")
-        return toolbox.Yes(question.prompt, kYesNoHeading) ? std::string(kKeepLineEmptyTag)
-                                                           : std::string(kDropLine);
+    if (code == "?") {
+        switch (toolbox.Ask(question.prompt, kYesNoHeading, Reply::Yes)) {
+        case Reply::Yes:
+            return std::string(kKeepLineEmptyTag);
+        case Reply::No:
+            return std::string(kDropLine);
+        case Reply::Left:
+            return std::string(kLeaveRun);
+        }
+    }
     if (code == "V") return AskNumberedOption(toolbox, question, held);
     if (code == "L") return AskFromList(toolbox, question, question.argument, run);
     if (code == "U") return AskFromList(toolbox, question, UnitNames(rules), run);
@@ -307,16 +333,24 @@ std::string AskQuestion(Toolbox& toolbox, Question& question, const std::string&
 }
 
 // "%N" and its slot part: the repetition's number, unless the repetition ends or the
-// player deletes the terrain it stands for.
+// player deletes the terrain it stands for. The answer offered keeps the terrain.
 std::string RepetitionNumber(Toolbox& toolbox, std::string slotPart, TemplateRun& run) {
     ++run.repeatCount;
     const std::string number = std::to_string(run.repeatCount);
-    if (!ReadSlotPart(toolbox, slotPart, run)) return std::string(kDropLine);
+    if (const SlotRead read = ReadSlotPart(toolbox, slotPart, run); read != SlotRead::Ask)
+        return NotAsked(read);
     const TerrainTable& terrains = toolbox.game.Rules.Terrains;
     const auto index = static_cast<size_t>(run.repeatCount);
-    if (index < terrains.size() && !terrains[index].TerrainName.empty() &&
-        toolbox.Yes("Would you like to delete the terrain " + terrains[index].TerrainName + "?"))
+    if (index >= terrains.size() || terrains[index].TerrainName.empty()) return number;
+    switch (toolbox.Ask("Would you like to delete the terrain " + terrains[index].TerrainName + "?",
+                        "", Reply::No)) {
+    case Reply::Yes:
         return std::string(kDropRepetition);
+    case Reply::Left:
+        return std::string(kLeaveRun);
+    case Reply::No:
+        break;
+    }
     return number;
 }
 
@@ -356,7 +390,8 @@ std::string ParseTagPrompt(Toolbox& toolbox, std::string_view tagText, TemplateR
     argument.erase(0, trueFalse ? 2 : 1);
     toolbox.state.TemplateSlot = 0;
     if (question.code != "?") {
-        if (!ReadSlotPart(toolbox, argument, run)) return std::string(kDropLine);
+        if (const SlotRead read = ReadSlotPart(toolbox, argument, run); read != SlotRead::Ask)
+            return NotAsked(read);
         if (Suppressed(toolbox.state.Answers, toolbox.state.TemplateSlot)) return {};
         const std::string held = toolbox.state.Answers.Text(toolbox.state.TemplateSlot);
         question.defaultValue = held.empty() ? parentheses : held;

@@ -77,18 +77,25 @@ struct ToolboxHost {
     std::function<std::string()> UnitDefinitionsFolder; // the user's text files; ends in "/"
     // The sound-pack creator; unset when the program has none.
     std::function<void()> CreateSoundPack;
+    // Whether the last input box was left by Escape rather than confirmed: both answer the
+    // empty text. Unset: never.
+    std::function<bool()> InputBoxCancelled;
 };
 
 inline HookList ListHooks(const ToolboxHost& host) {
     const auto& [ChooseFile, SetClipboardText, ProgramFolder, UnitDefinitionsFolder,
-                 CreateSoundPack] = host;
+                 CreateSoundPack, InputBoxCancelled] = host;
     return HookList("ToolboxHost")
         .Required("ChooseFile", ChooseFile)
         .Required("SetClipboardText", SetClipboardText)
         .Required("ProgramFolder", ProgramFolder)
         .Required("UnitDefinitionsFolder", UnitDefinitionsFolder)
-        .Required("CreateSoundPack", CreateSoundPack);
+        .Required("CreateSoundPack", CreateSoundPack)
+        .Required("InputBoxCancelled", InputBoxCancelled);
 }
+
+// The answers of a yes/no question that Escape can leave.
+enum class Reply { Yes, No, Left };
 
 // One toolbox: the game whose rule-set tables the compiler fills, its state and its host.
 struct Toolbox {
@@ -100,10 +107,14 @@ struct Toolbox {
     void SetClipboard(std::string_view text) const {
         if (host.SetClipboardText) host.SetClipboardText(text);
     }
+    bool InputBoxCancelled() const { return host.InputBoxCancelled && host.InputBoxCancelled(); }
     // An error box: one "Ok" button, the heading "Error", high priority.
     void Error(const std::string& text) const;
     // A yes/no question at high priority; true for yes.
     bool Yes(const std::string& question, std::string_view heading = "") const;
+    // A yes/no question at high priority that opens on the offered answer and that Escape
+    // leaves (its box has a Cancel): Left then.
+    Reply Ask(const std::string& question, std::string_view heading, Reply offered) const;
 };
 
 } // namespace vellumar::toolbox

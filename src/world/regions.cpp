@@ -648,6 +648,22 @@ void LabelMapRegions(Game& game) {
     CountRegionSizes(game);
 }
 
+namespace {
+
+// Whether a water cell of the region lies next to the cell.
+bool TouchesWaterOfRegion(const Game& game, CellCoord at, int16_t region) {
+    const auto& water = game.MapRules.WaterRegionGrid;
+    for (int y = at.y - 1; y <= at.y + 1; ++y)
+        for (int x = at.x - 1; x <= at.x + 1; ++x) {
+            if (game.Map.OnMap(x, y) && water.InGrid(x, y) && game.Map.At(x, y).Land == 0 &&
+                water.At(x, y) == region)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
 void CountRegionSizes(Game& game) {
     auto& state = game.MapRules;
     const auto& water = state.WaterRegionGrid;
@@ -665,8 +681,11 @@ void CountRegionSizes(Game& game) {
     const int16_t lastCity = std::min(units.CityCount, units.UnitCount);
     for (int16_t city = 1; city <= lastCity; ++city) {
         const CellCoord at = units.Position[city];
-        const int16_t region =
-            water.InGrid(at.x, at.y) && !water.Empty() ? water.At(at.x, at.y) : 0;
+        int16_t region = water.InGrid(at.x, at.y) && !water.Empty() ? water.At(at.x, at.y) : 0;
+        const MapCell* cell = game.Map.Find(at.x, at.y);
+        if (region >= 1 && cell != nullptr && cell->Land != 0 &&
+            !TouchesWaterOfRegion(game, at, region))
+            region = 0; // reached through a neighbouring city only
         units.RegionSize[city] =
             region < 1 || static_cast<size_t>(region) >= counts.size() ? 0 : counts[region];
     }

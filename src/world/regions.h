@@ -18,7 +18,10 @@ namespace vellumar {
 void LabelMapRegions(Game& game);
 
 // RegionSize of every city 1..CityCount: the cells of the water region at its cell, 0 when
-// it lies in none.
+// it lies in none or touches no water cell of it. Cities join one another in the water grid
+// too, so a city with land on every side next to a coastal city lies in that sea; but a
+// ship built there can only leave through the other city, and never when that is not its
+// owner's: such a city is inland.
 void CountRegionSizes(Game& game);
 
 // Whether the region grids describe the current map (labelled, and of its size).

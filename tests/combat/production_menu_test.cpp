@@ -11,6 +11,7 @@
 #include "movement/status_flags.h"
 #include "production_fixture.h"
 #include "world/mine_fields.h"
+#include "world/regions.h"
 #include "world/unit_creation.h"
 #include "world/unit_naming.h"
 
@@ -56,6 +57,28 @@ TEST_F(ProductionMenuTest, CityOffersShipsOnlyOnABigBodyOfWater) {
     EXPECT_EQ(ItemsOffered(city), kLandTypeLines);
     game.Units.RegionSize[city] = 3;
     EXPECT_EQ(ItemsOffered(city), kLandTypeLines + kShipLines);
+}
+
+// A city with land on every side beside a coastal city (of another owner) lies in that sea
+// in the region grids, but offers no ships: they could never leave it.
+TEST(ProductionMenuRegions, CityBesideACoastalCityOffersNoShips) {
+    TestWorld world{{
+        "........",
+        ".####...",
+        ".#12....",
+        ".####...",
+        "........",
+    }};
+    Game& game = world.game;
+    AddProductionRules(game);
+    LabelMapRegions(game);
+    const auto offered = [&](int16_t city) {
+        world.services.AnswerPickList("");
+        ProductionMenu(game, game.Units.Owner[city], "P:Make?", city);
+        return world.services.asked.back().text.substr(std::string("P:Make?").size());
+    };
+    EXPECT_EQ(offered(world.UnitAt(3, 3)), kLandTypeLines);
+    EXPECT_EQ(offered(world.UnitAt(4, 3)), kLandTypeLines + kShipLines);
 }
 
 TEST_F(ProductionMenuTest, ShipsNeedACityAndLandUnitsNeedLand) {

@@ -145,5 +145,23 @@ TEST(BuilderMenus, LoadingIsRefusedWhileAGameIsPlayed) {
     EXPECT_EQ(f.game.MapBuilderActive, 0);
 }
 
+// A player may remove the custom-maps folder after start-up: the chooser of Load Map must
+// still open on it, not refuse it and list the data folder.
+TEST(BuilderMenus, LoadMapMakesAMissingCustomMapsFolderBeforeItsChooserOpens) {
+    LoadFixture f;
+    fs::remove_all(f.root / "YourCustomMaps");
+    bool folderThere = false;
+    std::string startFolder;
+    f.program.Builder.Hooks.ChooseFile = [&](const dialogs::ChooseFileRequest& request) {
+        startFolder = request.StartFolder;
+        folderThere = fs::is_directory(request.StartFolder);
+        return std::string(); // cancelled
+    };
+    f.menus.MenuRoutine("BUILDER//LO", 0);
+    EXPECT_EQ(startFolder, (f.root / "YourCustomMaps").string() + "/");
+    EXPECT_TRUE(folderThere);
+    EXPECT_EQ(f.game.MapBuilderActive, 0);
+}
+
 } // namespace
 } // namespace vellumar::mapbuilder

@@ -65,6 +65,17 @@ TEST(SaveMap, ANewNameIsAskedInTheCustomMapsFolderAndGetsItsExtension) {
     EXPECT_EQ(f.requests.size(), 1u) << "the second save writes to the same file";
 }
 
+TEST(SaveMap, AMissingCustomMapsFolderIsMadeBeforeTheNameIsAsked) {
+    SavingFixture f;
+    f.Start();
+    fs::remove_all(f.root / "YourCustomMaps");
+    f.chosen = (f.root / "YourCustomMaps" / "coast").string();
+    f.services.AnswerMsgBox(kAnswerOk, "Note that this map is not verified");
+    f.Press(kF4);
+    EXPECT_TRUE(fs::exists(f.root / "YourCustomMaps" / "coast.mf"));
+    EXPECT_TRUE(f.services.WasSaid("saved"));
+}
+
 // The names a save is given, and where the map is written (or that nothing is).
 struct NameCase {
     const char* name;

@@ -59,7 +59,10 @@ TEST(SpecialPickTest, SingleChoiceOptionalAndRequired) {
     RecordingServices services;
     services.AnswerPickList("Select nothing", "P:Unit|Select nothing|Tank|Ship");
     EXPECT_EQ(SpecialPick(services, "Unit", "Tank|Ship", false, true), "");
-    services.AnswerPickList("", "P:Unit|Tank|Ship"); // cancelled: asked again
+    services.AnswerPickList("", "P:Unit|Tank|Ship"); // Escape leaves the list
+    EXPECT_EQ(SpecialPick(services, "Unit", "Tank|Ship", false, false), std::nullopt);
+    services.AnswerPickList("", "P:Cargo|*Finished selection|Tank");
+    EXPECT_EQ(SpecialPick(services, "Cargo", "Tank", true, false), std::nullopt);
     services.AnswerPickList("Ship (selected)", "P:Unit|Tank|Ship");
     EXPECT_EQ(SpecialPick(services, "Unit", "Tank|Ship", false, false), "Ship");
     EXPECT_EQ(SpecialPick(services, "Unit", "", false, false), ""); // nothing to pick

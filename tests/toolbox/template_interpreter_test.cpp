@@ -2,6 +2,9 @@
 // slots and repetitions, each with the questions a player is asked and the text it gives.
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "dialogs/message_box_rules.h"
 #include "support/recording_services.h"
 #include "toolbox/template_interpreter.h"
 #include "toolbox/text_files.h"
@@ -12,7 +15,7 @@ namespace {
 
 using vellumar::test::RecordingServices;
 
-enum class Ask { Input, Pick, YesNo };
+enum class Ask { Input, Pick, YesNo, EscapeInput };
 
 struct Step {
     Ask kind;
@@ -40,8 +43,31 @@ std::string CrLf(std::string text) {
     return out;
 }
 
+// The recorder, also keeping the type of every message box.
+struct TypedServices : RecordingServices {
+    int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
+                    int16_t defaultLowPriorityReturn) override {
+        types.push_back(type);
+        return RecordingServices::MsgBox2(text, type, heading, defaultLowPriorityReturn);
+    }
+    std::vector<int16_t> types;
+};
+
 struct InterpreterFixture {
-    explicit InterpreterFixture(int highestSlot = 100) { state.Answers.Recreate(highestSlot); }
+    explicit InterpreterFixture(int highestSlot = 100) {
+        state.Answers.Recreate(highestSlot);
+        // Asked only of an empty entry: whether it was Escape, in the order scripted.
+        host.InputBoxCancelled = [this] {
+            if (escapes.empty()) return false;
+            const bool escaped = escapes.front();
+            escapes.pop_front();
+            return escaped;
+        };
+    }
+    void EscapeInputBox(const std::string& expected) {
+        services.AnswerInputBox("", expected);
+        escapes.push_back(true);
+    }
 
     std::string Run(const std::string& lines) {
         Toolbox box{game, state, host};
@@ -50,16 +76,19 @@ struct InterpreterFixture {
     void Script(const std::vector<Step>& steps) {
         for (const Step& step : steps) {
             if (step.kind == Ask::Input) services.AnswerInputBox(step.answer, step.expected);
+            if (step.kind == Ask::Input && step.answer.empty()) escapes.push_back(false);
+            if (step.kind == Ask::EscapeInput) EscapeInputBox(step.expected);
             if (step.kind == Ask::Pick) services.AnswerPickList(step.answer, step.expected);
             if (step.kind == Ask::YesNo)
                 services.AnswerMsgBox(static_cast<int16_t>(std::stoi(step.answer)), step.expected);
         }
     }
 
-    RecordingServices services;
+    TypedServices services;
     Game game{services};
     ToolboxState state;
     ToolboxHost host;
+    std::deque<bool> escapes;
 };
 
 class InterpreterTest : public ::testing::TestWithParam<InterpreterCase> {};
@@ -114,6 +143,40 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {{Ask::Input, "[x]", "Name"}, {Ask::YesNo, "1", "*Error - Missing prompt in [x]"}},
             ""}),
+    [](const auto& info) { return info.param.name; });
+
+// Escape on any question leaves the run: it gives nothing, so the editor writes nothing and
+// the file stays as it was; no error is shown and nothing more is asked.
+INSTANTIATE_TEST_SUITE_P(
+    EscapeLeaves, InterpreterTest,
+    ::testing::Values(
+        InterpreterCase{"RequiredText",
+                        "<A>\n<N=[' Name' %T1]>\n<B=[' Other' %T2]>" + kEnd,
+                        {{1, "Tank"}},
+                        {{Ask::EscapeInput, "", "Name"}},
+                        ""},
+        InterpreterCase{"OptionalNumber",
+                        "[%S]<Count=[' How many' %I5]>\n<B>" + kEnd,
+                        {},
+                        {{Ask::EscapeInput, "", "How many"}},
+                        ""},
+        InterpreterCase{"TrueFalse",
+                        "<F=[' Flying' %TF65(F)]>\n<B>" + kEnd,
+                        {},
+                        {{Ask::Pick, "", "Flying"}},
+                        ""},
+        InterpreterCase{"NumberedOption",
+                        "<V=[' Kind' %V9Zero|One|Two]>\n<B>" + kEnd,
+                        {},
+                        {{Ask::Pick, "", "Kind"}},
+                        ""},
+        InterpreterCase{"RequiredPick",
+                        "<L=[' Unit' %L4Tank|Ship]>\n<B>" + kEnd,
+                        {},
+                        {{Ask::Pick, "", "Unit"}},
+                        ""},
+        InterpreterCase{
+            "YesNo", "[' Keep it' %?]<A>\n<B>" + kEnd, {}, {{Ask::YesNo, "2", "Keep it"}}, ""}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,17 +353,18 @@ INSTANTIATE_TEST_SUITE_P(
 // repetition asks no "add" question but whether to delete its terrain.
 class RepetitionTest : public ::testing::Test {
   protected:
-    RepetitionTest() : f(150 + 10 * 2) {
-        f.game.Rules.Terrains.resize(3);
-        f.game.Rules.Terrains[1].TerrainName = "forest";
-        f.game.Rules.Terrains[2].TerrainName = "hills";
-        f.state.Answers.Set(151, "151");
-        f.state.Answers.Set(152, "forest");
-        f.state.Answers.Set(161, "161");
-        f.state.Answers.Set(162, "hills");
+    RepetitionTest() { Prefill(f); }
+    static void Prefill(InterpreterFixture& fixture) {
+        fixture.game.Rules.Terrains.resize(3);
+        fixture.game.Rules.Terrains[1].TerrainName = "forest";
+        fixture.game.Rules.Terrains[2].TerrainName = "hills";
+        fixture.state.Answers.Set(151, "151");
+        fixture.state.Answers.Set(152, "forest");
+        fixture.state.Answers.Set(161, "161");
+        fixture.state.Answers.Set(162, "hills");
     }
     const std::string lines = "[%M]<T: ID=[%N1], Name=[' Name' %T2]>" + kEnd;
-    InterpreterFixture f;
+    InterpreterFixture f{150 + 10 * 2};
 };
 
 TEST_F(RepetitionTest, PrefilledRepetitionsThenDeclinedAddition) {
@@ -314,6 +378,32 @@ TEST_F(RepetitionTest, PrefilledRepetitionsThenDeclinedAddition) {
     EXPECT_TRUE(f.services.AllAnswersUsed());
     EXPECT_EQ(f.state.Answers.Text(172), "\"marsh\""); // grown by ten slots
     EXPECT_EQ(f.state.TerrainAddState, 1);
+}
+
+// Enter through the offered answers keeps every terrain and adds none; Escape on either
+// question leaves the run with nothing.
+TEST_F(RepetitionTest, OfferedAnswersKeepTheTerrainsAndEscapeLeaves) {
+    f.services.AnswerMsgBox(kAnswerNo, "delete the terrain forest?");
+    f.services.AnswerInputBox("forest", "Name");
+    f.services.AnswerMsgBox(kAnswerNo, "delete the terrain hills?");
+    f.services.AnswerInputBox("hills", "Name");
+    f.services.AnswerMsgBox(kAnswerNo, "add additional terrain?");
+    EXPECT_EQ(f.Run(lines), "<T: ID=1, Name=\"forest\">\r\n<T: ID=2, Name=\"hills\">\r\n");
+    EXPECT_EQ(f.services.types,
+              std::vector<int16_t>(3, dialogs::kMsgBoxYesNoCancel + dialogs::kMsgBoxSecondOffered));
+    for (const char* left : {"delete the terrain forest?", "add additional terrain?"}) {
+        InterpreterFixture g(150 + 10 * 2);
+        Prefill(g);
+        if (std::string_view(left).find("add") != std::string_view::npos) {
+            g.services.AnswerMsgBox(kAnswerNo, "delete the terrain forest?");
+            g.services.AnswerInputBox("forest", "Name");
+            g.services.AnswerMsgBox(kAnswerNo, "delete the terrain hills?");
+            g.services.AnswerInputBox("hills", "Name");
+        }
+        g.services.AnswerMsgBox(kAnswerCancel, left);
+        EXPECT_EQ(g.Run(lines), "") << left;
+        EXPECT_TRUE(g.services.AllAnswersUsed()) << left;
+    }
 }
 
 TEST_F(RepetitionTest, DeclinedAdditionIsNotAskedAgainUntilASlotResets) {

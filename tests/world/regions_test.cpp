@@ -83,6 +83,25 @@ TEST(LabelMapRegions, LakeCityCountsItsCellAndInlandCityHasNoWaterRegion) {
               (std::vector<std::string>{"222222", "202222", "222222", "000000"}));
 }
 
+// Cities join one another in the water grid, so a city with land on every side beside a
+// coastal city lies in that sea; a ship built there could leave only through the other
+// city (never when it is another owner's): the city is inland all the same.
+TEST(LabelMapRegions, CityBesideACoastalCityIsInland) {
+    TestWorld world({
+        "........",
+        ".####...",
+        ".#12....",
+        ".####...",
+        "........",
+    });
+    Game& game = world.game;
+    LabelMapRegions(game);
+    const int16_t inlandCity = world.UnitAt(3, 3);
+    const int16_t coastalCity = world.UnitAt(4, 3);
+    EXPECT_EQ(game.Units.RegionSize[inlandCity], 0);
+    EXPECT_EQ(game.Units.RegionSize[coastalCity], 31); // its water and both cities
+}
+
 TEST(LabelMapRegions, StationaryCarrierJoinsTheLandOnBothSides) {
     const std::vector<std::string> strait = {"##.##", "##.##", "##.##"};
     // Without the installation the strait parts the land.

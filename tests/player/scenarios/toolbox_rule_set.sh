@@ -2,8 +2,8 @@
 # offered answers, compiled and played.
 
 # A new file of two units, Town and Pikeman; its units edited Pikeman first, every offered
-# answer taken with Enter (a terrain's name is typed: it has none to offer); compiled and
-# chosen for a new game, whose cities are Towns. Where one Enter once seemed to answer two
+# answer taken with Enter (a terrain is added by Y, and its name typed: it has none to
+# offer); compiled and chosen for a new game, whose cities are Towns. Where one Enter once seemed to answer two
 # questions, the question after the next is not heard before its key.
 
 # A question of the toolbox's templates (their prompts begin with a blank) or one of its
@@ -86,7 +86,7 @@ scenario_toolbox_rule_set() {
     enter_until '^ Word for a city$'
     one_question_an_enter '^ May maps be made automatically' '^ Most hits a mine on land'
     enter_until '^Would you like to add additional terrain\?$'
-    player_key Return
+    player_key y
     player_hear '^ Flags of this terrain$'
     player_hear '^Finished selection$'
     player_key Return
