@@ -148,11 +148,17 @@ class NetworkWiring : public QObject {
                 accountWindow_->Layout(kind);
                 return;
             }
+            uint8_t awaited = 0;
             {
                 AccountWindow window(kind, Client(), services_, dialogHooks_);
                 accountWindow_ = &window;
                 window.ShowModal();
+                awaited = window.AwaitedReply();
             }
+            // How the request went is said first: said after the menu line, it would be cut
+            // by the player's next key.
+            if (awaited != 0)
+                Client().AwaitServerReply(Client().Settings().NetworkTimeout, awaited);
             // The menu under the screen has the focus again: the player hears where he is.
             if (menus_.IsOpen()) menus_.ListMenuClick();
         };
