@@ -76,14 +76,18 @@ relogin_period_runs_out() {
     done
 }
 
-# Jon's Game Summary counts him in the game, with a time left that is not negative.
-jons_summary_counts_him_in() {
-    player_as Jon
-    player_key shift+slash
-    player_hear '^Time remaining this turn '
-    [[ "$PLAYER_LAST_HEARD" != *-* ]] || player_fail "a negative time: $PLAYER_LAST_HEARD"
-    player_hear '^Jon Points:[0-9]+ Jon Active'
-    player_key Return
+# Right after the new period each player's Game Summary answers at once, counts Jon in the
+# game and says a time left that is not negative.
+summaries_count_jon_in() {
+    local name
+    for name in Jon Hanna; do
+        player_as "$name"
+        player_key shift+slash
+        player_hear '^Time remaining this turn '
+        [[ "$PLAYER_LAST_HEARD" != *-* ]] || player_fail "a negative time: $PLAYER_LAST_HEARD"
+        player_hear '^Jon Points:[0-9]+ Jon Active'
+        player_key Return
+    done
 }
 
 scenario_relogin() {
@@ -94,5 +98,5 @@ scenario_relogin() {
     step jons_chat_reaches_hanna
     step jons_sentry_is_told_to_the_host
     step relogin_period_runs_out
-    step jons_summary_counts_him_in
+    step summaries_count_jon_in
 }
