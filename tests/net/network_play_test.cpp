@@ -115,6 +115,10 @@ struct Program {
     Game& game() { return world.game; }
     ::testing::AssertionResult LogIn(const std::string& handle) {
         services.AnswerInputBox(handle, "What would you like to call yourself:");
+        return LogInWithTheAccountFile();
+    }
+    // A login as the multi-player menu makes it: with the account file, when there is one.
+    ::testing::AssertionResult LogInWithTheAccountFile() {
         Client().ReceivedOperationFlags[kOpLogin] = false;
         if (Client().MakeConnection(true) != -1)
             return ::testing::AssertionFailure() << "no connection to the server";
@@ -426,13 +430,13 @@ TEST_P(NetworkPlay, APlayerWhoLogsInAgainAfterALoginElsewhereIsBackInHisGame) {
     Start();
     joiner.services.AnswerMsgBox(kAnswerOk, "logged in on another connection");
     Program twin{server, joiner.folder, {"..."}, ThreeSides()};
-    ASSERT_TRUE(twin.LogIn(""));
+    ASSERT_TRUE(twin.LogInWithTheAccountFile());
     ASSERT_TRUE(PumpUntil([&] { return !joiner.Client().Connected(); }, "the line to end"));
     ASSERT_TRUE(PumpUntil([&] { return joiner.services.AllAnswersUsed(); }, "the notice"));
     EXPECT_NE(joiner.network->Batch.PlayerStatus[2], 1);
 
     twin.services.AnswerMsgBox(kAnswerOk, "logged in on another connection");
-    ASSERT_TRUE(joiner.LogIn("")); // as the multi-player menu logs in
+    ASSERT_TRUE(joiner.LogInWithTheAccountFile());
     EXPECT_EQ(joiner.network->Batch.PlayerStatus[2], 1);
     const std::string& game = joiner.game().UnitsOnMap.NetworkGameName;
     joiner.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Jon", "back again");
