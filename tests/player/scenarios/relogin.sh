@@ -83,7 +83,7 @@ summaries_count_jon_in() {
     for name in Jon Hanna; do
         player_as "$name"
         player_key shift+slash
-        player_hear '^Time remaining this turn '
+        player_hear '^ *Time remaining this turn '
         [[ "$PLAYER_LAST_HEARD" != *-* ]] || player_fail "a negative time: $PLAYER_LAST_HEARD"
         player_hear '^Jon Points:[0-9]+ Jon Active'
         player_key Return
