@@ -11,13 +11,7 @@ RELOGIN_PERIOD=0
 # Hanna hosts, Jon joins; the second program (Twin) waits at its main menu meanwhile, so
 # that it is ready before the first units wait for their players.
 relogin_host_join_and_twin() {
-    game_server_start
-    network_player Hanna
-    log_in Hanna
-    host_a_game
-    network_player Jon
-    log_in Jon
-    join_the_game
+    host_and_join
     network_player Twin
 }
 
