@@ -39,6 +39,10 @@ namespace {
 constexpr int kJoinTimerMs = 250; // the kept join request is answered on the next tick
 constexpr char kClientLogName[] = "clientlog.txt";
 constexpr char kMainMenu[] = "MENU//01";
+// How long the menu line waits for the account service's answer to a screen: the server
+// hashes the password first, which takes a loaded server several seconds; one that has
+// not answered by then is not answering.
+constexpr double kAccountAnswerSeconds = 30.0;
 
 QString Setting(const char* key) {
     const QSettings store(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
@@ -157,8 +161,7 @@ class NetworkWiring : public QObject {
             }
             // How the request went is said first: said after the menu line, it would be cut
             // by the player's next key.
-            if (awaited != 0)
-                Client().AwaitServerReply(Client().Settings().NetworkTimeout, awaited);
+            if (awaited != 0) Client().AwaitServerReply(kAccountAnswerSeconds, awaited);
             // The menu under the screen has the focus again: the player hears where he is.
             if (menus_.IsOpen()) menus_.ListMenuClick();
         };
