@@ -528,10 +528,6 @@ void NetworkClient::RegisterGameAgain(std::string_view description) {
 
 bool NetworkClient::WaitForServerReply(double seconds, uint8_t op) {
     ReceivedOperationFlags[op] = false;
-    return AwaitServerReply(seconds, op);
-}
-
-bool NetworkClient::AwaitServerReply(double seconds, uint8_t op) {
     const double start = services_.MonotonicSeconds();
     while (!ReceivedOperationFlags[op]) {
         if (services_.MonotonicSeconds() - start > seconds) return false;

@@ -145,8 +145,6 @@ class NetworkClient {
     void RegisterGameAgain(std::string_view description);
     // Waits until the operation's reply came (true) or the time-out passed.
     bool WaitForServerReply(double seconds, uint8_t op);
-    // The same for a reply to a request sent earlier, whose mark was cleared before it went.
-    bool AwaitServerReply(double seconds, uint8_t op);
     bool RequestUserRecords(std::string_view accountName);
     void SayOperationTimedOut();
     void UpdateUserRecord(std::string_view accountName, std::string_view key, std::string_view text,
