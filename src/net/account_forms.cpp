@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/net_text.h"
+#include "net/server_operations.h"
 #include "world/services.h"
 
 namespace vellumar {
@@ -45,14 +46,16 @@ const AccountLayout kLayouts[] = {
      0,
      0,
      kLoginRows,
-     {"OK", "Cancel", "Did you forget your password?", ""}},
+     {"OK", "Cancel", "Did you forget your password?", ""},
+     kOpAccountSignIn},
     {kPasswordChange,
      "Password Change",
      "",
      0,
      0,
      kChangeRows,
-     {"OK", "Cancel", "Did you forget your password?", ""}},
+     {"OK", "Cancel", "Did you forget your password?", ""},
+     kOpChangePassword},
     {kPasswordRecovery,
      "Password Recovery",
      "Enter your email, and your password will be emailed to you.  You may receive the email "
@@ -60,7 +63,8 @@ const AccountLayout kLayouts[] = {
      5000,
      0,
      kRecoveryRows,
-     {"OK", "Cancel", "", "Repeat Question"}},
+     {"OK", "Cancel", "", "Repeat Question"},
+     kOpRecoverPassword},
     {kCreateAccount,
      "Create Account",
      "Enter a registration name and an Email. Your Registration name should be your actual "
@@ -78,7 +82,8 @@ const AccountLayout kLayouts[] = {
      5500,
      600,
      kCreate2Rows,
-     {"Save", "Cancel", "", "Repeat Instructions"}},
+     {"Save", "Cancel", "", "Repeat Instructions"},
+     kOpCreateAccountStep2},
     {kAccountInformation,
      "Change Account Information",
      "Note that when making changes to your account information, you may not change your "
@@ -86,7 +91,8 @@ const AccountLayout kLayouts[] = {
      6500,
      200,
      kInformationRows,
-     {"Save Changes", "Cancel", "", "Repeat Instructions"}},
+     {"Save Changes", "Cancel", "", "Repeat Instructions"},
+     kOpAccountUpdate},
 };
 
 bool IsSystem(std::string_view text) {

@@ -42,6 +42,9 @@ struct AccountLayout {
     int16_t SpaceAfterDescription;
     std::span<const AccountFieldRow> Rows;
     std::array<const char*, 4> Buttons; // empty: hidden
+    // The server operation whose reply says how the first button's request went, which the
+    // player hears before the menu he comes back to; 0 when the reply opens a screen.
+    uint8_t SpokenReply = 0;
 };
 // The layout of an account dialog kind; nullptr for another kind.
 const AccountLayout* AccountLayoutOf(AccountDialogKind kind);

@@ -141,8 +141,13 @@ AccountForm AccountWindow::ReadForm() const {
 }
 
 void AccountWindow::FirstButton() {
+    // Marked before the request goes: its reply may come while the window closes.
+    const AccountLayout* layout = AccountLayoutOf(kind_);
+    const uint8_t reply = layout != nullptr ? layout->SpokenReply : 0;
+    client_.ReceivedOperationFlags[reply] = false;
     const auto error = SubmitAccountForm(client_, services_, kind_, ReadForm());
     if (!error) {
+        awaitedReply_ = reply;
         reject(); // the request is out: the window closes
         return;
     }

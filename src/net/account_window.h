@@ -28,6 +28,9 @@ class AccountWindow : public dialogs::DialogWindow {
     QListWidget* Questions() const { return questions_; }
     // Closes the window as its Cancel button does (a reply that ends the screen).
     void CloseDialog() { reject(); }
+    // The server operation whose reply is to be heard once the window has closed: that of
+    // the request its first button sent, 0 when none went out.
+    uint8_t AwaitedReply() const { return awaitedReply_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +51,7 @@ class AccountWindow : public dialogs::DialogWindow {
     QLineEdit* spokenBox_ = nullptr; // the box whose words were said as it took the focus
     QLabel* questionLabel_ = nullptr;
     QListWidget* questions_ = nullptr;
+    uint8_t awaitedReply_ = 0;
 };
 
 // Opens an account screen modally; returns when it closes.

@@ -93,6 +93,7 @@ HookList NetworkClient::ListHooks() const {
         .Required("OnGameOperation", OnGameOperation)
         .Required("OnUserLeft", OnUserLeft)
         .Required("OnLeaveRemoteGame", OnLeaveRemoteGame)
+        .Required("OnLoggedIn", OnLoggedIn)
         .Required("ShowAccountDialog", ShowAccountDialog)
         .Required("CloseAccountDialog", CloseAccountDialog)
         .Required("ShowMainMenu", ShowMainMenu)
@@ -391,7 +392,7 @@ void NetworkClient::HandleChat(const IncomingGameMessage& message) {
 
 // ---------------------------------------------------------------- login
 
-int16_t NetworkClient::MakeConnection(bool withLogin) {
+int16_t NetworkClient::MakeConnection(bool withLogin, std::string_view gameDescription) {
     if (settings_.GameServerAddress.empty() || settings_.GameServerPort.empty()) {
         services_.MsgBox2("Error connecting to server.  You may not have an internet connection or "
                           "the " +
@@ -412,12 +413,12 @@ int16_t NetworkClient::MakeConnection(bool withLogin) {
     }
     if (withLogin) {
         session.LoggedInElsewhere = false; // the player asked for this login
-        LoginWithAccountFile();
+        LoginWithAccountFile(gameDescription);
     }
     return -1;
 }
 
-void NetworkClient::LoginWithAccountFile() {
+void NetworkClient::LoginWithAccountFile(std::string_view gameDescription) {
     const AccountFileResult file = ReadAccountFile(settings_.AccountFilePath);
     if (file.Status == AccountFileStatus::Unreadable) {
         // Setting up a new account here would write over an account that still exists.
@@ -443,6 +444,7 @@ void NetworkClient::LoginWithAccountFile() {
         SendGameMessage(kOpSendToAll, kSSChat, "", "Server",
                         session.OwnHandle + " has just logged in");
         session.Online = true;
+        if (OnLoggedIn) OnLoggedIn(gameDescription);
         return;
     }
     account.Password = session.AccountPassword;
@@ -503,9 +505,9 @@ void NetworkClient::ReconnectToServer() {
     CancelConnection();
     UnloadForm();
     services_.PauseWithInterrupt(kReconnectPause, false, false, false);
-    MakeConnection(true);
+    // Its login puts a game in progress back on the server, offered as it was (OnLoggedIn).
+    MakeConnection(true, session.GameDescription);
     session.RemoteGame = remoteGame;
-    RegisterGameAgain(session.GameDescription);
 }
 
 void NetworkClient::RegisterGameAgain(std::string_view description) {

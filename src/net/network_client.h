@@ -37,6 +37,9 @@ class ServerLink {
     virtual void Close() = 0;
 };
 
+// What a host's game is offered as when his connection came back on its own.
+inline constexpr char kRestartedGameDescription[] = "Restarted Vellumar";
+
 constexpr int kWouldBlock = 10035;
 constexpr int kInProgress = 10036;
 
@@ -89,6 +92,9 @@ class NetworkClient {
     std::function<void(std::string_view account)> OnUserLeft;
     // The connection ends: the network game in progress is left and kept locally.
     std::function<void()> OnLeaveRemoteGame;
+    // A login with the account went out: a network game in progress takes its place on the
+    // server again, whoever asked for the connection; a host offers it with `description`.
+    std::function<void(std::string_view description)> OnLoggedIn;
     // Replies 44 and 45 open an account dialog; reply 47 with code 2 closes it.
     std::function<void(AccountDialogKind kind)> ShowAccountDialog;
     std::function<void()> CloseAccountDialog;
@@ -127,8 +133,10 @@ class NetworkClient {
     const IncomingMessageRing& Ring() const { return ring_; }
 
     // --- login and chat
-    // -1 when connected, else 0.
-    int16_t MakeConnection(bool withLogin);
+    // -1 when connected, else 0. A login while a network game is played puts the game
+    // back on the server (OnLoggedIn), a host's offered with `gameDescription`.
+    int16_t MakeConnection(bool withLogin,
+                           std::string_view gameDescription = kRestartedGameDescription);
     void ReplyToChat();
     void ReconnectToServer();
     // After a new connection, puts a game in progress back on the server: the host offers
@@ -169,7 +177,7 @@ class NetworkClient {
     void HandlePing(std::string_view payload);
     void HandleMessageBox(uint8_t op, std::string_view payload);
     void HandleLockReply(std::string_view payload);
-    void LoginWithAccountFile();
+    void LoginWithAccountFile(std::string_view gameDescription);
 
     Services& services_;
     ServerLink& link_;

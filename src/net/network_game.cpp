@@ -59,12 +59,14 @@ NetworkGame::NetworkGame(NetworkClient& client, Game& game, NetworkGameHooks hoo
     };
     client_.OnUserLeft = [this](std::string_view account) { UserLeft(account); };
     client_.OnLeaveRemoteGame = [this] { LeaveRemoteGame(); };
+    client_.OnLoggedIn = [this](std::string_view description) { BackOnServer(description); };
 }
 
 NetworkGame::~NetworkGame() {
     client_.OnGameOperation = nullptr;
     client_.OnUserLeft = nullptr;
     client_.OnLeaveRemoteGame = nullptr;
+    client_.OnLoggedIn = nullptr;
 }
 
 // ---------------------------------------------------------------- state
@@ -785,14 +787,20 @@ void NetworkGame::ReconnectToGame() {
         return;
     reconnecting_ = true;
     client_.UnloadForm();
-    const bool connected = client_.MakeConnection(true) != 0;
+    client_.MakeConnection(true); // its login puts the player back (BackOnServer)
     reconnecting_ = false;
-    if (!connected) return;
+}
+
+// A new login knows no game: the server keeps a player's place in a game with his
+// connection, and loses it with a server restart or with a login of his account elsewhere.
+// However the connection came back (the clock's reconnect, or the player's own by the
+// menus), he takes his place again; what he said while he was away was lost, so a player
+// whose moves are done says so again, as the host may be waiting for it.
+void NetworkGame::BackOnServer(std::string_view description) {
+    if (!InNetworkGame()) return;
     SetPlayerStatus(game_.LocalPlayer, kStatusInGame);
     PublishSession();
-    client_.RegisterGameAgain("Restarted Vellumar");
-    // What he said while the connection was down was lost: a player whose moves are done
-    // says so again, as the host may be waiting for it.
+    client_.RegisterGameAgain(description);
     if (game_.LocalPlayer != 1 && game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0)
         SendToGame(kSSFinishedTurn, "");
 }

@@ -124,6 +124,9 @@ class NetworkGame {
     // done tells the game so again. The program's one-second tick calls it every reconnect
     // interval.
     void ReconnectToGame();
+    // After any login with the account while the game is played: the player takes his
+    // place in the game on the server again (a host offers it with `description`).
+    void BackOnServer(std::string_view description);
     void SendTurnChanges();
     void SendJoinRequest(std::string_view gameName, std::string_view hostHandle);
 

@@ -39,6 +39,11 @@ namespace {
 constexpr int kJoinTimerMs = 250; // the kept join request is answered on the next tick
 constexpr char kClientLogName[] = "clientlog.txt";
 constexpr char kMainMenu[] = "MENU//01";
+// How long the menu line waits for the account service's answer to a screen: the server
+// hashes the password first, which takes a loaded server several seconds; one that has
+// not answered by then is not answering.
+constexpr double kAccountAnswerSeconds = 30.0;
+constexpr int kAnswerPollMs = 50;
 
 QString Setting(const char* key) {
     const QSettings store(QString::fromUtf8(kStoreApplication.data(), kStoreApplication.size()),
@@ -148,17 +153,40 @@ class NetworkWiring : public QObject {
                 accountWindow_->Layout(kind);
                 return;
             }
+            uint8_t awaited = 0;
             {
                 AccountWindow window(kind, Client(), services_, dialogHooks_);
                 accountWindow_ = &window;
                 window.ShowModal();
+                awaited = window.AwaitedReply();
             }
-            // The menu under the screen has the focus again: the player hears where he is.
-            if (menus_.IsOpen()) menus_.ListMenuClick();
+            SayMenuLineAfter(awaited);
         };
         Client().CloseAccountDialog = [this] {
             if (accountWindow_) accountWindow_->CloseDialog();
         };
+    }
+
+    // The menu under a closed screen has the focus again: the player hears where he is,
+    // once the answer to the screen's request (`reply`, 0 for none) has been said, which
+    // the next key would cut if it came after. A screen that a reply opened closes inside
+    // that reply's handling, so the answer is awaited on a timer, not in a wait.
+    void SayMenuLineAfter(uint8_t reply) {
+        auto sayMenuLine = [this] {
+            if (menus_.IsOpen()) menus_.ListMenuClick();
+        };
+        if (reply == 0) return sayMenuLine();
+        const double until = services_.MonotonicSeconds() + kAccountAnswerSeconds;
+        auto* poll = new QTimer(this);
+        poll->setInterval(kAnswerPollMs);
+        connect(poll, &QTimer::timeout, this, [this, poll, reply, until, sayMenuLine] {
+            if (!Client().ReceivedOperationFlags[reply] && services_.MonotonicSeconds() < until)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            sayMenuLine();
+        });
+        poll->start();
     }
 
     NetworkGameHooks Hooks() {

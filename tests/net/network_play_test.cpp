@@ -115,6 +115,10 @@ struct Program {
     Game& game() { return world.game; }
     ::testing::AssertionResult LogIn(const std::string& handle) {
         services.AnswerInputBox(handle, "What would you like to call yourself:");
+        return LogInWithTheAccountFile();
+    }
+    // A login as the multi-player menu makes it: with the account file, when there is one.
+    ::testing::AssertionResult LogInWithTheAccountFile() {
         Client().ReceivedOperationFlags[kOpLogin] = false;
         if (Client().MakeConnection(true) != -1)
             return ::testing::AssertionFailure() << "no connection to the server";
@@ -417,6 +421,31 @@ TEST_P(NetworkPlay, AProgramWhoseAccountLoggedInElsewhereStaysOut) {
     host.Client().SendGameMessage(kOpSendToGamer, kSSChat, twin.Account(), "Hanna", "which?");
     EXPECT_TRUE(PumpUntil([&] { return twin.Heard("which?"); }, "the chat to the twin"));
     EXPECT_FALSE(twin.Heard("logged in on another connection"));
+}
+
+// His account logged in from another program, the player opens the multi-player menu,
+// which logs him in again: he is back in his game as after a server restart. Chats of the
+// game reach him, his reach the host, and his place is taken again on both sides.
+TEST_P(NetworkPlay, APlayerWhoLogsInAgainAfterALoginElsewhereIsBackInHisGame) {
+    Start();
+    joiner.services.AnswerMsgBox(kAnswerOk, "logged in on another connection");
+    Program twin{server, joiner.folder, {"..."}, ThreeSides()};
+    ASSERT_TRUE(twin.LogInWithTheAccountFile());
+    ASSERT_TRUE(PumpUntil([&] { return !joiner.Client().Connected(); }, "the line to end"));
+    ASSERT_TRUE(PumpUntil([&] { return joiner.services.AllAnswersUsed(); }, "the notice"));
+    EXPECT_NE(joiner.network->Batch.PlayerStatus[2], 1);
+
+    twin.services.AnswerMsgBox(kAnswerOk, "logged in on another connection");
+    ASSERT_TRUE(joiner.LogInWithTheAccountFile());
+    EXPECT_EQ(joiner.network->Batch.PlayerStatus[2], 1);
+    const std::string& game = joiner.game().UnitsOnMap.NetworkGameName;
+    joiner.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Jon", "back again");
+    EXPECT_TRUE(PumpUntil([&] { return host.Heard("Chat from Jon to Game back again"); },
+                          "the joiner's chat"));
+    host.Client().SendGameMessage(kOpSendToGame, kSSChat, game, "Hanna", "welcome back");
+    EXPECT_TRUE(PumpUntil([&] { return joiner.Heard("welcome back"); }, "the host's chat"));
+    EXPECT_TRUE(PumpUntil([&] { return twin.services.AllAnswersUsed(); }, "the twin's notice"));
+    PlayPeriod(host, {&joiner});
 }
 
 // The server stops while both play and starts again with its data: each side's reconnect

@@ -48,6 +48,11 @@ set_tests_properties(player_whole_game_won PROPERTIES TIMEOUT 420)
 # Three players, two periods that run out: three programs and a server take both slots.
 set_tests_properties(player_three_players_time_out PROPERTIES TIMEOUT 900
     RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
+# A joiner's account logged in from a second program, and one period that runs out: two
+# players, the second program and a server take both slots.
+set_tests_properties(player_relogin PROPERTIES TIMEOUT 900
+    RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
 # The network games mostly wait out their periods: started first, they wait beside the
 # other tests instead of after them, where nothing else would be left to run.
-set_tests_properties(player_two_players player_three_players_time_out PROPERTIES COST 100000)
+set_tests_properties(player_two_players player_three_players_time_out player_relogin
+    PROPERTIES COST 100000)

@@ -69,7 +69,9 @@ create_an_account() {
     player_type Berg
     tab_to '^Save$'
     player_key Return
+    # Heard before the menu line the player is back on: said after it, his next key cut it.
     player_hear '^Account created successfully$'
+    player_hear '^Create Account$'
     heard_once_since "$opened" '^Full Name *$'
     player_key Up
     player_hear '^Password Change$'
