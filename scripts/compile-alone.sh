@@ -8,13 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-alone}
-# Clang parses the same files against the same standard library in two thirds of GCC's time;
-# no optimisation or debug flags, as nothing is generated. The folder is this check's alone,
-# made afresh, so that a compiler chosen once does not stay.
-compiler=$(command -v clang++ || command -v c++)
-rm -rf "$dir"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER="$compiler" \
-    -DVELLUMAR_TESTS=ON -DVELLUMAR_BENCH=ON -DVELLUMAR_UNITY=OFF -DVELLUMAR_SANITIZE=OFF >/dev/null
+# The project's own compiler (Clang refuses narrowings GCC only warns of); no optimisation or
+# debug flags, as nothing is generated.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DVELLUMAR_TESTS=ON -DVELLUMAR_BENCH=ON \
+    -DVELLUMAR_UNITY=OFF -DVELLUMAR_SANITIZE=OFF >/dev/null
 
 # One line per file of the project (a file several programs share, once): its folder, a tab,
 # then its compile command with the syntax check in place of the output. Files the build
