@@ -229,7 +229,9 @@ bool GameServer::MayGetGameData(const Client& sender, const Client& receiver) co
 void GameServer::Offload(ClientId id, Client& client, Work work, Done done) {
     client.Waiting = true;
     asio::post(workers_, [this, id, work = std::move(work), done = std::move(done)]() mutable {
+        ++workBegun_;
         Hashed result = work();
+        ++workEnded_;
         asio::post(io_, [this, id, result = std::move(result), done = std::move(done)] {
             const auto found = clients_.find(id);
             if (found == clients_.end()) return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,13 @@ class GameServer {
     // Drops expired locks and forgotten attempt counts; called every second or so.
     void Tick();
     std::size_t ClientCount() const { return clients_.size(); }
+    // Password jobs the workers have begun and ended so far; safe to read from any thread.
+    // That the loop went on while a job ran shows in them without timing anything.
+    struct WorkCount {
+        uint64_t Begun = 0;
+        uint64_t Ended = 0;
+    };
+    WorkCount PasswordWork() const { return {workBegun_.load(), workEnded_.load()}; }
 
   private:
     struct Client {
@@ -152,6 +160,8 @@ class GameServer {
     AttemptLimiter failedPasswords_;  // by account and by address
     AttemptLimiter newAccounts_;      // by address
     AttemptLimiter recoveryRequests_; // by account and by address
+    std::atomic<uint64_t> workBegun_ = 0;
+    std::atomic<uint64_t> workEnded_ = 0;
     // Last, so that it stops (and no worker touches this object) before the rest goes.
     asio::thread_pool workers_;
 };

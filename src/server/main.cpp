@@ -1,8 +1,6 @@
 // vellumar-server --port 5555 --data DIR [--address 0.0.0.0] [limits]: the game server.
 // The data folder holds the database and the TLS certificate and key, made on the first
 // start.
-#include <openssl/ssl.h>
-
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 #include <cstring>
@@ -136,14 +134,7 @@ int main(int argc, char** argv) {
         Store store(arguments.Data / kDatabaseFile);
 
         asio::io_context io;
-        asio::ssl::context tls(asio::ssl::context::tls_server);
-        tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                        asio::ssl::context::no_tlsv1_1);
-        tls.use_certificate_chain_file((arguments.Data / kCertificateFile).string());
-        tls.use_private_key_file((arguments.Data / kKeyFile).string(), asio::ssl::context::pem);
-        // An idle connection gives its TLS buffers back: most connections are idle.
-        SSL_CTX_set_mode(tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
+        asio::ssl::context tls = ServerTlsContext(arguments.Data);
 
         const asio::ip::tcp::endpoint at(asio::ip::make_address(arguments.Address),
                                          static_cast<uint16_t>(arguments.Port));

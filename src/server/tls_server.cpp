@@ -6,7 +6,10 @@
 #include <deque>
 #include <iostream>
 
+#include <openssl/ssl.h>
+
 #include "net/frame.h"
+#include "server/certificate.h"
 
 namespace vellumar::server {
 
@@ -232,14 +235,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool closed_ = false;
 };
 
+asio::ssl::context ServerTlsContext(const std::filesystem::path& data) {
+    asio::ssl::context tls(asio::ssl::context::tls_server);
+    tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                    asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                    asio::ssl::context::no_tlsv1_1);
+    tls.use_certificate_chain_file((data / kCertificateFile).string());
+    tls.use_private_key_file((data / kKeyFile).string(), asio::ssl::context::pem);
+    // An idle connection gives its TLS buffers back: most connections are idle.
+    SSL_CTX_set_mode(tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
+    return tls;
+}
+
 TlsServer::TlsServer(asio::io_context& io, asio::ssl::context& tls,
-                     const asio::ip::tcp::endpoint& at, Store& store, ServerOptions options)
+                     const asio::ip::tcp::endpoint& at, Store& store, ServerOptions options,
+                     GameServer::Clock clock)
     : io_(io), tls_(tls), limits_(options.Limits), acceptor_(io, at), acceptPause_(io), sweep_(io),
       game_(
           io, store, std::move(options),
           [this](ClientId client, SharedFrame frame) { Send(client, std::move(frame)); },
           [this](ClientId client, bool keep) { Resume(client, keep); },
-          [this](ClientId client) { End(client); }, SteadySeconds) {
+          [this](ClientId client) { End(client); },
+          clock ? std::move(clock) : GameServer::Clock(SteadySeconds)) {
     Accept();
     Sweep();
 }

@@ -8,6 +8,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,16 +19,27 @@ namespace vellumar::server {
 
 class Connection;
 
+// The server's TLS settings (TLS 1.2 and later) with the certificate and key of the data
+// folder `data` (certificate.h).
+asio::ssl::context ServerTlsContext(const std::filesystem::path& data);
+
 class TlsServer {
   public:
+    // `clock` times the game server's limits on attempts and locks (the steady clock when
+    // empty); connections keep their own time limits on the steady clock.
     TlsServer(asio::io_context& io, asio::ssl::context& tls, const asio::ip::tcp::endpoint& at,
-              Store& store, ServerOptions options);
+              Store& store, ServerOptions options, GameServer::Clock clock = {});
     uint16_t Port() const { return acceptor_.local_endpoint().port(); }
     std::size_t Connections() const { return connections_.size(); }
+    const GameServer& Game() const { return game_; }
     void Stop();
 
   private:
     friend class Connection;
+
+    // The server's TLS settings (TLS 1.2 and later) with the certificate and key of the data
+    // folder `data` (certificate.h).
+    asio::ssl::context ServerTlsContext(const std::filesystem::path& data);
     void Accept();
     void AcceptLater();
     void Admit(asio::ip::tcp::socket socket);

@@ -1,6 +1,5 @@
 #include "audio/sound_engine.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -15,7 +14,11 @@ namespace vellumar::audio {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+// A sound played to its end fills at least this share of its length in the device's output
+// written while it played: the device writes through a buffer and may hold its last block
+// back (a tenth of a second); a sound cut short at once fills none.
+constexpr double kPlayedWhole = 0.5;
 
 class SoundEngineTest : public ::testing::Test {
   protected:
@@ -45,13 +48,16 @@ class SoundEngineTest : public ::testing::Test {
     }
 
     // Real time: waits until the sound has ended (a loaded machine plays late, but never
-    // forever); `took`, when given, receives the seconds it took.
+    // forever); `mixed`, when given, receives the seconds of output the device wrote
+    // meanwhile. The device's seconds, not the clock's: a device that fell behind on a
+    // loaded machine mixes what it owes at once, so a sound can end sooner than its length
+    // by the clock.
     static ::testing::AssertionResult WaitUntilQuiet(SoundEngine& engine, SoundId id,
-                                                     double* took = nullptr) {
-        const auto start = Clock::now();
+                                                     double* mixed = nullptr) {
+        const double start = test::SecondsMixed();
         auto result = vellumar::test::WaitUntil([&] { return !engine.IsPlaying(id); },
                                                 vellumar::test::kWaitLimit, "the sound to end");
-        if (took != nullptr) *took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (mixed != nullptr) *mixed = test::SecondsMixed() - start;
         return result;
     }
 
@@ -105,9 +111,9 @@ TEST_F(SoundEngineTest, CueIsHeardOnItsPanSideAtItsVolume) {
         EXPECT_TRUE(WaitUntilQuiet(*engine, id));
     }
     const test::RecordedOutput left = test::ReadDeviceOutput();
-    leftLoud = left.Level(left.left);
+    leftLoud = left.AudibleLevel(left.left);
     EXPECT_GT(leftLoud, 0.02);
-    EXPECT_GT(leftLoud, 3 * left.Level(left.right));
+    EXPECT_GT(leftLoud, 3 * left.AudibleLevel(left.right));
     {
         // Panned right, 20 dB down: the right ear hears a tenth of what the left heard.
         auto engine = Engine();
@@ -116,8 +122,8 @@ TEST_F(SoundEngineTest, CueIsHeardOnItsPanSideAtItsVolume) {
         EXPECT_TRUE(WaitUntilQuiet(*engine, id));
     }
     const test::RecordedOutput right = test::ReadDeviceOutput();
-    EXPECT_GT(right.Level(right.right), 3 * right.Level(right.left));
-    EXPECT_NEAR(right.Level(right.right) / leftLoud, 0.1, 0.03);
+    EXPECT_GT(right.AudibleLevel(right.right), 3 * right.AudibleLevel(right.left));
+    EXPECT_NEAR(right.AudibleLevel(right.right) / leftLoud, 0.1, 0.03);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -154,9 +160,10 @@ TEST_F(SoundEngineTest, StreamPlaysToItsEndAndLoopsAndAStoppedStreamFreesItsSlot
         const SoundId once = engine->PlaySound("clip.ogg");
         ASSERT_EQ(once, kFirstOggId);
         EXPECT_TRUE(engine->IsPlaying(once));
-        double took = 0;
-        EXPECT_TRUE(WaitUntilQuiet(*engine, once, &took)); // it ends
-        EXPECT_GT(took, 0.3);
+        // It ends, after its 0.4 s (less what the device holds unwritten at the end).
+        double mixed = 0;
+        EXPECT_TRUE(WaitUntilQuiet(*engine, once, &mixed));
+        EXPECT_GT(mixed, kPlayedWhole * 0.4);
 
         const SoundId looped = engine->PlaySound("clip.ogg", -600, -1, 0, 0, kFlagLoop);
         ASSERT_EQ(looped, kFirstOggId); // the finished stream's slot
@@ -232,9 +239,9 @@ TEST_F(SoundEngineTest, SynthesizedVoicePlaysThroughTheEngine) {
         ASSERT_EQ(id, kFirstPcmId);
         EXPECT_EQ(engine->PlayPcm(voice.data(), voice.size(), 22050, 0), id);
         EXPECT_TRUE(engine->IsPlaying(id));
-        double took = 0;
-        EXPECT_TRUE(WaitUntilQuiet(*engine, id, &took)); // it ends
-        EXPECT_GT(took, 0.9);
+        double mixed = 0;
+        EXPECT_TRUE(WaitUntilQuiet(*engine, id, &mixed)); // it ends, after both pieces
+        EXPECT_GT(mixed, kPlayedWhole * 1.0);
         engine->PlayPcm(voice.data(), voice.size(), 22050, 0);
         engine->PlayPcm(voice.data(), voice.size(), 22050, 0);
         engine->StopPcm(id); // stops and discards the queue

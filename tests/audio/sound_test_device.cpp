@@ -14,6 +14,9 @@
 namespace vellumar::audio::test {
 namespace {
 
+// A sample above this (of a full scale of 1) is heard; the device's silence is 0.
+constexpr double kAudibleLevel = 0.01;
+
 std::string Folder() {
     static const std::string folder = [] {
         const auto path = std::filesystem::temp_directory_path() /
@@ -77,6 +80,19 @@ double RecordedOutput::Level(const std::vector<float>& channel, double from, dou
     return std::sqrt(sum / double(last - first));
 }
 
+double RecordedOutput::AudibleLevel(const std::vector<float>& channel) const {
+    const auto heard = [this](size_t i) {
+        return std::max(std::abs(left[i]), std::abs(right[i])) > kAudibleLevel;
+    };
+    size_t first = 0;
+    while (first < left.size() && !heard(first))
+        ++first;
+    size_t last = left.size();
+    while (last > first && !heard(last - 1))
+        --last;
+    return Level(channel, double(first) / rate, double(last) / rate);
+}
+
 double RecordedOutput::AudibleSeconds() const {
     const size_t frame = static_cast<size_t>(rate / 100);
     if (frame == 0) return 0;
@@ -85,7 +101,7 @@ double RecordedOutput::AudibleSeconds() const {
         double peak = 0;
         for (size_t i = start; i < start + frame; ++i)
             peak = std::max({peak, double(std::abs(left[i])), double(std::abs(right[i]))});
-        if (peak > 0.01) ++audible;
+        if (peak > kAudibleLevel) ++audible;
     }
     return audible / 100.0;
 }

@@ -29,6 +29,10 @@ struct RecordedOutput {
     std::vector<float> left, right;
     // Root-mean-square level of a channel over [from, to) seconds (the whole file by default).
     double Level(const std::vector<float>& channel, double from = 0, double to = 1e9) const;
+    // The level of a channel where the output is audible: from the first sample either
+    // channel makes heard to the last. The silence the device writes before a sound starts
+    // and after it ends grows with the machine's load, so it is left out.
+    double AudibleLevel(const std::vector<float>& channel) const;
     // Seconds during which the output is audible, counted in 10 ms frames.
     double AudibleSeconds() const;
 };

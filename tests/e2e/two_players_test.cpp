@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "net/server_operations.h"
 #include "program_run.h"
 #include "support/ascii_map.h"
+#include "support/wait_until.h"
 
 namespace vellumar::test {
 namespace {
@@ -28,7 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint8_t kAllGames = 3; // the scope of the games list: every game on the server
-constexpr double kListSeconds = 5;
+// The longest wait for the list of games: the tests' wait limit, which only a server that
+// never answers reaches.
+constexpr double kListSeconds = std::chrono::duration<double>(kWaitLimit).count();
 // The program's settings in a folder of the test: the game server it connects to and the
 // certificate it trusts there.
 struct ServerSettings {

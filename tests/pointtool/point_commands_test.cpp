@@ -8,9 +8,6 @@
 namespace vellumar::pointtool::test {
 namespace {
 
-constexpr int32_t kEnter = 13, kDelete = 46, kBackspace = 8, kF1 = 112, kF2 = 113;
-constexpr int32_t kShift = 1, kControl = 2;
-
 class PointCommandsTest : public PointToolTest {
   protected:
     // Three points on the equator, 0.5 km and 1.5 km north of the first; the second selected.

@@ -7,7 +7,6 @@
 namespace vellumar::pointtool::test {
 namespace {
 
-constexpr int32_t kSpace = 32, kF3 = 114;
 constexpr int32_t kEast = 'L', kWest = 'J', kNorth = 'I', kSouth = 188, kNorthEast = 'O';
 
 constexpr double kWest75 = -75.0;

@@ -21,6 +21,11 @@ struct NamedPoint {
     int32_t flags = 0;
 };
 
+// Key codes and shift states the tests press, as Form_KeyDown takes them.
+inline constexpr int32_t kEnter = 13, kBackspace = 8, kSpace = 32, kDelete = 46;
+inline constexpr int32_t kF1 = 112, kF2 = 113, kF3 = 114;
+inline constexpr int32_t kShift = 1, kControl = 2;
+
 // A store holding the points in order, record numbers from 1.
 inline PointStore StoreOf(std::initializer_list<NamedPoint> points) {
     PointStore store;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,7 +20,13 @@
 
 #include "net/server_process.h"
 #include "raw_client.h"
+#include "server/certificate.h"
+#include "server/game_server.h"
+#include "server/passwords.h"
 #include "server/server_limits.h"
+#include "server/store.h"
+#include "server/tls_server.h"
+#include "support/wait_until.h"
 
 namespace vellumar::test {
 namespace {
@@ -103,10 +110,61 @@ struct Hostile {
     asio::ssl::context tls;
 };
 
+// The server on a thread of this test program, with real password hashes, so that the test
+// can read what it counts.
+struct ServerInThisProcess {
+    // `clock` times the limits on attempts (the steady clock when empty).
+    explicit ServerInThisProcess(const ServerLimits& limits, GameServer::Clock clock = {})
+        : folder(std::filesystem::temp_directory_path() /
+                 ("vellumar-server-here-" + std::to_string(::getpid()))),
+          ready(Prepare(folder)), store(folder / "vellumar.sqlite"),
+          serverTls(ServerTlsContext(folder)),
+          server(io, serverTls, {asio::ip::make_address("127.0.0.1"), 0}, store,
+                 {HashCost::Interactive, folder / "outbox", limits}, std::move(clock)),
+          loop([this] { io.run(); }),
+          clientTls(TrustingContext((folder / kCertificateFile).string())) {}
+    ~ServerInThisProcess() {
+        asio::post(io, [this] {
+            server.Stop();
+            io.stop();
+        });
+        loop.join();
+    }
+    std::unique_ptr<RawClient> Client(const char* from) {
+        auto client = std::make_unique<RawClient>(clientIo, clientTls);
+        if (!client->Connect(server.Port(), 10000, from)) return nullptr;
+        client->SetTimeout(static_cast<int>(kWaitLimit.count()));
+        return client;
+    }
+    // Password jobs as the server counts them, read while it runs.
+    GameServer::WorkCount PasswordWork() const { return server.Game().PasswordWork(); }
+
+    static bool Prepare(const std::filesystem::path& folder) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        EnsureCertificate(folder);
+        return InitPasswords();
+    }
+
+    std::filesystem::path folder;
+    bool ready;
+    Store store;
+    asio::io_context io;
+    asio::ssl::context serverTls;
+    TlsServer server;
+    std::thread loop;
+    asio::io_context clientIo;
+    asio::ssl::context clientTls;
+};
+
 TEST(ServerHostile, WrongPasswordStormLeavesChatFlowing) {
     // No attempt limit here: the storm is all real hashing work, as a crowd of addresses
     // would make it.
-    Hostile setup({"--failed-logins", "1000000", "--connections-per-address", "100"});
+    ServerLimits limits;
+    limits.FreeFailedAttempts = 1000000;
+    limits.ConnectionsPerAddress = 100;
+    ServerInThisProcess setup(limits);
+    ASSERT_TRUE(setup.ready);
     auto alice = setup.Client("127.0.0.2");
     auto bob = setup.Client("127.0.0.3");
     auto victim = setup.Client("127.0.0.4");
@@ -131,29 +189,39 @@ TEST(ServerHostile, WrongPasswordStormLeavesChatFlowing) {
     }
     ASSERT_TRUE(Eventually([&] { return refusals >= kStormers; }, 30));
 
-    constexpr int kChats = 30;
-    double worst = 0;
-    for (int i = 0; i < kChats; ++i) {
-        const auto sent = Clock::now();
-        ASSERT_TRUE(alice->Send(ChatTo("bob", "line " + std::to_string(i))));
+    // Chat goes on until a number of its lines went there and back while a password check
+    // that had begun before the line was sent still ran when it arrived: fewer jobs had
+    // ended by the arrival than had begun by the sending. A server that checked passwords
+    // on the loop that forwards chat could never show one such line, however fast it ran.
+    constexpr int kBesideAChecks = 5;
+    constexpr int kMostLines = 10000; // a limit only a server that never overlaps reaches
+    int beside = 0;
+    int line = 0;
+    for (; line < kMostLines && beside < kBesideAChecks; ++line) {
+        const uint64_t begun = setup.PasswordWork().Begun;
+        ASSERT_TRUE(alice->Send(ChatTo("bob", "line " + std::to_string(line))));
         const auto payload = bob->ReceiveOp(kOpSendToGamer);
-        ASSERT_TRUE(payload) << "chat " << i << " lost";
+        ASSERT_TRUE(payload) << "chat " << line << " lost";
+        if (setup.PasswordWork().Ended < begun) ++beside;
         const auto chat = DecodeIncomingGameMessage(*payload);
         ASSERT_TRUE(chat);
-        EXPECT_EQ(chat->Data, "line " + std::to_string(i));
-        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - sent).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(chat->Data, "line " + std::to_string(line));
     }
-    const int during = refusals;
     storming = false;
     for (std::thread& thread : storm)
         thread.join();
-    EXPECT_LT(worst, 1.0) << "the slowest chat line took " << worst << " s";
-    EXPECT_GT(during, kStormers) << "the storm was not hashing";
+    EXPECT_EQ(beside, kBesideAChecks)
+        << "no chat line went by while a password was checked in " << line << " lines";
 }
 
 TEST(ServerHostile, RepeatedFailuresMakeAttemptsWait) {
-    Hostile setup({"--accounts-per-address", "2", "--connections-per-address", "100"});
+    // The limits' clock stands still: every attempt comes at once, however slowly this
+    // machine checks passwords and opens connections, so a wait told is still to come.
+    ServerLimits limits;
+    limits.FreeNewAccounts = 2;
+    limits.ConnectionsPerAddress = 100;
+    ServerInThisProcess setup(limits, [] { return 1000.0; });
+    ASSERT_TRUE(setup.ready);
     auto owner = setup.Client("127.0.0.2");
     ASSERT_TRUE(owner && owner->LogIn("owner", "Owner"));
 
@@ -175,10 +243,8 @@ TEST(ServerHostile, RepeatedFailuresMakeAttemptsWait) {
     ASSERT_TRUE(notice);
     const auto told = DecodeTexts(notice->substr(1), 2);
     ASSERT_TRUE(told);
-    // The wait counts from the attempt: the check itself took some of it.
-    EXPECT_TRUE(told->front().starts_with("Too many wrong passwords.  Please wait "))
-        << told->front();
-    EXPECT_TRUE(told->front().ends_with(" seconds before you try again.")) << told->front();
+    EXPECT_EQ(told->front(),
+              "Too many wrong passwords.  Please wait 5 seconds before you try again.");
 
     // The account is limited whatever the address: even its right password waits now.
     auto late = setup.Client("127.0.2.2");

@@ -105,6 +105,9 @@ log_in_to_the_account() {
     tab_to '^Password:$'
     player_type "$1"
     tab_to '^OK$'
+    # The second the attempt leaves, at the latest: a wait the server counts from the attempt
+    # has not begun before it, however late the program's answers are heard.
+    LOGIN_SENT=$SECONDS
     player_key Return
     player_hear '^Please wait for login$'
 }
@@ -117,8 +120,8 @@ wrong_passwords_in_a_row() {
         log_in_to_the_account "wrong00$try"
         player_hear '^Password error\.$'
     done
+    told=$LOGIN_SENT
     player_hear '^Too many wrong passwords\.  Please wait [0-9]+ seconds? before you try again\.$'
-    told=$SECONDS
     wait=$(sed -E 's/.*Please wait ([0-9]+) .*/\1/' <<<"$PLAYER_LAST_HEARD")
     player_key Return
     log_in_to_the_account sesame12
@@ -129,7 +132,7 @@ wrong_passwords_in_a_row() {
         player_hear '^Logged in successfully$'
     fi
     ((SECONDS - told >= wait - 1)) ||
-        player_fail "the right password was taken $((SECONDS - told)) s after a $wait s wait"
+        player_fail "the right password was taken $((SECONDS - told)) s after the attempt told to wait $wait s"
     player_hear '^Note that when making changes to your account information'
     player_key Escape
     player_hear '^Account Information$'

@@ -33,7 +33,7 @@ sentry_while_chat_is_read() {
     chat_to_game "$1" "$2" "$3"
     player_as "$2"
     player_key s
-    player_hear '^1 units have been set to sentry$' 10
+    player_hear '^1 units have been set to sentry$'
 }
 
 scenario_network_waits() {
