@@ -36,7 +36,8 @@ namespace vellumar {
 
 namespace {
 
-constexpr int kJoinTimerMs = 250; // the kept join request is answered on the next tick
+constexpr int kJoinTimerMs = 250;              // the kept join request is answered on the next tick
+constexpr int kAccountScreenAfterReplyMs = 50; // a screen a reply opens, once it is handled
 constexpr char kClientLogName[] = "clientlog.txt";
 constexpr char kMainMenu[] = "MENU//01";
 
@@ -146,6 +147,14 @@ class NetworkWiring : public QObject {
         Client().ShowAccountDialog = [this](AccountDialogKind kind) {
             if (accountWindow_) {
                 accountWindow_->Layout(kind);
+                return;
+            }
+            // A screen that a reply opens must not stay inside the handling of that reply:
+            // the connection would read nothing more (the game's periods, his own finished
+            // moves) for as long as the player keeps it open. It opens just after.
+            if (Client().HandlingReceived()) {
+                QTimer::singleShot(kAccountScreenAfterReplyMs, this,
+                                   [this, kind] { Client().ShowAccountDialog(kind); });
                 return;
             }
             {

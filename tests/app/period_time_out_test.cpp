@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "../net/capturing_link.h"
 #include "app/fast_tick.h"
+#include "app/quit.h"
 #include "app/turn_clock.h"
 #include "combat/end_of_period.h"
 #include "movement/movement_tick.h"
+#include "net/frame.h"
 #include "net/game_items.h"
 #include "net/network_game.h"
+#include "net/payloads.h"
 #include "net/server_operations.h"
 #include "reports/game_summary.h"
 #include "support/ascii_map.h"
@@ -29,6 +35,13 @@ IncomingGameMessage FromHost(uint8_t gameOp, std::string data = {}) {
     message.GameNumber = kGameNumber;
     message.Data = std::move(data);
     return message;
+}
+
+// The host's game message as the connection receives it, framed.
+std::string FrameFromHost(uint8_t gameOp, std::string_view fromName, std::string_view data) {
+    const auto sent = DecodeOutgoingGameMessage(
+        BuildGameMessage(kOpSendToGame, gameOp, "hostacct", fromName, kGameNumber, data));
+    return BuildServerFrame(ForwardedGameMessage(kOpSendToGame, "hostacct", sent->Body));
 }
 
 // Player 2 of the host's game, with an Infantry that waits for his orders.
@@ -120,41 +133,83 @@ TEST_F(JoinerTimeOutTest, TheGameSummaryIsHeardWhileTheMovesAreFinishedInSilence
     }
 }
 
-// The host whose unit waits for orders when the time runs out: his own moves are finished
-// (the unit left where it stood) before the others are asked to finish theirs.
-TEST(HostTimeOut, TheHostsOwnMovesAreFinishedBeforeTheOthersAreAsked) {
-    test::TestWorld world{{"1#i#...", "...##I."}};
+// The host of a game of two at the end of period 5, his turn clock ready to tick.
+class HostTimeOut : public ::testing::Test {
+  protected:
+    explicit HostTimeOut(std::vector<std::string> rows = {"1#..##.", "...##I."})
+        : world(std::move(rows)) {
+        game.PlayerCount = 2;
+        game.LocalPlayer = 1;
+        game.TurnNumber = 5;
+        game.Announcements.RemoteGame = -1;
+        game.Combat.GameInProgress = -1;
+        game.UnitsOnMap.NetworkGameName = "hostacct";
+        for (int16_t p = 1; p <= 2; ++p) {
+            game.Players[p].GamerHandle = "acct" + std::to_string(p);
+            game.Combat.PlayerConnectionState[p] = 1;
+        }
+        game.Players[2].DisplayName = "Pia";
+        host.GameActive = [] { return true; };
+        host.MusicPlaying = [] { return true; };
+        host.MovementTick = [this] { MovementTick(game); };
+    }
+    // The tick on which the period's time runs out.
+    void TimeRunsOut() {
+        game.Period.TurnSecondsElapsed = TurnBudget(game);
+        services.clock += 1;
+        TurnClockTick(game, clock, host);
+    }
+
+    test::TestWorld world;
     Game& game = world.game;
     test::RecordingServices& services = world.services;
-    game.PlayerCount = 2;
-    game.LocalPlayer = 1;
-    game.TurnNumber = 5;
-    game.Announcements.RemoteGame = -1;
-    game.Combat.GameInProgress = -1;
-    game.UnitsOnMap.NetworkGameName = "hostacct";
-    for (int16_t p = 1; p <= 2; ++p) {
-        game.Players[p].GamerHandle = "acct" + std::to_string(p);
-        game.Combat.PlayerConnectionState[p] = 1;
-    }
+    TurnClockState clock;
+    TurnClockHost host;
+};
+
+// The host's Infantry waits for orders when the time runs out.
+class HostWithAWaitingUnit : public HostTimeOut {
+  protected:
+    HostWithAWaitingUnit() : HostTimeOut({"1#i#...", "...##I."}) {}
+};
+
+// His own moves are finished (the unit left where it stood) before the others are asked
+// to finish theirs.
+TEST_F(HostWithAWaitingUnit, TheHostsOwnMovesAreFinishedBeforeTheOthersAreAsked) {
     services.AnswerInputBox("Eastland", "Please enter a name for the land :");
     MovementTick(game);
     ASSERT_NE(game.SelectedUnit, 0) << "the Infantry waits for its orders";
-
-    TurnClockState clock;
-    TurnClockHost host;
-    host.GameActive = [] { return true; };
-    host.MusicPlaying = [] { return true; };
-    host.MovementTick = [&game] { MovementTick(game); };
     int16_t hostFinishedWhenAsked = 0;
     services.interrupt = [&] {
         hostFinishedWhenAsked = game.Combat.TurnFinishedFlags[1];
         game.Combat.TurnFinishedFlags[2] = -1;
     };
-    game.Period.TurnSecondsElapsed = TurnBudget(game);
-    services.clock += 1;
-    TurnClockTick(game, clock, host);
+    TimeRunsOut();
     EXPECT_NE(hostFinishedWhenAsked, 0);
     EXPECT_EQ(game.TurnNumber, 6);
+}
+
+// A player who does not finish at once after the time-out (a screen held his program):
+// the host is not left in silence, he hears whom the game waits for, and again while the
+// wait goes on. The player is asked again meanwhile.
+TEST_F(HostTimeOut, TheHostHearsWhomTheGameWaitsFor) {
+    const double finishesAt = services.clock + 15;
+    std::function<void()> waiting = [&] {
+        if (services.clock >= finishesAt)
+            game.Combat.TurnFinishedFlags[2] = -1;
+        else
+            services.interrupt = waiting;
+    };
+    services.interrupt = waiting;
+    TimeRunsOut();
+
+    EXPECT_EQ(game.TurnNumber, 6);
+    const std::vector<std::string> said = services.SpokenTexts();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "***Waiting for Pia "), 2);
+    const auto calls =
+        std::count_if(services.server.begin(), services.server.end(),
+                      [](const test::ServerMessage& m) { return m.gameOperation == kSSTimeIsUp; });
+    EXPECT_EQ(calls, 2);
 }
 
 // Who is still to finish is told by the host alone, who knows it: a joiner who hears that
@@ -178,6 +233,48 @@ TEST_F(JoinerTimeOutTest, OnlyTheHostSaysWhoIsStillToFinish) {
     const std::vector<IncomingGameMessage> sent = link.GameMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].Data.find("Waiting for Jon "), std::string::npos) << sent[0].Data;
+}
+
+// The player presses Q (the quitting question) while the host's "Waiting for" chat line is
+// read, and the next period begins while the question is open: he hears it there, before
+// his answer (here Emergency Quit) takes him out of the game. The connection's reading does
+// not run inside itself, as the program's read timer does not.
+TEST_F(JoinerTimeOutTest, APeriodThatBeginsWhileTheQuittingQuestionIsOpenIsHeard) {
+    network.PublishSession();
+    bool reading = false;
+    const auto readTimer = [&] {
+        if (reading) return;
+        reading = true;
+        client.ProcessIncomingData(1);
+        reading = false;
+    };
+    const auto nextPeriod = [&] {
+        client.SocketDataArrived(FrameFromHost(kSSMove, "", PackInteger(6, 2)));
+        client.SocketDataArrived(
+            FrameFromHost(kSSGameMessaging, "", EncodePlainItem({kTurnCompleteItem, {}, {}})));
+        for (int tick = 0; tick < 3; ++tick) {
+            readTimer();
+            FastTicks(1);
+        }
+    };
+    bool pressed = false;
+    const auto pressQ = [&] {
+        pressed = true;
+        client.ProcessIncomingData(2); // what every key does in a network game
+        services.interrupt = nextPeriod;
+        quit(game);
+    };
+    // Inside the question: the new period's unit that waits for orders asks for its land.
+    services.AnswerInputBox("Westland", "Please enter a name for the land :");
+    services.AnswerPickList("Emergency Quit - I know I may lose some moves", "Quitting?");
+    services.interrupt = pressQ; // a key arrives while a wait lets events through
+    client.SocketDataArrived(FrameFromHost(kSSChat, "Server", "Waiting for Jon "));
+    readTimer();
+    ASSERT_TRUE(services.WasSaid("***Chat from Server to Game Waiting for Jon "));
+    if (!pressed) pressQ();
+
+    EXPECT_EQ(game.Combat.GameInProgress, 0) << "the player left";
+    EXPECT_TRUE(services.WasSaid("***Time 6"));
 }
 
 } // namespace
