@@ -90,6 +90,8 @@ class MenuSystem {
     void SetPreGameLock();
     // Hides the list without emptying it, and shows it again.
     void HideListBox();
+    // A menu closed over the map: the player hears where on the map he is back.
+    void SayPlaceBehind();
     void ShowListBox();
     // Shows the list again after a screen over it closed, and says the line the player is
     // back on.
@@ -129,8 +131,6 @@ class MenuSystem {
     void Activate(std::optional<MenuLine> line, int index);
     void Dispatch(MenuCall& call);
     void PassKeyOn(int16_t keyCode);
-    // A menu closed over the map: the player hears where on the map he is back.
-    void SayPlaceBehind();
     const MenuRoute* FindRoute(std::string_view id) const;
 
     MenuState& state_;

@@ -163,7 +163,11 @@ class NetworkWiring : public QObject {
                 window.ShowModal();
             }
             // The menu under the screen has the focus again: the player hears where he is.
-            if (menus_.IsOpen()) menus_.ListMenuClick();
+            // A period that began meanwhile closed that menu: he is back on the map.
+            if (menus_.IsOpen())
+                menus_.ListMenuClick();
+            else
+                menus_.SayPlaceBehind();
         };
         Client().CloseAccountDialog = [this] {
             if (accountWindow_) accountWindow_->CloseDialog();

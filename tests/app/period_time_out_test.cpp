@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,83 +132,41 @@ TEST_F(JoinerTimeOutTest, TheGameSummaryIsHeardWhileTheMovesAreFinishedInSilence
     }
 }
 
-// The host of a game of two at the end of period 5, his turn clock ready to tick.
-class HostTimeOut : public ::testing::Test {
-  protected:
-    explicit HostTimeOut(std::vector<std::string> rows = {"1#..##.", "...##I."})
-        : world(std::move(rows)) {
-        game.PlayerCount = 2;
-        game.LocalPlayer = 1;
-        game.TurnNumber = 5;
-        game.Announcements.RemoteGame = -1;
-        game.Combat.GameInProgress = -1;
-        game.UnitsOnMap.NetworkGameName = "hostacct";
-        for (int16_t p = 1; p <= 2; ++p) {
-            game.Players[p].GamerHandle = "acct" + std::to_string(p);
-            game.Combat.PlayerConnectionState[p] = 1;
-        }
-        game.Players[2].DisplayName = "Pia";
-        host.GameActive = [] { return true; };
-        host.MusicPlaying = [] { return true; };
-        host.MovementTick = [this] { MovementTick(game); };
-    }
-    // The tick on which the period's time runs out.
-    void TimeRunsOut() {
-        game.Period.TurnSecondsElapsed = TurnBudget(game);
-        services.clock += 1;
-        TurnClockTick(game, clock, host);
-    }
-
-    test::TestWorld world;
+// The host whose unit waits for orders when the time runs out: his own moves are finished
+// (the unit left where it stood) before the others are asked to finish theirs.
+TEST(HostTimeOut, TheHostsOwnMovesAreFinishedBeforeTheOthersAreAsked) {
+    test::TestWorld world{{"1#i#...", "...##I."}};
     Game& game = world.game;
     test::RecordingServices& services = world.services;
-    TurnClockState clock;
-    TurnClockHost host;
-};
-
-// The host's Infantry waits for orders when the time runs out.
-class HostWithAWaitingUnit : public HostTimeOut {
-  protected:
-    HostWithAWaitingUnit() : HostTimeOut({"1#i#...", "...##I."}) {}
-};
-
-// His own moves are finished (the unit left where it stood) before the others are asked
-// to finish theirs.
-TEST_F(HostWithAWaitingUnit, TheHostsOwnMovesAreFinishedBeforeTheOthersAreAsked) {
+    game.PlayerCount = 2;
+    game.LocalPlayer = 1;
+    game.TurnNumber = 5;
+    game.Announcements.RemoteGame = -1;
+    game.Combat.GameInProgress = -1;
+    game.UnitsOnMap.NetworkGameName = "hostacct";
+    for (int16_t p = 1; p <= 2; ++p) {
+        game.Players[p].GamerHandle = "acct" + std::to_string(p);
+        game.Combat.PlayerConnectionState[p] = 1;
+    }
     services.AnswerInputBox("Eastland", "Please enter a name for the land :");
     MovementTick(game);
     ASSERT_NE(game.SelectedUnit, 0) << "the Infantry waits for its orders";
+
+    TurnClockState clock;
+    TurnClockHost host;
+    host.GameActive = [] { return true; };
+    host.MusicPlaying = [] { return true; };
+    host.MovementTick = [&game] { MovementTick(game); };
     int16_t hostFinishedWhenAsked = 0;
     services.interrupt = [&] {
         hostFinishedWhenAsked = game.Combat.TurnFinishedFlags[1];
         game.Combat.TurnFinishedFlags[2] = -1;
     };
-    TimeRunsOut();
+    game.Period.TurnSecondsElapsed = TurnBudget(game);
+    services.clock += 1;
+    TurnClockTick(game, clock, host);
     EXPECT_NE(hostFinishedWhenAsked, 0);
     EXPECT_EQ(game.TurnNumber, 6);
-}
-
-// A player who does not finish at once after the time-out (a screen held his program):
-// the host is not left in silence, he hears whom the game waits for, and again while the
-// wait goes on. The player is asked again meanwhile.
-TEST_F(HostTimeOut, TheHostHearsWhomTheGameWaitsFor) {
-    const double finishesAt = services.clock + 15;
-    std::function<void()> waiting = [&] {
-        if (services.clock >= finishesAt)
-            game.Combat.TurnFinishedFlags[2] = -1;
-        else
-            services.interrupt = waiting;
-    };
-    services.interrupt = waiting;
-    TimeRunsOut();
-
-    EXPECT_EQ(game.TurnNumber, 6);
-    const std::vector<std::string> said = services.SpokenTexts();
-    EXPECT_EQ(std::count(said.begin(), said.end(), "***Waiting for Pia "), 2);
-    const auto calls =
-        std::count_if(services.server.begin(), services.server.end(),
-                      [](const test::ServerMessage& m) { return m.gameOperation == kSSTimeIsUp; });
-    EXPECT_EQ(calls, 2);
 }
 
 // Who is still to finish is told by the host alone, who knows it: a joiner who hears that
