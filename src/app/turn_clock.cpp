@@ -6,11 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "audio/announce.h"
 #include "audio/cues.h"
 #include "combat/computer_period.h"
 #include "combat/game_result.h"
 #include "gamestate/game_files.h"
 #include "gamestate/packed_string.h"
+#include "net/awaited_players.h"
 #include "net/game_items.h"
 #include "net/server_operations.h"
 #include "world/game.h"
@@ -172,9 +174,11 @@ void FinishLocalMoves(Game& game, const TurnClockHost& host) {
 
 // The host waits for each connected player to finish his moves, the events running
 // meanwhile. A player who leaves the game, or a connection that drops, ends his wait:
-// nothing could end it then.
+// nothing could end it then. A wait that lasts is not silent: the host hears whom the
+// game waits for, soon and then with every repeated call.
 void WaitForOtherPlayers(Game& game, const TurnClockHost& host) {
     Services& services = game.services;
+    double noticeDue = services.MonotonicSeconds() + kFirstWaitingNoticeSeconds;
     for (int16_t player = 2; player <= game.PlayerCount && player <= kMaxPlayers; ++player) {
         if (!PlayerInGame(game, player)) continue;
         SendToGame(game, kSSTimeIsUp, "");
@@ -182,9 +186,14 @@ void WaitForOtherPlayers(Game& game, const TurnClockHost& host) {
         while (!TurnFinished(game, player) && PlayerInGame(game, player) && NetworkGame(game) &&
                !ConnectionDown(host.Network)) {
             services.PauseWithInterrupt(kOthersPollSeconds, true, false, false);
-            if (services.MonotonicSeconds() - asked < kRepeatCallSeconds) continue;
+            const double now = services.MonotonicSeconds();
+            if (now >= noticeDue && !TurnFinished(game, player)) {
+                AnnounceMessage(game, AwaitedPlayersNotice(game), -1);
+                noticeDue = now + kRepeatCallSeconds;
+            }
+            if (now - asked < kRepeatCallSeconds) continue;
             SendToGame(game, kSSTimeIsUp, "");
-            asked = services.MonotonicSeconds();
+            asked = now;
         }
     }
 }
@@ -201,12 +210,15 @@ void TimeOut(Game& game, const TurnClockHost& host) {
     if (NetworkGame(game)) {
         SendToGame(game, kSSGameMessaging, EncodePlainItem({kTimeIsUpItem, {}, {}}));
         // Quiet: the forced moves are not spoken, and their cells are taken without locks.
+        // The host's own are done before he waits for the others: he hears the wait, and
+        // his keys answer during it (a forced move the fast tick runs meanwhile is quiet
+        // all the same).
         int16_t& quiet = game.Announcements.QuietFlag;
         const int16_t keptQuiet = quiet;
         quiet = -1;
         FinishLocalMoves(game, host);
-        WaitForOtherPlayers(game, host);
         quiet = keptQuiet;
+        WaitForOtherPlayers(game, host);
     } else if (!LocalTurnFinished(game)) {
         Run(host.MovementTick);
     }

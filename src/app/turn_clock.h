@@ -87,5 +87,7 @@ inline constexpr double kOthersPollSeconds = 0.1; // the wait for the other play
 // changes at the period's end), his call goes out again this often: a player whose
 // connection was down when it went out, or whose answer was lost with it, hears it again.
 inline constexpr double kRepeatCallSeconds = 10.0;
+// A wait for the other players that lasts this long is told to the host.
+inline constexpr double kFirstWaitingNoticeSeconds = 3.0;
 
 } // namespace vellumar

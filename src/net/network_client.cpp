@@ -16,6 +16,7 @@ constexpr int kMaxWriteRetries = 10;
 constexpr double kWriteRetryWait = 0.5;
 constexpr double kKeepAliveSeconds = 60.0;
 constexpr int kDrainFromDataEvent = 250;
+constexpr int kFromKeyPress = 2; // ProcessIncomingData called by a key press
 constexpr double kPollSeconds = 0.05;
 constexpr double kChatPauseSeconds = 2.5;
 constexpr double kWaitingNoticeSeconds = 60.0;
@@ -237,9 +238,11 @@ void NetworkClient::ProcessIncomingData(int calledFrom) {
         session.LastWriteTime = now;
         if (link_.Connected()) writeMessage(std::string(1, static_cast<char>(kOpKeepAlive)));
     }
+    // A key ends the reading of a chat line, and then does its own work.
+    if (calledFrom == kFromKeyPress) chatReadUntil_ = 0;
     if (ring_.Empty() || calledFrom != 1) return;
     if (AnnouncementPlaying && AnnouncementPlaying()) return;
-    while (!ring_.Empty()) {
+    while (!ring_.Empty() && !ChatBeingRead()) {
         const std::string payload = ring_.Pop();
         if (!payload.empty()) ParseInString(payload);
     }
@@ -254,6 +257,11 @@ void NetworkClient::ParseInString(std::string_view payload) {
     const auto op = static_cast<uint8_t>(payload[0]);
     if (op < ReceivedOperationFlags.size()) ReceivedOperationFlags[op] = true;
     const std::string_view data = payload.substr(1);
+    ++handling_;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{handling_};
     switch (op) {
     case kOpSendToGame:
     case kOpSendToGamer:
@@ -382,12 +390,16 @@ void NetworkClient::HandleChat(const IncomingGameMessage& message) {
                          message.Operation == kOpSendToLobby;
     if (general && ChatOff) return;
     services_.PlaySound("Chat.wav", 0, -1, 0, 0, 8192);
-    ChatSpeaking = true;
     Announce("Chat from " + message.FromName + " to " + scopeText + " " + message.Data);
-    // A key ends the reading and does its own work too: the player who presses S to put
-    // the unit that holds the period on sentry while "Waiting for ..." is read hears it done.
-    services_.PauseWithInterrupt(kChatPauseSeconds, true, false, true);
-    ChatSpeaking = false;
+    // The line is heard before anything else received: the reading holds the next payloads
+    // for its time, or until a key ends it. It waits outside this handler, so the key's own
+    // work (the quitting question, a sentry) never runs inside the connection's reading,
+    // which would read nothing more until that work is over.
+    chatReadUntil_ = services_.MonotonicSeconds() + kChatPauseSeconds;
+}
+
+bool NetworkClient::ChatBeingRead() const {
+    return services_.MonotonicSeconds() < chatReadUntil_;
 }
 
 // ---------------------------------------------------------------- login

@@ -80,7 +80,6 @@ class NetworkClient {
     ServerLists lists;
     CellLockState locks;
     bool ChatOff = false;
-    bool ChatSpeaking = false;
     double LastWaitingNotice = -1e9;
     std::array<bool, 128> ReceivedOperationFlags{};
 
@@ -127,10 +126,16 @@ class NetworkClient {
     void SendGameMessage(uint8_t op, uint8_t gameOp, std::string_view target,
                          std::string_view fromName, std::string_view data);
 
-    // 1: the read timer (keep-alive and drain); 2: a key press (keep-alive only).
+    // 1: the read timer (keep-alive and drain); 2: a key press (keep-alive, and the end of
+    // a chat line's reading).
     void ProcessIncomingData(int calledFrom);
+    // A chat line is being read: the payloads received after it wait.
+    bool ChatBeingRead() const;
     void ParseInString(std::string_view payload);
     const IncomingMessageRing& Ring() const { return ring_; }
+    // A received payload is being handled: the handler runs inside the connection's own
+    // reading, which reads nothing more until it returns.
+    bool HandlingReceived() const { return handling_ > 0; }
 
     // --- login and chat
     // -1 when connected, else 0. A login while a network game is played puts the game
@@ -189,6 +194,8 @@ class NetworkClient {
     bool formLoaded_ = false;
     // The account information was asked for before the login to the account service.
     bool accountInformationAfterLogin_ = false;
+    int handling_ = 0;         // nested ParseInString calls
+    double chatReadUntil_ = 0; // monotonic seconds: the last chat line's reading ends
 };
 
 } // namespace vellumar

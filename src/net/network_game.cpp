@@ -15,6 +15,7 @@
 #include "gamestate/map_sections.h"
 #include "gamestate/rule_set_section.h"
 #include "gamestate/unit_section.h"
+#include "net/awaited_players.h"
 #include "net/local_copy.h"
 #include "net/net_text.h"
 #include "net/server_operations.h"
@@ -289,16 +290,10 @@ void NetworkGame::FinishedTurn(const IncomingGameMessage& message) {
     game_.Combat.TurnFinishedFlags[sender] = -1;
     // Only the host knows who is still to finish: the others never hear that he has.
     if (game_.LocalPlayer != 1) return;
-    std::string waiting;
-    for (int16_t player = 1; player <= game_.PlayerCount; ++player) {
-        const PlayerRecord& record = game_.Players[player];
-        if (!record.GamerHandle.empty() && Batch.PlayerStatus[player] == kStatusInGame &&
-            game_.Combat.TurnFinishedFlags[player] == 0)
-            waiting += record.DisplayName + " ";
-    }
+    const std::string waiting = AwaitedPlayersNotice(game_);
     const double now = game_.services.MonotonicSeconds();
     if (waiting.empty() || now - client_.LastWaitingNotice <= kWaitingNoticeSeconds) return;
-    ChatToGame("Waiting for " + waiting);
+    ChatToGame(waiting);
     client_.LastWaitingNotice = now;
 }
 

@@ -30,13 +30,15 @@
 #include "net/server_operations.h"
 #include "net/single_player_conversion.h"
 #include "net/version_check.h"
+#include "reports/cell_report.h"
 #include "world/game.h"
 
 namespace vellumar {
 
 namespace {
 
-constexpr int kJoinTimerMs = 250; // the kept join request is answered on the next tick
+constexpr int kJoinTimerMs = 250;              // the kept join request is answered on the next tick
+constexpr int kAccountScreenAfterReplyMs = 50; // a screen a reply opens, once it is handled
 constexpr char kClientLogName[] = "clientlog.txt";
 constexpr char kMainMenu[] = "MENU//01";
 // How long the menu line waits for the account service's answer to a screen: the server
@@ -153,6 +155,14 @@ class NetworkWiring : public QObject {
                 accountWindow_->Layout(kind);
                 return;
             }
+            // A screen that a reply opens must not stay inside the handling of that reply:
+            // the connection would read nothing more (the game's periods, his own finished
+            // moves) for as long as the player keeps it open. It opens just after.
+            if (Client().HandlingReceived()) {
+                QTimer::singleShot(kAccountScreenAfterReplyMs, this,
+                                   [this, kind] { Client().ShowAccountDialog(kind); });
+                return;
+            }
             uint8_t awaited = 0;
             {
                 AccountWindow window(kind, Client(), services_, dialogHooks_);
@@ -172,8 +182,12 @@ class NetworkWiring : public QObject {
     // the next key would cut if it came after. A screen that a reply opened closes inside
     // that reply's handling, so the answer is awaited on a timer, not in a wait.
     void SayMenuLineAfter(uint8_t reply) {
+        // A period that began meanwhile closed that menu: he is back on the map.
         auto sayMenuLine = [this] {
-            if (menus_.IsOpen()) menus_.ListMenuClick();
+            if (menus_.IsOpen())
+                menus_.ListMenuClick();
+            else
+                SayCursorPlace(game_);
         };
         if (reply == 0) return sayMenuLine();
         const double until = services_.MonotonicSeconds() + kAccountAnswerSeconds;

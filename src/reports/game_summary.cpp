@@ -1,5 +1,6 @@
 #include "reports/game_summary.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "reports/cell_report.h"
@@ -24,9 +25,12 @@ std::string Num(long long value) {
 std::string TimeLines(const Game& game, const GameSummaryClock& clock) {
     std::string text = "Time " + Num(game.TurnNumber) + std::string(kLineBreak);
     text += " Time remaining this turn ";
-    const int32_t minutes = clock.TurnSecondsLeft / 60;
+    // Once the time is up the clock counts on below zero until the period ends: no time
+    // is left.
+    const int32_t left = std::max<int32_t>(clock.TurnSecondsLeft, 0);
+    const int32_t minutes = left / 60;
     if (minutes > 0) text += Num(minutes) + " minutes ";
-    text += Num(clock.TurnSecondsLeft % 60) + " " + "seconds" + std::string(kLineBreak);
+    text += Num(left % 60) + " " + "seconds" + std::string(kLineBreak);
     if (!game.GameWide.LastPlayedText.empty())
         text += "Last played on " + game.GameWide.LastPlayedText + std::string(kLineBreak);
     const int32_t played =

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "../net/capturing_link.h"
 #include "app/fast_tick.h"
+#include "app/quit.h"
 #include "app/turn_clock.h"
 #include "combat/end_of_period.h"
 #include "movement/movement_tick.h"
+#include "net/frame.h"
 #include "net/game_items.h"
 #include "net/network_game.h"
+#include "net/payloads.h"
 #include "net/server_operations.h"
 #include "reports/game_summary.h"
 #include "support/ascii_map.h"
@@ -29,6 +34,13 @@ IncomingGameMessage FromHost(uint8_t gameOp, std::string data = {}) {
     message.GameNumber = kGameNumber;
     message.Data = std::move(data);
     return message;
+}
+
+// The host's game message as the connection receives it, framed.
+std::string FrameFromHost(uint8_t gameOp, std::string_view fromName, std::string_view data) {
+    const auto sent = DecodeOutgoingGameMessage(
+        BuildGameMessage(kOpSendToGame, gameOp, "hostacct", fromName, kGameNumber, data));
+    return BuildServerFrame(ForwardedGameMessage(kOpSendToGame, "hostacct", sent->Body));
 }
 
 // Player 2 of the host's game, with an Infantry that waits for his orders.
@@ -178,6 +190,48 @@ TEST_F(JoinerTimeOutTest, OnlyTheHostSaysWhoIsStillToFinish) {
     const std::vector<IncomingGameMessage> sent = link.GameMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].Data.find("Waiting for Jon "), std::string::npos) << sent[0].Data;
+}
+
+// The player presses Q (the quitting question) while the host's "Waiting for" chat line is
+// read, and the next period begins while the question is open: he hears it there, before
+// his answer (here Emergency Quit) takes him out of the game. The connection's reading does
+// not run inside itself, as the program's read timer does not.
+TEST_F(JoinerTimeOutTest, APeriodThatBeginsWhileTheQuittingQuestionIsOpenIsHeard) {
+    network.PublishSession();
+    bool reading = false;
+    const auto readTimer = [&] {
+        if (reading) return;
+        reading = true;
+        client.ProcessIncomingData(1);
+        reading = false;
+    };
+    const auto nextPeriod = [&] {
+        client.SocketDataArrived(FrameFromHost(kSSMove, "", PackInteger(6, 2)));
+        client.SocketDataArrived(
+            FrameFromHost(kSSGameMessaging, "", EncodePlainItem({kTurnCompleteItem, {}, {}})));
+        for (int tick = 0; tick < 3; ++tick) {
+            readTimer();
+            FastTicks(1);
+        }
+    };
+    bool pressed = false;
+    const auto pressQ = [&] {
+        pressed = true;
+        client.ProcessIncomingData(2); // what every key does in a network game
+        services.interrupt = nextPeriod;
+        quit(game);
+    };
+    // Inside the question: the new period's unit that waits for orders asks for its land.
+    services.AnswerInputBox("Westland", "Please enter a name for the land :");
+    services.AnswerPickList("Emergency Quit - I know I may lose some moves", "Quitting?");
+    services.interrupt = pressQ; // a key arrives while a wait lets events through
+    client.SocketDataArrived(FrameFromHost(kSSChat, "Server", "Waiting for Jon "));
+    readTimer();
+    ASSERT_TRUE(services.WasSaid("***Chat from Server to Game Waiting for Jon "));
+    if (!pressed) pressQ();
+
+    EXPECT_EQ(game.Combat.GameInProgress, 0) << "the player left";
+    EXPECT_TRUE(services.WasSaid("***Time 6"));
 }
 
 } // namespace

@@ -325,7 +325,10 @@ TEST_F(NetworkTurnClockTest, ConnectionLostWhileWaitingEndsThePeriodAfterReconne
 
 // A player who does not answer the time-out hears it again every little while: he may
 // have been away when it went out (the connection down), and the wait has no end without.
+// The host is not left in silence meanwhile: he hears whom the game waits for, soon and
+// again with every repeated call.
 TEST_F(NetworkTurnClockTest, TheTimeOutIsToldAgainWhileAPlayerDoesNotAnswer) {
+    game.Players[2].DisplayName = "Pia";
     game.Combat.TurnFinishedFlags[3] = -1;
     services.clock = 100;
     TickTo(0);
@@ -343,6 +346,8 @@ TEST_F(NetworkTurnClockTest, TheTimeOutIsToldAgainWhileAPlayerDoesNotAnswer) {
     // Player 2 asked at once and twice again; player 3, who had finished, once.
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "1/14"), 4);
     EXPECT_EQ(sent.back(), "1/15");
+    const std::vector<std::string> said = services.SpokenTexts();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "***Waiting for Pia "), 3);
 }
 
 // While the period's end waits for the players' changes, a dropped connection is made

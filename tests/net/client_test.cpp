@@ -99,6 +99,31 @@ TEST_F(Client, PayloadsWaitInTheRingUntilTheTimerDrainsThem) {
     EXPECT_EQ(client.session.ReplyLabel, "all");
 }
 
+// A chat line is heard before what came after it: the reading holds the rest for the
+// line's time, or until a key ends it. The handler itself never waits, so that a key's own
+// work (a question) does not run inside the reading.
+TEST_F(Client, AChatLineHoldsWhatFollowsUntilItsTimeOrAKey) {
+    const auto chat = [](const std::string& text) {
+        return BuildServerFrame(
+            ForwardedGameMessage(kOpSendToGamer, "x", std::string("\x04", 1) + Masked("X") + text));
+    };
+    client.SocketDataArrived(chat("one") + chat("two") + chat("three"));
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.WasSaid("***Chat from X to you one"));
+    EXPECT_TRUE(services.pauses.empty()) << "the handler waited";
+    EXPECT_EQ(client.Ring().Count(), 2);
+    services.clock += 2;
+    client.ProcessIncomingData(1);
+    EXPECT_EQ(client.Ring().Count(), 2) << "the line is still being read";
+    services.clock += 1;
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.WasSaid("***Chat from X to you two"));
+    EXPECT_EQ(client.Ring().Count(), 1);
+    client.ProcessIncomingData(2); // a key
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.WasSaid("***Chat from X to you three"));
+}
+
 TEST_F(Client, ChatOffSilencesGeneralChatsButKeepsTheScope) {
     client.ChatOff = true;
     Receive(ForwardedGameMessage(kOpSendToAll, "x", std::string("\x04", 1) + Masked("X") + "hi"));

@@ -147,6 +147,8 @@ TEST(GameSummary, LocalGameOfTwo) {
         std::string::npos);
     EXPECT_NE(text.find("Player 1 Points:5 Ann Active,\r\nPlayer 2 Points:5 Bo Inactive,\r\n"),
               std::string::npos);
+    // The host's clock runs below zero while the period that ran out waits for the others.
+    EXPECT_NE(Summary(g, -61).find(" Time remaining this turn 0 seconds\r\n"), std::string::npos);
     EXPECT_NE(text.find("You must reach Location  land at 4, 1 to win.\r\nRemote game, Speed 1 Map "
                         "size 4 by 1 Type: land.\r\n"),
               std::string::npos);

@@ -3,7 +3,7 @@
 # three, two players join it, and periods run out with a unit waiting for orders on every
 # side. Every player hears every period; what a joiner did in a period that ran out is
 # kept; a joiner's game summary is heard after the time-out; a joiner's Login screen lets
-# Tab move on.
+# Tab move on; a joiner's account screen held open as a period runs out holds nobody.
 #
 # Uses the two-player test's steps (two_players.sh); needs VELLUMAR_SERVER beside VELLUMAR.
 
@@ -172,13 +172,142 @@ login_screen_left_by_tab() {
     player_fail "no \"Game...\" above \"Account Information\""
 }
 
+# In a field of an account screen: Tab to the next one, which is heard.
+# Usage: three_tab_to REGEX
+three_tab_to() {
+    player_key Tab
+    player_hear "$1"
+}
+
+# Bo, in the game, makes an account of the account service from the multi-player menu and
+# logs in to it by Account Information: its "Change Account Information" screen opens, and
+# he keeps it open.
+bo_opens_his_account_screen() {
+    player_as Bo
+    player_key semicolon
+    player_hear '^Game\.\.\.$'
+    down_to '^Create Account$' 14
+    player_key Return
+    player_hear '^Full Name *$'
+    player_type 'Bo Lind'
+    three_tab_to '^EMail *$'
+    player_type bo@example.org
+    three_tab_to '^OK$'
+    player_key Return
+    player_hear '^Full Name Bo Lind$'
+    three_tab_to '^EMail bo@example.org$'
+    three_tab_to '^Phone Number *$'
+    player_type 5550111
+    three_tab_to '^Password:$'
+    player_type sesame56
+    three_tab_to '^Confirm Password:$'
+    player_type sesame56
+    three_tab_to "^What is your Mother's maiden name\?$"
+    three_tab_to '^Answer: *$'
+    player_type Lind
+    three_tab_to '^Save$'
+    player_key Return
+    player_hear '^Account created successfully$'
+    walk Up '^Password Change$' '^Account Information$'
+    player_key Return
+    player_hear '^You must login to your account first$'
+    player_hear '^EMail bo@example.org$'
+    three_tab_to '^Password:$'
+    player_type sesame56
+    three_tab_to '^OK$'
+    player_key Return
+    player_hear '^Logged in successfully$'
+    player_hear '^Note that when making changes to your account information'
+}
+
+# The period runs out while Bo's account screen is open: the host's countdown ends, and
+# both joiners hear that the time is up.
+time_runs_out_over_bos_screen() {
+    player_as Hanna
+    player_hear '^1$' "$TWO_PLAYERS_PERIOD_LIMIT"
+    THREE_PLAYERS_COUNTDOWN_END=$PLAYER_CURSOR
+    THREE_PLAYERS_COUNTDOWN_AT=$SECONDS
+    local name
+    for name in Jon Bo; do
+        player_as "$name"
+        player_hear '^Time is up! Please wait while any of your units with operators finish there moves\.$'
+    done
+}
+
+# All three hear the next period within a few seconds of each other, in order and none
+# missing; had the host waited long, he heard whom for.
+three_hear_the_next_period() {
+    local next=$((THREE_PLAYERS_PERIOD + 1)) name start=$THREE_PLAYERS_COUNTDOWN_AT first="" last=""
+    local -A at=()
+    while ((${#at[@]} < ${#THREE_PLAYERS_NAMES[@]})); do
+        ((SECONDS - start < 120)) || player_fail "\"Time $next\" heard only by: ${!at[*]}"
+        for name in "${THREE_PLAYERS_NAMES[@]}"; do
+            [ -z "${at[$name]:-}" ] || continue
+            player_as "$name"
+            player_find "^Time $next\$" >/dev/null || continue
+            player_hear "^Time $next\$"
+            three_periods_heard_in_order
+            at[$name]=$SECONDS
+            [ -n "$first" ] || first=$SECONDS
+            last=$SECONDS
+        done
+        sleep 0.2
+    done
+    ((last - first <= 5)) ||
+        player_fail "\"Time $next\" heard $((last - first)) s apart: Hanna ${at[Hanna]}, Jon ${at[Jon]}, Bo ${at[Bo]}"
+    player_as Hanna
+    if ((at[Hanna] - start > 8)); then
+        sed -n "$((THREE_PLAYERS_COUNTDOWN_END + 1)),${PLAYER_CURSOR}p" "$PLAYER_HEARD" |
+            grep -q -E '^Waiting for ' ||
+            player_fail "the host waited $((at[Hanna] - start)) s without hearing for whom"
+    fi
+    THREE_PLAYERS_PERIOD=$next
+}
+
+# Right after the period began each player's key is answered: Bo leaves his screen (back in
+# the menu, or on the map when the new period closed the menu), the host hears the time left
+# (never below nothing), each hears his unit.
+three_act_at_once() {
+    player_as Bo
+    player_key Escape
+    player_hear '[[:alnum:]]' 10
+    if [ "$PLAYER_LAST_HEARD" = 'Account Information' ]; then
+        player_key Escape
+        player_hear '[[:alnum:]]' 10
+    fi
+    player_as Hanna
+    player_key shift+slash
+    player_hear '^ ?Time remaining this turn ' 10
+    player_key Return
+    local name
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        player_as "$name"
+        player_key Tab
+        player_hear '^Your (new )?Infantry +at ' 10
+    done
+}
+
+# Nobody ever heard a time below nothing.
+nobody_heard_a_negative_time() {
+    local name
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        player_as "$name"
+        ! grep -E -- '-[0-9]+ (seconds|minutes)' "$PLAYER_HEARD" ||
+            player_fail "heard a negative time"
+    done
+}
+
 scenario_three_players_time_out() {
     PLAYER_FAIL_LINES=100000
     step three_host_and_join
     step three_first_units
     step time_runs_out
     step joiner_summary
+    step bo_opens_his_account_screen
     step joiner_moves_before_the_time_out
-    step time_runs_out
+    step time_runs_out_over_bos_screen
+    step three_hear_the_next_period
+    step three_act_at_once
     step joiners_move_is_kept
+    step nobody_heard_a_negative_time
 }
