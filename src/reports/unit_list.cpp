@@ -53,10 +53,8 @@ std::string StatusWord(const Game& game, int16_t unit) {
         {Roaming | RoamingAircraft, "Roaming"},
         {Patrolling, "on patrol"},
     };
-    // A city's sentry is its auto sentry, not an order: the city goes on producing.
-    const bool city = IsCityType(game, game.Units.UnitType[unit]);
     for (const Word& w : kOrderWords)
-        if (HasStatus(s, w.mask) && !(city && w.mask == OnSentry)) return w.text;
+        if (HasStatus(s, w.mask)) return w.text;
     if (HasStatus(s, kHeadingBits)) {
         std::string text = "Moving ";
         if (HasStatus(s, HeadingSouth))
@@ -71,7 +69,7 @@ std::string StatusWord(const Game& game, int16_t unit) {
         {Following, "Following"}, {PathSet, "Path Set"}, {RandomMoveOrder, "Random"}};
     for (const Word& w : kLaterWords)
         if (HasStatus(s, w.mask)) return w.text;
-    if (!city) return "Idle";
+    if (!IsCityType(game, game.Units.UnitType[unit])) return "Idle";
     const int32_t code = game.Units.Production[unit];
     if (code == 0) return "Producing ";
     if (code > 0 && game.Rules.IsType(code))

@@ -195,9 +195,11 @@ TEST_F(UnitListTest, StatusWordsFollowTheirPrecedence) {
     g.Units.Production[city] = test::kArmour;
     ShowUnitList(g, test::kCity, 1, 1, kListStatusWord, -1, 1000);
     EXPECT_EQ(Texts(g)[0], "Town Producing Armours");
-    g.Units.Status[city] = OnSentry; // its auto sentry: the city still produces
+    g.Units.Status[city] = OnSentry; // its auto sentry comes first; its production is kept
     ShowUnitList(g, test::kCity, 1, 1, kListStatusWord, -1, 1000);
-    EXPECT_EQ(Texts(g)[0], "Town Producing Armours");
+    EXPECT_EQ(Texts(g)[0], "Town On Sentry");
+    EXPECT_EQ(g.Units.Production[city], test::kArmour);
+    g.Units.Status[city] = 0;
     g.Units.Production[city] = -3; // a work, not a unit: named, no failure
     ShowUnitList(g, test::kCity, 1, 1, kListStatusWord, -1, 1000);
     EXPECT_EQ(Texts(g)[0].rfind("Town Producing ", 0), 0u);

@@ -1,5 +1,5 @@
 # Orders given to the check-marked lines of a unit list are counted by the units that took
-# them, and a city keeps its production in the list. Sourced by scenarios.sh.
+# them. Sourced by scenarios.sh.
 
 # The player's units listed (Alt+F10), walked down line by line; each line matching REGEX is
 # check-marked. The last line matching CHECK is kept in LINE. Usage: walk_units REGEX [CHECK]
@@ -30,8 +30,8 @@ hear_order_count() {
 
 # Control-R (move randomly) on the city and its Infantry: the city refuses, one unit took
 # it. Once the city has made another Infantry (which holds the period), S (sentry) on the
-# city and the Infantry moving randomly: both took it, the city as its auto sentry, and
-# the city is still listed by what it produces.
+# city and the Infantry moving randomly: both took it, the city as its auto sentry, which
+# its line then says (its production is kept: the list's core test checks it).
 scenario_list_orders_counted() {
     player_session
     first_start
@@ -49,5 +49,5 @@ scenario_list_orders_counted() {
     [ "$PLAYER_LAST_HEARD" = "2 units have been given the order" ] ||
         player_fail "S on a city and an Infantry: '$PLAYER_LAST_HEARD'"
     walk_units '^$' Harbor
-    [[ $LINE == *"Producing Infantry"* ]] || player_fail "the city after S: '$LINE'"
+    [[ $LINE == *"On Sentry"* ]] || player_fail "the city after S: '$LINE'"
 }
