@@ -105,10 +105,9 @@ scenario_enemy_city_taken() {
     player_hear "^Your Infantry +at $TARGET_X, $TARGET_Y within Your City Victory"
 }
 
-# A duel map built by keys: a 15 by 15 sea with a box of land from 7, 7 to its north-east
-# corner, our city at 7, 7, three Infantry of ours at 10, 7 to 10, 9 and the enemy's only
-# city at 11, 8, their neighbour. Saved from the builder as the player's own map.
-built_duel_map() {
+# A new 15 by 15 map in the builder: a sea with a box of land from 7, 7 to its north-east
+# corner, the cursor left at 7, 7.
+builder_sea_with_a_land_box() {
     new_builder_map 15 15
     player_key shift+Home
     player_hear '^sea at 1, 1\.'
@@ -125,6 +124,23 @@ built_duel_map() {
     player_hear '^Height of Box:'
     player_type 9
     player_key Return
+}
+
+# The builder's map checked, saved as the player's own map under the name offered, and the
+# builder left.
+builder_map_saved_and_left() {
+    builder_verified_save_box
+    player_key Return
+    player_hear 'saved'
+    player_key q
+    player_hear 'save any changes you may have made\?'
+    player_key n
+}
+
+# A duel map built by keys: the land box, our city at 7, 7, three Infantry of ours at 10, 7
+# to 10, 9 and the enemy's only city at 11, 8, their neighbour.
+built_duel_map() {
+    builder_sea_with_a_land_box
     player_key F5
     player_hear '^Player 1'
     builder_city
@@ -137,12 +153,7 @@ built_duel_map() {
     player_key F5
     player_hear '^Player 2'
     builder_city
-    builder_verified_save_box
-    player_key Return
-    player_hear 'saved'
-    player_key q
-    player_hear 'save any changes you may have made\?'
-    player_key n
+    builder_map_saved_and_left
 }
 
 # The builder's cursor walked to X, Y from BUILDER_X, BUILDER_Y.
