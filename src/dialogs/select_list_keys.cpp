@@ -344,11 +344,12 @@ void RunOnMarkedLines(Game& game, SelectListHost& host, int16_t keyCode, int16_t
         if (!flags.AsksQuestion) quiet = -1;
         if ((flags.Multi & kWithLineUnit) == 0) game.SelectedUnit = savedUnit;
         if ((flags.Multi & kWithLineCursor) == 0) game.MapCursor = savedCursor;
-        const OrderSnapshot before = TakeOrderSnapshot(game);
+        const int16_t commanded = game.SelectedUnit;
+        const OrderSnapshot before = TakeOrderSnapshot(game, {u, commanded});
         PassToGame(game, host, keyCode, shift);
         quiet = 0;
         // A unit that refused the command (a city told to move randomly) is left as it was.
-        if (!(TakeOrderSnapshot(game) == before)) ++ordered;
+        if (!(TakeOrderSnapshot(game, {u, commanded}) == before)) ++ordered;
         s.Visible = true;
         s.Changed();
         // The command may have brought the map forward: the list stays in front of it.

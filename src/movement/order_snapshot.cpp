@@ -4,11 +4,11 @@
 
 namespace vellumar {
 
-OrderSnapshot TakeOrderSnapshot(const Game& game) {
+OrderSnapshot TakeOrderSnapshot(const Game& game, std::initializer_list<int16_t> taken) {
     const UnitTable& units = game.Units;
     OrderSnapshot snapshot;
-    snapshot.Units.reserve(static_cast<size_t>(units.UnitCount) + 1);
-    for (int16_t u = 1; u <= units.UnitCount; ++u) {
+    for (const int16_t u : taken) {
+        if (u < 1 || u > units.UnitCount) continue;
         snapshot.Units.push_back(
             {units.Status[u], units.Production[u], units.Position[u], units.Destination[u],
              units.PatrolEnd[u], units.FlightPathTarget[u], units.Carrier[u], units.FollowedUnit[u],

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct UnitOrderFields {
     bool operator==(const UnitOrderFields&) const = default;
 };
 
-// Every unit's order fields and the move queue (which D and Shift+D reorder).
+// The order fields of the units a command may take and the move queue (which D and Shift+D
+// reorder).
 struct OrderSnapshot {
     std::vector<UnitOrderFields> Units;
     std::vector<int16_t> MoveQueue;
@@ -33,6 +35,8 @@ struct OrderSnapshot {
     bool operator==(const OrderSnapshot&) const = default;
 };
 
-OrderSnapshot TakeOrderSnapshot(const Game& game);
+// Taken per check-marked line, before and after its command: only the units named (the
+// line's and the one selected for the command), so that a long list stays quick.
+OrderSnapshot TakeOrderSnapshot(const Game& game, std::initializer_list<int16_t> units);
 
 } // namespace vellumar
