@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# scripts/fuzz.sh [SECONDS]: builds every fuzz target with clang, the core library
-# instrumented for coverage and under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs each target for SECONDS (default 60) over its seed corpus, one target a core at a
-# time. Non-zero when a target finds a crash, a hang or a bad read. New inputs it finds go to
-# build-fuzz/corpus/, not into the repository.
+# scripts/fuzz.sh [SECONDS | --build-only]: builds every fuzz target with clang, the core
+# library instrumented for coverage and under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs each target for SECONDS (default 60) over its seed corpus, one target a core at a
+# time; --build-only stops after the build. Non-zero when a target finds a crash, a hang or a
+# bad read. New inputs it finds go to build-fuzz/corpus/, not into the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/setup.sh
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DVELLUMAR_CORE_ONLY=ON -DVELLUMAR_TESTS=OFF \
     -DVELLUMAR_FUZZ=ON -DVELLUMAR_SANITIZE=ON -DVELLUMAR_UNITY=ON
+[ "$seconds" = --build-only ] && exit 0
 
 # One target: its output into build-fuzz/logs/NAME.log, its exit status into NAME.status.
 fuzz_target() {
