@@ -80,7 +80,6 @@ void NetworkClient::LoadForm() {
     if (!settings_.GameServerAddress.empty() && !settings_.GameServerPort.empty()) {
         const int port = std::atoi(settings_.GameServerPort.c_str());
         ConnectToServer(settings_.GameServerAddress, static_cast<uint16_t>(port));
-        ring_.Clear();
         return;
     }
     services_.MsgBox2("Error connecting to server.  You may not have an internet connection or "
@@ -108,9 +107,13 @@ void NetworkClient::UnloadForm() {
         if (result != 0) services_.Say("Unable to disconnect.  Error " + std::to_string(result), 0);
     }
     link_.Close();
-    ring_.Clear();
+    // A frame begun on this connection never ends on the next; whole payloads stay.
     frames_.Reset();
     formLoaded_ = false;
+}
+
+void NetworkClient::ForgetReceived() {
+    ring_.Clear();
 }
 
 int NetworkClient::ConnectToServer(const std::string& host, uint16_t port) {

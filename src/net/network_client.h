@@ -106,9 +106,14 @@ class NetworkClient {
     HookList ListHooks() const;
 
     // --- the connection window
-    // Loading the form: delete the client log, connect to the configured server.
+    // Loading the form: delete the client log, connect to the configured server. Neither
+    // loading nor unloading drops what was received and not yet read: a reconnect in the
+    // middle of a game still reads what the server sent before the connection fell (the
+    // host's start of a period among it).
     void LoadForm();
     void UnloadForm();
+    // The player left the server: what it sent before is no longer his to hear.
+    void ForgetReceived();
     int ConnectToServer(const std::string& host, uint16_t port);
     void CancelConnection();
     bool Connected() const { return link_.Connected(); }

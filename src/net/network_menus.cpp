@@ -60,6 +60,7 @@ bool DisconnectionSteps(MenuSystem& menus, NetworkClient& client) {
         client.CancelConnection();
     }
     client.UnloadForm();
+    client.ForgetReceived();
     if (remote) {
         client.session.GameInProgress = false;
         client.session.RemoteGame = false;

@@ -182,6 +182,30 @@ TEST_F(Client, FramesSplitAnywhereAndAFullRingHoldBackLosingNothing) {
     EXPECT_EQ(pings, 600);
 }
 
+// What arrived just before the server closed the connection is read after the reconnect,
+// though the closing's own words held the reading meanwhile: in a game it may be the host's
+// start of a period, without which the period never ends on this side. A player who leaves
+// the server hears none of it.
+TEST_F(Client, WhatArrivedBeforeTheConnectionFellIsReadAfterTheReconnect) {
+    const std::string chat =
+        ForwardedGameMessage(kOpSendToGamer, "x", std::string("\x04", 1) + Masked("X") + "hi");
+    bool playing = true;
+    client.AnnouncementPlaying = [&playing] { return playing; };
+    Receive(chat);
+    client.SocketClosed();
+    client.ProcessIncomingData(1);
+    ASSERT_EQ(client.Ring().Count(), 1) << "read over the closing's words";
+    ASSERT_EQ(client.MakeConnection(false), -1);
+    playing = false;
+    client.ProcessIncomingData(1);
+    EXPECT_TRUE(services.WasSaid("***Chat from X to you hi"));
+
+    Receive(chat);
+    client.UnloadForm();
+    client.ForgetReceived();
+    EXPECT_EQ(client.Ring().Count(), 0);
+}
+
 TEST_F(Client, KeepAliveAfterAMinuteWithoutWriting) {
     services.clock = 30;
     client.ProcessIncomingData(2);
