@@ -790,13 +790,15 @@ void NetworkGame::ReconnectToGame() {
 // connection, and loses it with a server restart or with a login of his account elsewhere.
 // However the connection came back (the clock's reconnect, or the player's own by the
 // menus), he takes his place again; what he said while he was away was lost, so a player
-// whose moves are done says so again, as the host may be waiting for it.
+// whose moves are done says so again, as the host may be waiting for it. Not while what
+// came before the fall is still unread: it may begin a new period, whose moves are not done.
 void NetworkGame::BackOnServer(std::string_view description) {
     if (!InNetworkGame()) return;
     SetPlayerStatus(game_.LocalPlayer, kStatusInGame);
     PublishSession();
     client_.RegisterGameAgain(description);
-    if (game_.LocalPlayer != 1 && game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0)
+    if (game_.LocalPlayer != 1 && game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0 &&
+        client_.Ring().Empty())
         SendToGame(kSSFinishedTurn, "");
 }
 

@@ -537,6 +537,31 @@ TEST_F(NetworkGameTest, AClosedConnectionLeavesTheGameAndKeepsTheLocalCopy) {
     std::filesystem::remove_all(folder);
 }
 
+// Back on the server, a joiner whose moves are done says so again, as the host may wait for
+// it; not while what came before the connection fell is still unread, which may begin a new
+// period: the host would take him as done with a period he has not played.
+TEST_F(NetworkGameTest, BackOnTheServerAJoinerSaysHeIsDoneOnlyWithNothingUnread) {
+    const std::filesystem::path folder = PlayAsTheJoiner("back");
+    game.UnitsOnMap.NetworkGameName = "hostacct";
+    game.Combat.TurnFinishedFlags[2] = -1;
+    const auto finishedSaid = [this] {
+        const auto messages = link.GameMessages();
+        return std::count_if(messages.begin(), messages.end(), [](const IncomingGameMessage& m) {
+            return m.GameOperation == kSSFinishedTurn;
+        });
+    };
+    client.SocketDataArrived(BuildServerFrame(ForwardedGameMessage(
+        kOpSendToGame, "hostacct", std::string(1, char(kSSChat)) + Masked("Hanna") + "hi")));
+    ASSERT_FALSE(client.Ring().Empty());
+    client.OnLoggedIn("");
+    EXPECT_EQ(finishedSaid(), 0) << "said while the host's messages were unread";
+    client.ProcessIncomingData(1);
+    ASSERT_TRUE(client.Ring().Empty());
+    client.OnLoggedIn("");
+    EXPECT_EQ(finishedSaid(), 1);
+    std::filesystem::remove_all(folder);
+}
+
 // A new period asks the server who of the game is there: a player it lists is connected,
 // one marked connected whom it does not list is not; a player gone stays gone. No answer
 // in time changes nothing and says so.
