@@ -243,7 +243,7 @@ void NetworkClient::ProcessIncomingData(int calledFrom) {
     }
     // A key ends the reading of a chat line, and then does its own work.
     if (calledFrom == kFromKeyPress) chatReadUntil_ = 0;
-    if (ring_.Empty() || calledFrom != 1) return;
+    if (ring_.Empty() || calledFrom != 1 || connecting_) return;
     if (AnnouncementPlaying && AnnouncementPlaying()) return;
     while (!ring_.Empty() && !ChatBeingRead()) {
         const std::string payload = ring_.Pop();
@@ -415,6 +415,11 @@ int16_t NetworkClient::MakeConnection(bool withLogin, std::string_view gameDescr
                           kMsgBoxOk, "Connection Error", -1);
         return 0;
     }
+    struct Connecting {
+        bool& flag;
+        ~Connecting() { flag = false; }
+    } connecting{connecting_};
+    connecting_ = true;
     bool connected = false;
     for (int attempt = 1; attempt <= settings_.ConnectTries && !connected; ++attempt) {
         UnloadForm();

@@ -197,6 +197,9 @@ class NetworkClient {
     FrameReader frames_;
     std::string pendingServerBuffer_;
     bool formLoaded_ = false;
+    // A connection is being made: what was received before waits for the login, as what its
+    // handling sends before then would reach nobody.
+    bool connecting_ = false;
     // The account information was asked for before the login to the account service.
     bool accountInformationAfterLogin_ = false;
     int handling_ = 0;         // nested ParseInString calls

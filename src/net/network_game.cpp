@@ -128,6 +128,8 @@ void NetworkGame::SaveRemoteGameState() {
 }
 
 void NetworkGame::RefreshConnectionMarks() {
+    // Off line there is nobody to ask: the marks stay as they are until the reconnect.
+    if (!client_.session.Online) return;
     client_.lists.Users.clear();
     client_.QueueServerMessage(
         kOpAskUserRecords, EncodeUserListRequest({kUsersOfGame, game_.UnitsOnMap.NetworkGameName}),

@@ -195,8 +195,12 @@ TEST_F(Client, WhatArrivedBeforeTheConnectionFellIsReadAfterTheReconnect) {
     client.SocketClosed();
     client.ProcessIncomingData(1);
     ASSERT_EQ(client.Ring().Count(), 1) << "read over the closing's words";
-    ASSERT_EQ(client.MakeConnection(false), -1);
     playing = false;
+    // The read timer runs while the connection is being made: nothing is read before the
+    // login, as what the reading sends would reach nobody.
+    services.interrupt = [this] { client.ProcessIncomingData(1); };
+    ASSERT_EQ(client.MakeConnection(false), -1);
+    EXPECT_EQ(client.Ring().Count(), 1) << "read before the connection was made";
     client.ProcessIncomingData(1);
     EXPECT_TRUE(services.WasSaid("***Chat from X to you hi"));
 

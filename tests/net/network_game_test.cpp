@@ -564,7 +564,7 @@ TEST_F(NetworkGameTest, BackOnTheServerAJoinerSaysHeIsDoneOnlyWithNothingUnread)
 
 // A new period asks the server who of the game is there: a player it lists is connected,
 // one marked connected whom it does not list is not; a player gone stays gone. No answer
-// in time changes nothing and says so.
+// in time changes nothing and says so. Off line nothing is asked and nothing said.
 TEST_F(NetworkGameTest, ANewPeriodMarksWhoTheServerListsAsConnected) {
     game.PlayerCount = 4;
     const char* accounts[] = {"", "hostacct", "quiet", "back", "gone"};
@@ -573,6 +573,12 @@ TEST_F(NetworkGameTest, ANewPeriodMarksWhoTheServerListsAsConnected) {
         game.Players[p].GamerHandle = accounts[p];
         network.SetPlayerStatus(p, before[p]);
     }
+    client.session.Online = false;
+    network.RefreshConnectionMarks();
+    EXPECT_TRUE(link.payloads.empty());
+    EXPECT_TRUE(world.services.SpokenTexts().empty());
+    EXPECT_TRUE(world.services.pauses.empty()) << "waited for an answer off line";
+    client.session.Online = true;
     network.RefreshConnectionMarks();
     EXPECT_TRUE(world.services.WasSaid(
         "***A previous operation has timed out.  You may want to try again."));
