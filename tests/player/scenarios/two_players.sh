@@ -276,10 +276,16 @@ log_in_again() {
 
 # The server stops while both play: both are told; it starts again on the same port with
 # the same data; both come back into the game by themselves, chat reaches the game again
-# and the periods go on.
+# and the periods go on. A unit announced just before the stop still waits for its player
+# (its period runs out otherwise), so the chat counts units from before the stop.
 server_restarts() {
-    game_server_stop
     local name
+    local -A units_from
+    for name in Hanna Jon; do
+        player_as "$name"
+        units_from[$name]=$((PLAYER_CURSOR + 1))
+    done
+    game_server_stop
     for name in Hanna Jon; do
         player_as "$name"
         player_hear '^The remote server has closed the connection$'
@@ -289,7 +295,7 @@ server_restarts() {
         player_as "$name"
         back_online
     done
-    chat_while_units_wait 'the server is back' 'so am I'
+    chat_while_units_wait 'the server is back' 'so am I' "${units_from[Hanna]}" "${units_from[Jon]}"
     periods 2
 }
 
@@ -364,20 +370,23 @@ joiner_takes_a_city() {
 # A chat each way while a new unit waits for its player (a period that ends closes the
 # chat menu under the player; one side's waiting unit holds the period on both, and the two
 # sides' cities need not build in step); then every unit made meanwhile is put on sentry.
-# Usage: chat_while_units_wait JONS_TEXT HANNAS_TEXT
+# A unit counts from each player's line FROM_LINE (the first line not yet consumed unless
+# given): one announced before a pause of the test (the server's restart) still waits.
+# Usage: chat_while_units_wait JONS_TEXT HANNAS_TEXT [HANNAS_FROM_LINE JONS_FROM_LINE]
 chat_while_units_wait() {
     local name waiting=""
-    local -A from
+    local -A from=([Hanna]=${3:-} [Jon]=${4:-})
     for name in Hanna Jon; do
         player_as "$name"
-        from[$name]=$((PLAYER_CURSOR + 1))
+        [ -n "${from[$name]}" ] || from[$name]=$((PLAYER_CURSOR + 1))
     done
     local deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
     while [ -z "$waiting" ]; do
         ((SECONDS < deadline)) || player_fail "no new unit on either side for a chat"
         for name in Hanna Jon; do
             player_as "$name"
-            player_find '^Your (new )?Infantry +at ' >/dev/null && waiting=yes
+            tail -n "+${from[$name]}" "$PLAYER_HEARD" | grep -q -E '^Your (new )?Infantry +at ' &&
+                waiting=yes
         done
         sleep 0.2
     done
