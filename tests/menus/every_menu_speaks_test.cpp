@@ -14,6 +14,7 @@
 #include "app/desktop_program.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "dialogs/dialog_modality.h"
 #include "input/key_map.h"
 #include "menus/menu_engine.h"
 #include "menus/menu_list_widget.h"
@@ -73,7 +74,7 @@ class EveryMenuSpeaksTest : public testing::TestWithParam<Situation> {
         if (GetParam() == Situation::DuringAGame) StartGame();
         closeModals.setInterval(kModalWatchMs);
         QObject::connect(&closeModals, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            if (QWidget* modal = dialogs::OpenDialog()) modal->close();
         });
         closeModals.start();
     }
