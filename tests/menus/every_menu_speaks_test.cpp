@@ -3,6 +3,7 @@
 // that shows is reached with the arrow keys and must be spoken as it is reached. The walk
 // runs before a game and during one, since several menus change with a game in progress.
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ class EveryMenuSpeaksTest : public testing::TestWithParam<Situation> {
         if (GetParam() == Situation::DuringAGame) StartGame();
         closeModals.setInterval(kModalWatchMs);
         QObject::connect(&closeModals, &QTimer::timeout, [] {
-            if (QWidget* modal = dialogs::OpenDialog()) modal->close();
+            if (QDialog* modal = dialogs::OpenDialog()) modal->close();
         });
         closeModals.start();
     }
