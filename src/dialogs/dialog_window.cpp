@@ -295,6 +295,9 @@ void DialogWindow::ChooseSelectedLine() {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A window closed by a key sent as it opened may yet be activated by the window system,
+    // which gives its control the focus: it says nothing more.
+    if (closed_) return false;
     if (event->type() == QEvent::FocusIn) {
         if (watched != focusSpoken_) SpeakFocus(watched);
         focusSpoken_ = watched;
