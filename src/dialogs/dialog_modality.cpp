@@ -52,7 +52,8 @@ bool WithinDialog(const QObject& watched, const QDialog& dialog) {
 }
 
 // Installed on the application while a dialog is open: a key meant for another window goes
-// to the dialog's window, which hands it to its focused control as it does its own keys.
+// to the dialog's window, which hands it to its focused control as it does its own keys;
+// clicks in another window are refused.
 class DialogModality : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -65,11 +66,11 @@ class DialogModality : public QObject {
         if (QApplication::activePopupWidget() != nullptr) return false;
         QDialog* dialog = OpenDialog();
         if (dialog == nullptr || WithinDialog(*watched, *dialog)) return false;
-        if (key) {
+        // A window-system close (the desktop's Alt+F4) is the player's too: it closes the
+        // dialog, and the window under it stays.
+        if (key || closing) {
             QObject* window = dialog->windowHandle();
             QCoreApplication::sendEvent(window != nullptr ? window : dialog, event);
-        } else if (closing) {
-            event->ignore(); // the window stays while the dialog is open
         }
         return true;
     }

@@ -2,8 +2,8 @@
 // keyboard focus to a new window a moment after it shows, and a key pressed in that moment
 // still goes to the window under it; a window left to the toolkit's own modality would drop
 // that key unheard. So the dialogs keep their modality here: while one is open, every key
-// meant for another window of the program goes to the newest open dialog instead, and
-// clicks and window-system closes of the other windows are refused, as modality does.
+// and window-system close meant for another window of the program goes to the newest open
+// dialog instead, and clicks in the other windows are refused, as modality does.
 #pragma once
 
 class QDialog;

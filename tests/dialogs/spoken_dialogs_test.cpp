@@ -2,11 +2,13 @@
 // speaks, and how questions share the one dialog window.
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -503,6 +505,15 @@ TEST_F(SpokenDialogsTest, KeysSentToTheWindowBelowAsAQuestionOpensAreAnswered) {
     OnWindow(2, pressOnMain({{Qt::Key_A}, {Qt::Key_B}, {Qt::Key_Return}}));
     EXPECT_EQ(dialogs.InputBox2("Name?", "N", "Dragon", "null"), "ab");
 
+    // The desktop's Alt+F4 closes the window holding the focus: the question, as Cancel.
+    OnWindow(3, [&main](DialogWindow&) {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(main.windowHandle(), &close);
+    });
+    EXPECT_EQ(dialogs.MsgBox2("Sure?", 3, "Q", -1), 2);
+    EXPECT_TRUE(main.isVisible());
+
     // A question over another dialog: keys sent to that dialog's window answer the question,
     // and the dialog has the keys again once the question has closed.
     QDialog form(&main);
@@ -513,7 +524,7 @@ TEST_F(SpokenDialogsTest, KeysSentToTheWindowBelowAsAQuestionOpensAreAnswered) {
         inner = dialogs.MsgBox2("Sure?", 3, "Q", -1);
         QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
     });
-    OnWindow(3, [&form](DialogWindow&) { QTest::keyClick(form.windowHandle(), Qt::Key_Y); });
+    OnWindow(4, [&form](DialogWindow&) { QTest::keyClick(form.windowHandle(), Qt::Key_Y); });
     RunDialog(form);
     EXPECT_EQ(inner, 6);
     EXPECT_EQ(form.result(), QDialog::Rejected);
