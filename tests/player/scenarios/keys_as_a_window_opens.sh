@@ -21,9 +21,11 @@ said_since_mark_in_order() {
     ((next > $#))
 }
 
-# Waits until texts matching the regexes were said since the mark, in this order.
+# Waits until texts matching the regexes were said since the mark, in this order, and
+# shows what was said.
 player_wait_said_in_order() {
     player_until "$PLAYER_WAIT" "texts said in order: $*" said_since_mark_in_order "$@"
+    echo "said: $(player_said | tail -n "+$((PLAYER_SAID_MARK + 1))" | paste -sd '|' | sed 's/|/ \/ /g')"
 }
 
 # The builder's menu from the main menu, on its first line.
