@@ -1,7 +1,7 @@
 #include "app/desktop_services.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QThread>
 #include <QTime>
@@ -11,6 +11,7 @@
 
 #include "app/open_in_editor.h"
 #include "audio/speech_keys.h"
+#include "dialogs/dialog_modality.h"
 
 namespace vellumar {
 
@@ -39,19 +40,17 @@ class EngineListSound : public dialogs::ListSoundOutput {
 bool KeyPressWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     ++presses_;
-    if (taking_.on && QApplication::activeModalWidget() == taking_.modal) return true;
+    if (taking_.on && dialogs::OpenDialog() == taking_.modal) return true;
     // A key goes to the focused control first, then up its parents: told once, at the
     // first. (With a screen reader the key reaches us only after the accessibility service
     // has seen it, sent again by Qt and no longer marked as coming from the system.)
-    QObject* first = QApplication::focusWidget();
-    if (first == nullptr) first = QApplication::activeWindow();
-    if (watched == first && OnKeyPress) OnKeyPress();
+    if (watched == dialogs::KeyReceiver() && OnKeyPress) OnKeyPress();
     return QObject::eventFilter(watched, event);
 }
 
 KeyPressWatch::Taking KeyPressWatch::TakeKeys(bool on) {
     const Taking before = taking_;
-    if (on && !before.on) taking_ = {true, QApplication::activeModalWidget()};
+    if (on && !before.on) taking_ = {true, dialogs::OpenDialog()};
     return before;
 }
 

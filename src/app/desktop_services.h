@@ -31,7 +31,7 @@ class KeyPressWatch : public QObject {
   public:
     struct Taking {
         bool on = false;
-        QWidget* modal = nullptr; // the modal window in front when the wait began
+        QWidget* modal = nullptr; // the dialog open when the wait began
     };
     unsigned long Presses() const { return presses_; }
     std::function<void()> OnKeyPress;

@@ -1,11 +1,10 @@
 #include "app/program_screens.h"
 
-#include <QApplication>
-
 #include "app/desktop_program.h"
 #include "app/main_window.h"
 #include "app/options_list.h"
 #include "app/sound_review.h"
+#include "dialogs/dialog_modality.h"
 #include "input/visual_map.h"
 #include "menus/menu_engine.h"
 #include "world/game.h"
@@ -59,7 +58,7 @@ void CloseProgramOptions(DesktopProgram& desktop, MainWindow& window, Game& game
 }
 
 bool ProgramDialogOpen(const StartupHost& host) {
-    return QApplication::activeModalWidget() != nullptr || (host.DialogOpen && host.DialogOpen());
+    return dialogs::OpenDialog() != nullptr || (host.DialogOpen && host.DialogOpen());
 }
 
 } // namespace vellumar

@@ -12,6 +12,7 @@
 
 #include "audio/speech.h"
 #include "dialogs/control_keys.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/message_box_rules.h"
 #include "input/key_names.h"
@@ -73,7 +74,6 @@ DialogWindow::DialogWindow(DialogKind kind, DialogPriority priority, const Dialo
       release_(std::move(release)) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setModal(true);
     // Created in tab order: list or text box first, then buttons 1 to 4.
     lblgeneric = new QLabel(this);
     lblgeneric->setWordWrap(true);
@@ -216,7 +216,7 @@ void DialogWindow::DisplayError(std::string_view t) {
 
 void DialogWindow::ShowModal() {
     if (focusTarget_) focusTarget_->setFocus(Qt::OtherFocusReason);
-    exec();
+    RunDialog(*this);
 }
 
 void DialogWindow::CloseWindow() {
@@ -295,6 +295,9 @@ void DialogWindow::ChooseSelectedLine() {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A window closed by a key sent as it opened may yet be activated by the window system,
+    // which gives its control the focus: it says nothing more.
+    if (closed_) return false;
     if (event->type() == QEvent::FocusIn) {
         if (watched != focusSpoken_) SpeakFocus(watched);
         focusSpoken_ = watched;

@@ -57,8 +57,10 @@ void GenDialogChooserDesk::Beep() {
     QApplication::beep();
 }
 
+// Keys the player pressed behind the one that opens the chooser wait for the chooser: run
+// here, they would reach the window under it before the chooser shows.
 void GenDialogChooserDesk::Pause() {
-    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
 }
 
 } // namespace vellumar::dialogs

@@ -1,5 +1,7 @@
 # Front-end sources: the dialog window and the spoken questions (Qt Widgets).
 target_sources(vellumar_frontend PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_modality.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_modality.h
     ${CMAKE_CURRENT_LIST_DIR}/dialog_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_window.h

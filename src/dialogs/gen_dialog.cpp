@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "dialogs/dialog_modality.h"
 #include "dialogs/dialog_text.h"
 #include "input/qt_keys.h"
 
@@ -75,7 +76,6 @@ GenDialog::GenDialog(GenDialogState& state, GenDialogLayout& layout, const Dialo
                      QWidget* parent)
     : QDialog(parent), state_(state), layout_(layout), hooks_(hooks) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
     installEventFilter(this);
 }
 
@@ -244,7 +244,7 @@ void GenDialog::ShowForm(int16_t rightMargin, int16_t bottomMargin) {
     building_ = false;
     state_.GenDialogOpen = -1;
     FocusFirstControl();
-    if (!unloaded_) exec();
+    if (!unloaded_) RunDialog(*this);
 }
 
 // The control that takes the focus when the window is activated takes it now: a key pressed

@@ -21,6 +21,7 @@
 
 #include "app/desktop_app.h"
 #include "app/options_file.h"
+#include "dialogs/dialog_modality.h"
 #include "menus/menu_list_widget.h"
 #include "support/qt_app.h"
 #include "support/qt_wait.h"
@@ -52,15 +53,15 @@ class ModalScript {
     }
     // Every step taken and no dialog left open.
     ::testing::AssertionResult Done() {
-        return QtWaitUntil(
-            [this] { return steps_.empty() && QApplication::activeModalWidget() == nullptr; },
-            kWaitLimit, steps_.empty() ? "the last dialog to close" : steps_.front().first);
+        return QtWaitUntil([this] { return steps_.empty() && dialogs::OpenDialog() == nullptr; },
+                           kWaitLimit,
+                           steps_.empty() ? "the last dialog to close" : steps_.front().first);
     }
 
   private:
     void Look() {
         if (last_ && !last_->isVisible()) last_ = nullptr;
-        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* modal = dialogs::OpenDialog();
         if (modal == nullptr || modal == last_ || !HoldsFocus(*modal)) return;
         last_ = modal;
         if (steps_.empty()) {

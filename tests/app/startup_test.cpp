@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "app/options_screen.h"
 #include "app/program.h"
 #include "app/program_screens.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/select_list.h"
 #include "dialogs/select_list_desk.h"
 #include "dialogs/select_list_widget.h"
@@ -291,10 +293,13 @@ TEST_F(StartedProgramTest, SoundReviewPlaysEachCueAndEscapeReturnsToTheHelpMenu)
 TEST_F(StartupTest, AModalDialogHoldsTheTurnClock) {
     EXPECT_FALSE(ProgramDialogOpen(host));
     QDialog dialog(&window);
-    dialog.setModal(true);
-    dialog.show();
-    EXPECT_TRUE(ProgramDialogOpen(host));
-    dialog.hide();
+    bool openWhileShown = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        openWhileShown = ProgramDialogOpen(host);
+        dialog.accept();
+    });
+    dialogs::RunDialog(dialog);
+    EXPECT_TRUE(openWhileShown);
     EXPECT_FALSE(ProgramDialogOpen(host));
     host.DialogOpen = [] { return true; }; // a spoken question waiting for the window
     EXPECT_TRUE(ProgramDialogOpen(host));

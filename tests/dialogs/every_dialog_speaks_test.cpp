@@ -31,6 +31,7 @@
 #include "app/new_game_wizard.h"
 #include "app/options_list.h"
 #include "app/quit.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/gen_dialog.h"
 #include "dialogs/spoken_dialogs.h"
 #include "mapbuilder/map_config.h"
@@ -128,7 +129,7 @@ class WindowWalker {
 
   private:
     void Look() {
-        QWidget* window = QApplication::activeModalWidget();
+        QWidget* window = dialogs::OpenDialog();
         if (window == nullptr || !window->isVisible() || Seen(window)) return;
         if (!HasFocusOrGaveUp(*window)) return;
         if (static_cast<int>(walked.size()) >= kMostWindows) {
@@ -245,7 +246,7 @@ class WindowWalker {
         } else if (QWidget* focus = Focused(window)) {
             QTest::keyClick(focus, Qt::Key_Escape);
         }
-        if (open && open->isVisible() && QApplication::activeModalWidget() == open) open->close();
+        if (open && open->isVisible() && dialogs::OpenDialog() == open) open->close();
     }
 
     DialogServices& services_;

@@ -166,6 +166,31 @@ TEST_F(GenDialogTest, ArrowsPressedAsAnEmptyChooserOpensAreAnsweredAndNotCut) {
     EXPECT_EQ(afterKeys, twice);
 }
 
+// The window system gives a new window the keyboard focus a moment after it shows, and keys
+// pressed in that moment still go to the window under it: the chooser answers each of them,
+// and the window under it acts on none.
+TEST_F(GenDialogTest, KeysSentToTheMainWindowAsTheChooserOpensAreAnswered) {
+    test::KeyCountingWindow main;
+    ASSERT_TRUE(main.ShowActive());
+    GenDialogChooserDesk onMain{state, layout, hooks, [] { return false; }, {}, &main};
+    onMain.onShown = [&main](GenDialog& dialog) {
+        test::WhenReady(
+            dialog, [&dialog] { return dialog.isVisible(); },
+            [&main](QWidget&) {
+                for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape})
+                    QTest::keyClick(main.windowHandle(), key);
+            },
+            "the chooser");
+    };
+    fs::create_directories(root / "Empty");
+    ChooseFileRequest request{(root / "Empty").string(), "*.mf", kChooseMustExist,
+                              "Select Map File to Load", "",     ""};
+    EXPECT_EQ(ChooseFile(onMain, request, message), "");
+    EXPECT_EQ(std::count(said.begin(), said.end(), "The list is empty (own voice)"), 2);
+    EXPECT_EQ(state.Result.PressedButton, 2) << "Escape answers Cancel";
+    EXPECT_EQ(main.keys, 0);
+}
+
 // A name typed while OK holds the focus goes into the name box, letter by letter.
 TEST_F(GenDialogTest, ANameTypedOnOkIsTheNameSaved) {
     OnShowings({[](GenDialog& d) {

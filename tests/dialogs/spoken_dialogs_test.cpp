@@ -2,10 +2,13 @@
 // speaks, and how questions share the one dialog window.
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_modality.h"
 #include "dialogs/dialog_window.h"
 #include "dialogs/spoken_dialogs.h"
 #include "support/qt_wait.h"
@@ -480,6 +484,51 @@ TEST_F(SpokenDialogsTest, NestedQuestionsKeepTheirOwnAnswers) {
     EXPECT_EQ(dialogs.picklist("a|b", 0, "dflt"), "b");
     EXPECT_EQ(inner, "z");
     EXPECT_EQ(dialogs.State().DialogUpState, 0);
+}
+
+// ---- keys pressed as a window opens ------------------------------------------------------
+
+// The window system gives a new window the keyboard focus a moment after it shows, and keys
+// pressed in that moment still go to the window under it (the main window, or the question
+// a new one opened over): the newest question answers each of them.
+TEST_F(SpokenDialogsTest, KeysSentToTheWindowBelowAsAQuestionOpensAreAnswered) {
+    test::KeyCountingWindow main;
+    ASSERT_TRUE(main.ShowActive());
+    const auto pressOnMain = [&main](std::vector<KeyPress> keys) {
+        return [&main, keys](DialogWindow&) {
+            for (const KeyPress& key : keys)
+                QTest::keyClick(main.windowHandle(), key.key, key.modifiers);
+        };
+    };
+    OnWindow(1, pressOnMain({{Qt::Key_N}}));
+    EXPECT_EQ(dialogs.MsgBox2("Attack the city?", 3, "Question", -1), 7);
+    OnWindow(2, pressOnMain({{Qt::Key_A}, {Qt::Key_B}, {Qt::Key_Return}}));
+    EXPECT_EQ(dialogs.InputBox2("Name?", "N", "Dragon", "null"), "ab");
+
+    // The desktop's Alt+F4 closes the window holding the focus: the question, as Cancel.
+    OnWindow(3, [&main](DialogWindow&) {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(main.windowHandle(), &close);
+    });
+    EXPECT_EQ(dialogs.MsgBox2("Sure?", 3, "Q", -1), 2);
+    EXPECT_TRUE(main.isVisible());
+
+    // A question over another dialog: keys sent to that dialog's window answer the question,
+    // and the dialog has the keys again once the question has closed.
+    QDialog form(&main);
+    int16_t inner = 0;
+    test::WhenReady(
+        form, [&inner] { return inner != 0; }, [](QWidget&) {}, "the dialog");
+    QTimer::singleShot(0, &form, [&] {
+        inner = dialogs.MsgBox2("Sure?", 3, "Q", -1);
+        QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+    });
+    OnWindow(4, [&form](DialogWindow&) { QTest::keyClick(form.windowHandle(), Qt::Key_Y); });
+    RunDialog(form);
+    EXPECT_EQ(inner, 6);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(main.keys, 0);
 }
 
 // ---- closing the window by other means ----------------------------------------------------

@@ -3,6 +3,7 @@
 // that shows is reached with the arrow keys and must be spoken as it is reached. The walk
 // runs before a game and during one, since several menus change with a game in progress.
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "app/desktop_program.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "dialogs/dialog_modality.h"
 #include "input/key_map.h"
 #include "menus/menu_engine.h"
 #include "menus/menu_list_widget.h"
@@ -73,7 +75,7 @@ class EveryMenuSpeaksTest : public testing::TestWithParam<Situation> {
         if (GetParam() == Situation::DuringAGame) StartGame();
         closeModals.setInterval(kModalWatchMs);
         QObject::connect(&closeModals, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            if (QDialog* modal = dialogs::OpenDialog()) modal->close();
         });
         closeModals.start();
     }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dialogs/dialog_modality.h"
 #include "support/wait_until.h"
 
 namespace vellumar::test {
@@ -58,6 +59,20 @@ inline void CloseLeftOpen(QWidget& window) {
     else
         window.close();
 }
+
+// A program's main window that counts the keys it is given, to show that a dialog open over
+// it took them all.
+struct KeyCountingWindow : QWidget {
+    int keys = 0;
+    // Shown and activated.
+    ::testing::AssertionResult ShowActive() {
+        show();
+        return QtWaitUntil([this] { return HoldsFocus(*this); }, kWaitLimit, "the main window");
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* /*event*/) override { ++keys; }
+};
 
 using WindowAction = std::function<void(QWidget& window)>;
 
@@ -130,7 +145,7 @@ class ModalWatch {
 
   private:
     void Look() {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (QWidget* modal = dialogs::OpenDialog()) {
             look_.stop();
             came_ = true;
             return WhenHoldsFocus(*modal, action_, what_, limit_);

@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/file_chooser_desk.h"
 #include "dialogs/gen_dialog.h"
 #include "input/visual_map.h"
@@ -111,7 +112,7 @@ std::optional<dialogs::GenDialogResult> ShowMapConfigDialog(const MapConfigForm&
                                                             dialogs::GenDialogLayout& layout,
                                                             const dialogs::DialogHooks& hooks,
                                                             QWidget* parent) {
-    if (state.GenDialogOpen != 0 || QApplication::activeModalWidget() != nullptr) {
+    if (state.GenDialogOpen != 0 || dialogs::OpenDialog() != nullptr) {
         QApplication::beep();
         return std::nullopt;
     }

@@ -1,0 +1,25 @@
+// How a dialog holds the program while it waits for the player. The window system moves the
+// keyboard focus to a new window a moment after it shows, and a key pressed in that moment
+// still goes to the window under it; a window left to the toolkit's own modality would drop
+// that key unheard. So the dialogs keep their modality here: while one is open, every key
+// and window-system close meant for another window of the program goes to the newest open
+// dialog instead, and clicks in the other windows are refused, as modality does.
+#pragma once
+
+class QDialog;
+class QObject;
+
+namespace vellumar::dialogs {
+
+// Shows the dialog and runs events until it is done (closed by a control, a push or the
+// window system). Dialogs opened meanwhile are held above it until they are done.
+void RunDialog(QDialog& dialog);
+
+// The newest dialog still open, nullptr when none is.
+QDialog* OpenDialog();
+
+// Where a key pressed now goes: the open dialog's focused control (the dialog when none
+// holds the focus), else the focused widget, else the active window; nullptr when none.
+QObject* KeyReceiver();
+
+} // namespace vellumar::dialogs
