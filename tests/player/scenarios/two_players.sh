@@ -277,7 +277,10 @@ log_in_again() {
 # The server stops while both play: both are told; it starts again on the same port with
 # the same data; both come back into the game by themselves, chat reaches the game again
 # and the periods go on. A unit announced just before the stop still waits for its player
-# (its period runs out otherwise), so the chat counts units from before the stop.
+# (its period runs out otherwise), so the chat counts units from before the stop. What a
+# player said while the other was not back on the server yet (that his moves are done) is
+# lost with the server, and the period then ends when its time runs out: the chat may come
+# a period later.
 server_restarts() {
     local name
     local -A units_from
@@ -295,7 +298,8 @@ server_restarts() {
         player_as "$name"
         back_online
     done
-    chat_while_units_wait 'the server is back' 'so am I' "${units_from[Hanna]}" "${units_from[Jon]}"
+    TWO_PLAYERS_CHAT_LIMIT=$((2 * TWO_PLAYERS_PERIOD_LIMIT)) chat_while_units_wait \
+        'the server is back' 'so am I' "${units_from[Hanna]}" "${units_from[Jon]}"
     periods 2
 }
 
@@ -380,7 +384,7 @@ chat_while_units_wait() {
         player_as "$name"
         [ -n "${from[$name]}" ] || from[$name]=$((PLAYER_CURSOR + 1))
     done
-    local deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
+    local deadline=$((SECONDS + ${TWO_PLAYERS_CHAT_LIMIT:-$TWO_PLAYERS_PERIOD_LIMIT}))
     while [ -z "$waiting" ]; do
         ((SECONDS < deadline)) || player_fail "no new unit on either side for a chat"
         for name in Hanna Jon; do
