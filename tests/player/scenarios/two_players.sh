@@ -280,7 +280,9 @@ log_in_again() {
 # (its period runs out otherwise), so the chat counts units from before the stop. What a
 # player said while the other was not back on the server yet (that his moves are done) is
 # lost with the server, and the period then ends when its time runs out: the chat may come
-# a period later.
+# a period later. A period that the host began just as the server went down may never be
+# announced to the other: the next one follows from the host's next call, so the periods
+# counted go on from the host's.
 server_restarts() {
     local name
     local -A units_from
@@ -300,6 +302,8 @@ server_restarts() {
     done
     TWO_PLAYERS_CHAT_LIMIT=$((2 * TWO_PLAYERS_PERIOD_LIMIT)) chat_while_units_wait \
         'the server is back' 'so am I' "${units_from[Hanna]}" "${units_from[Jon]}"
+    player_as Hanna
+    TWO_PLAYERS_PERIOD=$(current_period)
     periods 2
 }
 
