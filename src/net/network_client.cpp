@@ -107,7 +107,7 @@ void NetworkClient::UnloadForm() {
         if (result != 0) services_.Say("Unable to disconnect.  Error " + std::to_string(result), 0);
     }
     link_.Close();
-    // A frame begun on this connection never ends on the next; whole payloads stay.
+    // A frame begun on this connection never ends on the next; the payloads in the ring stay.
     frames_.Reset();
     formLoaded_ = false;
 }
