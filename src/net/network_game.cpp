@@ -29,6 +29,8 @@ namespace vellumar {
 namespace {
 
 constexpr double kWaitingNoticeSeconds = 60.0;
+// The host's answer must leave the whole game time to reach the asker within his wait.
+constexpr double kJoinAnswerSeconds = kJoinRequestSeconds - 5.0;
 constexpr int32_t kFirstBuildPending = 0x10;
 constexpr char kServerName[] = "Server";
 constexpr char kKindOld[] = "OLD";
@@ -42,6 +44,22 @@ constexpr uint8_t kHostOnly[] = {kSSFormat1,  kSSFormat2, kSSBegin,          kSS
 
 bool IsHostOnly(uint8_t gameOp) {
     return std::find(std::begin(kHostOnly), std::end(kHostOnly), gameOp) != std::end(kHostOnly);
+}
+
+// The city a side takes up as a new player does: his home city when it is no one's and he
+// holds no city, or when the host's set-up handed it to his side and it builds nothing yet.
+// A player let in again has his place in the game already: a home city another player took
+// stays that player's. 0: none.
+int16_t HomeCityToTakeUp(const Game& game, int16_t side) {
+    const UnitTable& units = game.Units;
+    const int16_t city = game.Players[side].StartingCity;
+    if (!units.IsUnit(city)) return 0;
+    if (units.Owner[city] == side && units.Production[city] == kProduceNothing) return city;
+    for (int16_t unit = 1; unit <= units.UnitCount; ++unit)
+        if (units.UnitType[unit] != 0 && game.TypeOf(unit).CityType != 0 &&
+            units.Owner[unit] == side)
+            return 0;
+    return units.Owner[city] == 0 ? city : 0;
 }
 
 std::string Upper(std::string text) {
@@ -458,20 +476,14 @@ void NetworkGame::Format2(const IncomingGameMessage& message) {
     if (game_.TurnNumber > 0 && LocalCopySide(LocalCopy()) == side)
         LoadLocalNetworkGame(game_, LocalCopy());
     UnitTable& units = game_.Units;
-    bool ownsCity = false;
-    for (int16_t unit = 1; unit <= units.UnitCount; ++unit) {
-        if (units.UnitType[unit] == 0 || game_.TypeOf(unit).CityType == 0) continue;
-        if (units.UnitName[unit].empty()) units.UnitName[unit] = game_.TypeOf(unit).Name;
-        ownsCity = ownsCity || units.Owner[unit] == side;
-    }
+    for (int16_t unit = 1; unit <= units.UnitCount; ++unit)
+        if (units.UnitType[unit] != 0 && game_.TypeOf(unit).CityType != 0 &&
+            units.UnitName[unit].empty())
+            units.UnitName[unit] = game_.TypeOf(unit).Name;
     // The player takes up his home city on his own machine, where he is asked its name and
-    // first build: a city of no one's when he has none, or the one the host's set-up handed
-    // his side before he had the game, still with nothing to build.
-    const int16_t city = game_.Players[side].StartingCity;
-    const bool waitsForHim = units.IsUnit(city) && units.Owner[city] == side &&
-                             units.Production[city] == kProduceNothing;
-    if ((!ownsCity || waitsForHim) && game_.GameWide.InitialPlacement == 0 && units.IsUnit(city))
-        TakeUpHomeCity(side, city);
+    // first build.
+    const int16_t city = HomeCityToTakeUp(game_, side);
+    if (city != 0 && game_.GameWide.InitialPlacement == 0) TakeUpHomeCity(side, city);
     SetPlayerStatus(side, kStatusInGame);
     PublishSession();
     ChatToGame(game_.Players[side].DisplayName + " has joined the game");
@@ -508,7 +520,14 @@ void NetworkGame::SendJoinRequest(std::string_view gameName, std::string_view ho
     game_.Movement.MoveLock = -1;
 }
 
+void NetworkGame::LapseJoinRequest() {
+    if (JoinRequestTime <= 0 || JoinPending()) return;
+    JoinRequestTime = 0;
+    AnnounceMessage(game_, kJoinLapsedText, -1);
+}
+
 void NetworkGame::TakeDeferredJoin() {
+    LapseJoinRequest();
     NetworkSession& session = client_.session;
     if (session.DeferredJoinSender.empty()) return;
     const std::string account = std::move(session.DeferredJoinSender);
@@ -548,6 +567,13 @@ int16_t NetworkGame::ChooseSide(const std::string& account, const std::string& h
     }
     // The account name the joiner's program made up means nothing to a listener: his handle
     // names him.
+    const double askedAt = services.MonotonicSeconds();
+    // An answer that comes after the asker stopped waiting would start the game without him.
+    auto lapsed = [&] {
+        if (services.MonotonicSeconds() - askedAt <= kJoinAnswerSeconds) return false;
+        AnnounceMessage(game_, handle + "'s request to join has lapsed.", -1);
+        return true;
+    };
     if (services.MsgBox2(handle + " would like to join your game. Is this okay?", kMsgBoxYesNo,
                          "Join", -1) != kAnswerYes) {
         const std::string reason =
@@ -556,6 +582,7 @@ int16_t NetworkGame::ChooseSide(const std::string& account, const std::string& h
                                 reason);
         return 0;
     }
+    if (lapsed()) return 0;
     if (computers && side == 0 &&
         services.MsgBox2("Would you like to give the computer's units to this player?",
                          kMsgBoxYesNo, "Joining", -1) == kAnswerYes) {
@@ -565,6 +592,7 @@ int16_t NetworkGame::ChooseSide(const std::string& account, const std::string& h
             if (services.MsgBox2("Would you like to assign " + record.PlayerName + "?",
                                  kMsgBoxYesNo, "Assign Computer Player", -1) != kAnswerYes)
                 continue;
+            if (lapsed()) return 0;
             record.IsComputer = 0;
             side = p;
             handedOver = true;
@@ -592,6 +620,7 @@ int16_t NetworkGame::ChooseSide(const std::string& account, const std::string& h
             handedOver = true;
         }
     }
+    if (side != 0 && lapsed()) return 0;
     // With no side chosen the joiner cannot be placed: he hears why and may ask again.
     if (side == 0) {
         client_.SendGameMessage(kOpSendToGamer, kSSChat, account, client_.session.OwnHandle,
@@ -626,6 +655,8 @@ void NetworkGame::HandleJoinRequest(const std::string& account, const std::strin
     client_.SendGameMessage(kOpSendToGamer, kSSFormat1, account, "", EncodeGameFormat());
     game_.GameWide.InitialPlacement = placement;
 
+    // The city the joiner will take up, judged on the game as he receives it.
+    const int16_t homeCity = HomeCityToTakeUp(game_, side);
     PackedString done = PackInteger(game_.Movement.MoveLock, 2) + PackInteger(MoveDelayOption, 1);
     if (game_.TurnNumber > 0 && freeSide) {
         client_.SendGameMessage(kOpSendToGamer, kSSFormat2, account, "", done + Masked(kKindOld));
@@ -638,8 +669,9 @@ void NetworkGame::HandleJoinRequest(const std::string& account, const std::strin
         client_.SendGameMessage(kOpSendToGamer, kSSGameMessaging, account, "", own);
         client_.SendGameMessage(kOpSendToGamer, kSSFormat2, account, "",
                                 done + Masked(kKindNew) + PackInteger(side, 1));
-        const int16_t city = record.StartingCity;
-        if (game_.Units.IsUnit(city)) game_.Units.Status[city] |= kFirstBuildPending;
+        // Only a city taken up anew waits for its first build; a player let in again keeps
+        // his builds as they stand (and a home city another player took is not his).
+        if (homeCity != 0) game_.Units.Status[homeCity] |= kFirstBuildPending;
     }
     client_.UpdateUserRecord(account, "GAMEOWNER", game_.Players[1].GamerHandle);
     client_.UpdateUserRecord(account, "STATUS", "", kGameWaitingForPlayers);
@@ -696,6 +728,14 @@ void NetworkGame::BeginHosting(std::string description, uint8_t status) {
     game_.Players[1].DisplayName = session.OwnHandle;
     if (!SideNamesFixed) game_.Players[1].PlayerName = session.OwnHandle;
     game_.Players[1].GamerHandle = session.AccountName;
+    // A game hosted anew has nobody else in it until each joins: the states kept from the
+    // game played before a reload would let the first joiner restart it without the others.
+    for (int16_t player = 2; player < kPlayerSlots; ++player) {
+        SetPlayerStatus(player, 0);
+        game_.Combat.TurnFinishedFlags[player] = 0;
+        game_.Period.PlayerFinishedMarks[player] = 0;
+        Batch.PlayerFinished[player] = false;
+    }
     SetPlayerStatus(1, kStatusInGame);
     client_.SendCreateGame(session.GameDescription, status);
     client_.UpdateUserRecord(session.AccountName, "GAMEOWNER", session.AccountName);

@@ -27,6 +27,7 @@ struct Game;
 
 inline constexpr int kGameFormatVersion = 46;
 inline constexpr double kJoinRequestSeconds = 30.0; // a join request is pending this long
+inline constexpr char kJoinLapsedText[] = "Your request to join has lapsed.  You may ask again.";
 
 // What the network game needs of the program; each may be empty.
 struct NetworkGameHooks {
@@ -106,8 +107,10 @@ class NetworkGame {
 
     // --- received game operations (the client's OnGameOperation)
     void OnGameOperation(const IncomingGameMessage& message);
-    // The fast timer: hands a kept join request to HandleJoinRequest.
+    // The fast timer: hands a kept join request to HandleJoinRequest, and tells this
+    // program's player when his own request lapsed unanswered (LapseJoinRequest).
     void TakeDeferredJoin();
+    void LapseJoinRequest();
 
     // --- the host
     void HandleJoinRequest(const std::string& account, const std::string& handle);

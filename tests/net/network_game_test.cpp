@@ -16,6 +16,7 @@
 #include "gamestate/game_files.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
+#include "movement/status_flags.h"
 #include "net/frame.h"
 #include "net/game_items.h"
 #include "net/game_menu.h"
@@ -200,7 +201,8 @@ TEST_F(NetworkGameTest, AKnownAccountIsReadmittedWithoutAskingAndTheGameStarts) 
 // The joiner takes up his home city on his own machine once he has the game: he names it,
 // chooses its first build and names its land, and the choice goes to the game. A city the
 // host's set-up handed his side, still building nothing, waits for him like a city of no
-// one's; a city already building (a player let in again) is left as it is.
+// one's; a city already building (a player let in again) is left as it is, and so is a home
+// city another player took: a player let in again is never started anew on it.
 struct JoinerCityCase {
     const char* name;
     int16_t ownerOnTheHost;
@@ -226,7 +228,10 @@ TEST_P(JoinerCityTest, TheJoinerIsAskedHisHomeCitysNameAndFirstBuildOnce) {
     game.Units.Production[city] = c.buildOnTheHost;
     const int16_t whole = game.TypeOf(city).Hits;
     game.Units.Hits[city] = whole; // as the set-up leaves the cities a game begins with
+    const bool pendingBefore = HasStatus(game.Units.Status[city], FirstBuildPending);
     network.HandleJoinRequest("joiner", "Jon");
+    EXPECT_EQ(HasStatus(game.Units.Status[city], FirstBuildPending), c.asked || pendingBefore)
+        << "the host waits for a first build only where the joiner starts one";
 
     TestWorld joinerWorld{{"...."}};
     CapturingLink joinerLink;
@@ -244,7 +249,7 @@ TEST_P(JoinerCityTest, TheJoinerIsAskedHisHomeCitysNameAndFirstBuildOnce) {
     }
     const UnitTable& units = joinerWorld.game.Units;
     EXPECT_EQ(joinerWorld.game.LocalPlayer, 2);
-    EXPECT_EQ(units.Owner[city], 2);
+    EXPECT_EQ(units.Owner[city], c.asked ? 2 : c.ownerOnTheHost);
     EXPECT_TRUE(joinerWorld.services.AllAnswersUsed());
     if (!c.asked) {
         EXPECT_EQ(units.Production[city], c.buildOnTheHost);
@@ -280,8 +285,69 @@ INSTANTIATE_TEST_SUITE_P(
     HomeCities, JoinerCityTest,
     ::testing::Values(JoinerCityCase{"handedOverAtTheSetUp", 2, 0, true},
                       JoinerCityCase{"ofNoOnes", 0, 0, true},
-                      JoinerCityCase{"alreadyBuilding", 2, test::kArmour, false}),
+                      JoinerCityCase{"alreadyBuilding", 2, test::kArmour, false},
+                      JoinerCityCase{"takenByTheHost", 1, test::kArmour, false}),
     [](const ::testing::TestParamInfo<JoinerCityCase>& info) { return info.param.name; });
+
+// A game loaded to be hosted again has only its host in it: the states kept from the game
+// played before would let the first player back restart it without the others.
+TEST_F(NetworkGameTest, AReloadedGameRestartsOnlyOnceEveryPlayerIsBack) {
+    game.PlayerCount = 3;
+    game.GameWide.MaxPlayers = 3;
+    game.TurnNumber = 28;
+    game.Players[2].GamerHandle = "jonacct";
+    game.Players[3].GamerHandle = "piaacct";
+    network.SetPlayerStatus(2, 1);
+    network.SetPlayerStatus(3, 1);
+    game.Combat.TurnFinishedFlags[3] = -1;
+    network.BeginHosting("a test", kGameWaitingForPlayer);
+    EXPECT_EQ(game.Combat.PlayerConnectionState[3], 0);
+    EXPECT_EQ(game.Combat.TurnFinishedFlags[3], 0);
+    auto begun = [&] {
+        const auto sent = link.GameMessages();
+        return std::count_if(sent.begin(), sent.end(), [](const IncomingGameMessage& m) {
+            return m.GameOperation == kSSBegin;
+        });
+    };
+    network.HandleJoinRequest("jonacct", "Jon");
+    EXPECT_EQ(begun(), 0) << "Pia is not back yet";
+    network.HandleJoinRequest("piaacct", "Pia");
+    EXPECT_EQ(begun(), 1);
+    EXPECT_TRUE(world.services.WasSaid("***The game is restarting."));
+}
+
+// The asker waits half a minute for the host's answer. An answer given later would start the
+// game without him: the host hears that the request lapsed and sends nothing, and the asker
+// hears it too when his wait is over.
+TEST_F(NetworkGameTest, AJoinAnsweredAfterTheAskerStoppedWaitingLetsNobodyIn) {
+    game.Players[2].GamerHandle = "someone";
+    game.Players[2].IsComputer = -1;
+    game.GameWide.HasComputerPlayers = -1;
+    world.services.interrupt = [&] { world.services.clock += 52; };
+    world.services.AnswerMsgBox(kAnswerYes, "Pia would like to join your game. Is this okay?");
+    network.HandleJoinRequest("piaacct", "Pia");
+    EXPECT_TRUE(link.GameMessages().empty());
+    EXPECT_EQ(game.Players[2].IsComputer, -1);
+    EXPECT_TRUE(world.services.WasSaid("***Pia's request to join has lapsed."));
+    EXPECT_TRUE(world.services.AllAnswersUsed());
+
+    TestWorld askerWorld{{"...."}};
+    CapturingLink askerLink;
+    NetworkClient askerClient{askerWorld.services, askerLink, NetworkSettings{}};
+    NetworkGame asker{askerClient, askerWorld.game};
+    asker.SendJoinRequest("hostacct", "Hanna");
+    askerWorld.services.clock += 29;
+    asker.TakeDeferredJoin();
+    EXPECT_FALSE(askerWorld.services.WasSaid("***" + std::string(kJoinLapsedText)));
+    askerWorld.services.clock += 2;
+    asker.TakeDeferredJoin();
+    asker.TakeDeferredJoin();
+    const auto& spoken = askerWorld.services.spoken;
+    EXPECT_EQ(std::count_if(
+                  spoken.begin(), spoken.end(),
+                  [](const auto& s) { return s.text.find(kJoinLapsedText) != std::string::npos; }),
+              1);
+}
 
 TEST_F(NetworkGameTest, AFullGameWithoutComputersSaysSo) {
     game.Players[2].GamerHandle = "someone";
