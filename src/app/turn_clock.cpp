@@ -264,12 +264,42 @@ void AwaitChanges(Game& game, TurnClockState& clock, const TurnClockHost& host) 
     if (wasDown || now - clock.LastCallTime >= kRepeatCallSeconds) CallForChanges(game, clock);
 }
 
-// The other players of a network game count the host's figure down.
-void CountHostSecondsDown(TurnClockState& clock, const TurnClockNetwork& network) {
+// The other players of a network game count the host's figure down by the seconds that
+// passed since they last counted, not by their ticks: ticks that a fallen connection or the
+// wait of a reconnect took from a player passed on the host's clock all the same, and a
+// player back on the server would otherwise hear more time left than the others until the
+// host's next half-minute message. A new figure from the host counts from its arrival.
+void CountHostSecondsDown(Game& game, TurnClockState& clock, const TurnClockNetwork& network) {
+    const double now = game.services.MonotonicSeconds();
+    std::optional<double>& countedTo = clock.HostFigureCountedTo;
     if (network.TakeHostSecondsLeft)
-        if (const std::optional<int16_t> fromHost = network.TakeHostSecondsLeft())
+        if (const std::optional<int16_t> fromHost = network.TakeHostSecondsLeft()) {
             clock.TurnSecondsLeft = *fromHost;
-    clock.TurnSecondsLeft = static_cast<int16_t>(std::max(clock.TurnSecondsLeft - 1, 0));
+            countedTo.reset();
+        }
+    // Whole seconds, the timer's jitter rounded away; a count held or begun counts one.
+    const int64_t passed =
+        countedTo ? static_cast<int64_t>(std::floor(now - *countedTo + 0.5)) : int64_t{1};
+    if (passed < 1) return;
+    countedTo = countedTo ? *countedTo + static_cast<double>(passed) : now;
+    clock.TurnSecondsLeft =
+        static_cast<int16_t>(std::max<int64_t>(int64_t{clock.TurnSecondsLeft} - passed, 0));
+}
+
+// A tick that stops the host's count (a pause, locked moves, the period's end under way)
+// holds the other players' count with it: the seconds it passes are not counted down.
+void HoldHostFigure(TurnClockState& clock) {
+    clock.HostFigureCountedTo.reset();
+}
+
+// The period's time is up on the host while his open dialog holds its end: the others,
+// whose clocks show no time left, hear whom the game waits for, once a minute.
+void TellTheHeldTimeOut(Game& game, const TurnClockState& clock) {
+    if (!NetworkGame(game) || game.Period.TurnSecondsElapsed <= clock.TurnBudgetSeconds) return;
+    if (!WaitingChatDue(game)) return;
+    game.services.SendGameMessage(kOpSendToGame, kSSChat, game.UnitsOnMap.NetworkGameName,
+                                  kWaitingChatSender, HostAwaitedNotice(game));
+    NoteWaitingChat(game);
 }
 
 void CountPeriodTime(Game& game, TurnClockState& clock) {
@@ -306,27 +336,33 @@ int32_t TurnBudget(const Game& game) {
 
 void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host) {
     if (clock.TickRunning) return;
-    if (game.MapBuilderActive != 0 || game.MapBuilderMode != 0) return;
+    if (game.MapBuilderActive != 0 || game.MapBuilderMode != 0) return HoldHostFigure(clock);
     const TickGuard guard(clock.TickRunning);
-    if (game.Tick.PeriodEnding != 0) return AwaitChanges(game, clock, host);
+    if (game.Tick.PeriodEnding != 0) {
+        HoldHostFigure(clock);
+        return AwaitChanges(game, clock, host);
+    }
     if (NetworkGame(game) && Holds(host.GameActive)) {
         KeepAttackTickSound(game);
         if (!KeepConnection(clock, host.Network, game.services.MonotonicSeconds())) return;
     }
-    if (Holds(host.GamePaused)) return PlayPauseReminder(game);
+    if (Holds(host.GamePaused)) {
+        HoldHostFigure(clock);
+        return PlayPauseReminder(game);
+    }
     if (game.Movement.ComputerPassDone != 0 && game.Movement.ComputerWaitsForHuman == 0)
         game.Movement.ComputerWaitsForHuman = 1;
     else if (LocalTurnFinished(game) && game.Movement.ComputerWaitsForHuman == 1)
         game.Movement.ComputerWaitsForHuman = 0;
     if (!Holds(host.MusicPlaying) && game.Options.MusicVolume > 0) Run(host.RestartTheme);
-    if (game.Movement.MoveLock != 0 || !Holds(host.GameActive)) return;
+    if (game.Movement.MoveLock != 0 || !Holds(host.GameActive)) return HoldHostFigure(clock);
     ++game.PlayTime.PlayerTimePlayed[game.LocalPlayer];
     if (ComputerMoves(game, clock, host)) return;
-    if (game.LocalPlayer != 1) return CountHostSecondsDown(clock, host.Network);
+    if (game.LocalPlayer != 1) return CountHostSecondsDown(game, clock, host.Network);
 
     CountPeriodTime(game, clock);
     if (NetworkGame(game) && HostMessageDue(game, clock)) SendHalfMinuteMessage(game, clock);
-    if (Holds(host.DialogOpen)) return;
+    if (Holds(host.DialogOpen)) return TellTheHeldTimeOut(game, clock);
     SpeakCountdown(game, clock.TurnSecondsLeft);
     const bool timeOut = game.Period.TurnSecondsElapsed > clock.TurnBudgetSeconds;
     if (timeOut) TimeOut(game, host);

@@ -22,6 +22,9 @@ struct TurnClockState {
     double ComputerMoveTime = 0;     // monotonic seconds of the last computer move slice
     double ReconnectAttemptTime = 0; // monotonic seconds of the last failed reconnection
     double LastCallTime = 0;         // monotonic seconds of the host's last call to the players
+    // The other players of a network game: monotonic seconds up to which they have counted
+    // the host's figure down; none while their count is held with the host's.
+    std::optional<double> HostFigureCountedTo;
     // A tick that begins while an earlier one waits (its waits let the timers run) does
     // nothing: the earlier tick is still counting and ending this period.
     bool TickRunning = false;

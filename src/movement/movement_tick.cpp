@@ -302,7 +302,8 @@ RunResult RunUnitSequence(Game& game, int16_t unit) {
 
 // The local player's moves are finished: in a network game the server and the other
 // players are told. Finished-turn notices go out at most once a minute by the monotonic
-// clock, and at once after a tick in which a unit needed the player.
+// clock, at once after a tick in which a unit needed the player, and at once in a new
+// period (see MovementTick).
 void NetworkEndOfMoves(Game& game) {
     Services& services = game.services;
     TickState& tick = game.Tick;
@@ -378,6 +379,10 @@ void MovementTick(Game& game) {
     if (queue.MoveQueueCount == -1) {
         BuildMoveQueue(game);
         PutRidersOnCarriers(game);
+        // A new period (or the player's switch of AutoMove): his finish is news again. The
+        // minute keeps his later ticks of one period from repeating it, never a new
+        // period's from the others, who would hear it only when the time runs out.
+        tick.FinishedNoticeTime.reset();
     }
 
     // A move may end the game (its last enemy gone, its own last unit lost): the ended

@@ -224,8 +224,8 @@ bool LookAroundAfterStep(Game& game, int16_t unit) {
 }
 
 // What the unit did on entering an occupied cell: landed, docked, entered a city or a
-// carrier.
-void AnnounceArrival(Game& game, int16_t unit, int16_t occupant) {
+// carrier. False when it did none of these (it joined units that share their cell).
+bool AnnounceArrival(Game& game, int16_t unit, int16_t occupant) {
     const UnitTypeDefinition& type = game.TypeOf(unit);
     const bool occupantIsCity = game.TypeOf(occupant).CityType != 0;
     const std::string name = Name(game, unit);
@@ -239,7 +239,10 @@ void AnnounceArrival(Game& game, int16_t unit, int16_t occupant) {
         Announce(game, name + " enters " + game.Rules.General.CityName + ".");
     } else if (IsUnitCarried(game, unit, 0) != 0) {
         Announce(game, name + " enters " + Name(game, occupant) + ".");
+    } else {
+        return false;
     }
+    return true;
 }
 
 } // namespace
@@ -286,12 +289,14 @@ void MoveUnitOneCell(Game& game, int16_t key) {
     const bool exits = carrier > 0 && UnitsShareCell(game, unit, carrier) == 0;
     if (exits) Announce(game, Name(game, unit) + " exits " + Name(game, carrier));
     const bool lastMoveUnheard = LookAroundAfterStep(game, unit);
-    if (occupant > 0) AnnounceArrival(game, unit, occupant);
+    const bool arrivalTold = occupant > 0 && AnnounceArrival(game, unit, occupant);
     CompleteUnitMove(game, -1);
     // The unit's last move hands the focus on, so nothing else would say where it went:
     // its name and its new cell, as the focus names a unit. An arrival names the unit it
-    // joined; an exit names only what was left (a city, a transport), not the new cell.
-    if (lastMoveUnheard && occupant == 0 && units.IsUnit(unit) && units.Position[unit] == target)
+    // joined; an exit names only what was left (a city, a transport), not the new cell, and
+    // joining own units that share their cell names nothing: the player's last unit would
+    // be answered only by the end of his moves ("OK" in a network game).
+    if (lastMoveUnheard && !arrivalTold && units.IsUnit(unit) && units.Position[unit] == target)
         Say(game, Name(game, unit) + FormatAtCoordinates(target, -1, -1));
 }
 

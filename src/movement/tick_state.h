@@ -36,6 +36,8 @@ struct TickState {
     CellCoord NextCell;      // the cell the order step proposes; (0, 0) at a tick's start
     // Monotonic seconds of the last " has finished their turn" notice; none: due at once.
     std::optional<double> FinishedNoticeTime;
+    // Monotonic seconds of the host's last "Waiting for" chat to the game.
+    std::optional<double> WaitingChatTime;
 
     int16_t LastFocusUnit = 0;            // the unit whose focus cues played last
     int16_t StickyMode = 0;               // -1: the select list stays open after a command

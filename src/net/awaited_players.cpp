@@ -8,6 +8,8 @@ namespace vellumar {
 namespace {
 
 constexpr int16_t kPlayingInTheGame = 1; // a player's connection state while he takes part
+constexpr double kWaitingChatSeconds = 60.0;
+constexpr char kWaitingFor[] = "Waiting for ";
 
 } // namespace
 
@@ -21,7 +23,21 @@ std::string AwaitedPlayersNotice(const Game& game) {
             game.Combat.TurnFinishedFlags[player] == 0)
             names += record.DisplayName + " ";
     }
-    return names.empty() ? std::string{} : "Waiting for " + names;
+    return names.empty() ? std::string{} : kWaitingFor + names;
+}
+
+std::string HostAwaitedNotice(const Game& game) {
+    return kWaitingFor + game.Players[1].DisplayName + " ";
+}
+
+bool WaitingChatDue(const Game& game) {
+    const TickState& tick = game.Tick;
+    return !tick.WaitingChatTime ||
+           game.services.MonotonicSeconds() - *tick.WaitingChatTime > kWaitingChatSeconds;
+}
+
+void NoteWaitingChat(Game& game) {
+    game.Tick.WaitingChatTime = game.services.MonotonicSeconds();
 }
 
 } // namespace vellumar

@@ -28,7 +28,6 @@ namespace vellumar {
 
 namespace {
 
-constexpr double kWaitingNoticeSeconds = 60.0;
 // The host's answer must leave the whole game time to reach the asker within his wait.
 constexpr double kJoinAnswerSeconds = kJoinRequestSeconds - 5.0;
 constexpr int32_t kFirstBuildPending = 0x10;
@@ -310,11 +309,12 @@ void NetworkGame::FinishedTurn(const IncomingGameMessage& message) {
     game_.Combat.TurnFinishedFlags[sender] = -1;
     // Only the host knows who is still to finish: the others never hear that he has.
     if (game_.LocalPlayer != 1) return;
+    // The turn clock's word that a dialog of the host holds the period counts for the
+    // minute too: the players hear one "Waiting for" a minute at most.
     const std::string waiting = AwaitedPlayersNotice(game_);
-    const double now = game_.services.MonotonicSeconds();
-    if (waiting.empty() || now - client_.LastWaitingNotice <= kWaitingNoticeSeconds) return;
+    if (waiting.empty() || !WaitingChatDue(game_)) return;
     ChatToGame(waiting);
-    client_.LastWaitingNotice = now;
+    NoteWaitingChat(game_);
 }
 
 void NetworkGame::TimeIsUp() {

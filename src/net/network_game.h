@@ -73,7 +73,6 @@ class NetworkGame {
     std::string PausedBy;
     std::string JoinGameName;   // the game of the pending join request
     double JoinRequestTime = 0; // monotonic seconds; 0 when no request was sent
-    double LastWaitingNotice = -1e9;
 
     // --- the state of the game on this program
     bool RemoteGame() const;

@@ -12,6 +12,7 @@
 #include "app/fast_tick.h"
 #include "combat/game_result.h"
 #include "gamestate/packed_string.h"
+#include "net/awaited_players.h"
 #include "net/game_items.h"
 #include "net/server_operations.h"
 #include "support/ascii_map.h"
@@ -258,6 +259,9 @@ TEST_F(NetworkTurnClockTest, HalfMinuteMessageAndTurnFile) {
         game.PlayTime.PlayerTimePlayed[1] = 700;
         TickTo(c.left);
         EXPECT_EQ(std::filesystem::exists(turnFile), c.sent);
+        // The overrun held by the dialog also tells whom the game waits for (a chat).
+        std::erase_if(services.server,
+                      [](const test::ServerMessage& m) { return m.gameOperation == kSSChat; });
         ASSERT_EQ(services.server.size(), c.sent ? 1u : 0u);
         if (!c.sent) continue;
         const test::ServerMessage& message = services.server[0];
@@ -469,6 +473,68 @@ TEST_F(NetworkTurnClockTest, OtherPlayersCountTheHostsFigureDown) {
     EXPECT_EQ(clock.TurnSecondsLeft, 0);
     EXPECT_EQ(game.Period.TurnSecondsElapsed, 0);
     EXPECT_TRUE(services.server.empty());
+}
+
+// The other players count the seconds that passed, not their ticks: a player whose
+// connection was down (his login taken elsewhere, his reconnect waiting) is back on the
+// host's figure as soon as he counts again, and ticks the program lost count too; a pause
+// holds his count as it holds the host's.
+TEST_F(NetworkTurnClockTest, OtherPlayersCountTheSecondsThatPassedNotTheirTicks) {
+    game.LocalPlayer = 2;
+    clock.TurnSecondsLeft = 100;
+    Tick();
+    ASSERT_EQ(clock.TurnSecondsLeft, 99);
+    connected = false;
+    Tick(8);
+    EXPECT_EQ(clock.TurnSecondsLeft, 99) << "no count while away";
+    connected = true;
+    Tick();
+    EXPECT_EQ(clock.TurnSecondsLeft, 90) << "nine seconds passed on the host's clock";
+    services.clock += 3; // ticks that never came
+    Tick();
+    EXPECT_EQ(clock.TurnSecondsLeft, 86);
+    bool paused = true;
+    host.GamePaused = [&paused] { return paused; };
+    Tick(5);
+    paused = false;
+    Tick();
+    EXPECT_EQ(clock.TurnSecondsLeft, 85) << "the pause held the count";
+    services.clock += 0.98; // the timer's jitter
+    TurnClockTick(game, clock, host);
+    EXPECT_EQ(clock.TurnSecondsLeft, 84);
+}
+
+// A dialog of the host holds the end of a period whose time is up: the others, whose clocks
+// show no time left, hear whom the game waits for, as a chat line, once a minute; the
+// "Waiting for" that a player's finish brought counts for the minute. Before the time is
+// up nothing is said.
+TEST_F(NetworkTurnClockTest, AHeldTimeOutTellsThePlayersWhomTheGameWaitsFor) {
+    game.Players[1].DisplayName = "Hanna";
+    dialogOpen = true;
+    const auto waitingChats = [this] {
+        return std::count_if(
+            services.server.begin(), services.server.end(), [](const test::ServerMessage& m) {
+                return m.operation == kOpSendToGame && m.gameOperation == kSSChat &&
+                       m.target == "hostacct" && m.data == "Waiting for Hanna ";
+            });
+    };
+    TickTo(5);
+    TickTo(0);
+    EXPECT_EQ(waitingChats(), 0) << "the time is not up yet";
+    Tick();
+    EXPECT_EQ(waitingChats(), 1);
+    Tick(60);
+    EXPECT_EQ(waitingChats(), 1) << "a minute between two";
+    Tick();
+    EXPECT_EQ(waitingChats(), 2);
+    Tick(30);
+    NoteWaitingChat(game); // a player finished and heard whom the game waits for
+    Tick(60);
+    EXPECT_EQ(waitingChats(), 2);
+    Tick();
+    EXPECT_EQ(waitingChats(), 3);
+    EXPECT_EQ(endTurns, 0);
+    EXPECT_EQ(game.TurnNumber, 1) << "the dialog still holds the period";
 }
 
 // The tick sound of a held-back attack ticks while the delay runs and the unit can act.

@@ -270,6 +270,17 @@ TEST_F(MovementTickTest, NetworkPlayerTellsTheGameOnceAMinute) {
     services().clock = 561.0;
     MovementTick(game());
     EXPECT_EQ(count(16), 2);
+
+    // A new period is news: its finish is told at once, not when the minute is over (the
+    // host would hear it only when the period's time ran out).
+    ++game().TurnNumber;
+    game().Queue.MoveQueueCount = -1; // as the period's opening leaves it
+    services().clock = 575.0;
+    MovementTick(game());
+    EXPECT_EQ(count(16), 3);
+    services().clock = 590.0;
+    MovementTick(game());
+    EXPECT_EQ(count(16), 3);
 }
 
 TEST_F(MovementTickTest, NetworkHostNotifiesWaitingPlayersAtOnce) {

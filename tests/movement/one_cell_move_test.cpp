@@ -420,11 +420,13 @@ TEST_F(KeyMoveTest, TheLastMoveSaysWhereTheUnitWent) {
         {"destroyer, its last move", {".d.."}, -1, {"Unit 1 at 3, 1"}},
         {"destroyer, moves to come", {".d.."}, 0, {}},
         {"destroyer docking on its last move", {".d1."}, -1, {"***Unit 2 docked."}},
+        {"infantry joining its own on its last move", {"#ii#"}, 0, {"Unit 1 at 3, 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Build(c.picture);
         Game& g = game();
+        g.Rules.UnitTypes[test::kInfantry].CanShareCell = -1; // as the standard rules have it
         const int16_t unit = static_cast<int16_t>(g.Units.CityCount + 1);
         g.Units.MovesUsed[unit] =
             c.movesUsed < 0 ? static_cast<int16_t>(g.TypeOf(unit).Moves - 1) : c.movesUsed;

@@ -1,9 +1,10 @@
 # Three players on a real game server on this machine, each with the real program on his
 # own screen, home and speech, driven by keys and heard: the host makes a network game for
 # three, two players join it, and periods run out with a unit waiting for orders on every
-# side. Every player hears every period; what a joiner did in a period that ran out is
-# kept; a joiner's game summary is heard after the time-out; a joiner's Login screen lets
-# Tab move on; a joiner's account screen held open as a period runs out holds nobody.
+# side. Every player hears every period; a time-out the host's chat box holds is told to
+# the joiners; what a joiner did in a period that ran out is kept; a joiner's game summary
+# is heard after the time-out; a joiner's Login screen lets Tab move on; a joiner's account
+# screen held open as a period runs out holds nobody.
 #
 # Uses the two-player test's steps (two_players.sh); needs VELLUMAR_SERVER beside VELLUMAR.
 
@@ -72,14 +73,26 @@ three_first_units() {
     THREE_PLAYERS_PERIOD=$(three_current_period)
 }
 
-# The period's time runs out with a unit waiting on every side: the host hears the
-# countdown, the joiners that the time is up, and every player hears the next period
-# within a period's time, none missing.
+# The period's time runs out with a unit waiting on every side while the host writes a
+# chat: his open box holds the period's end, and the joiners, whose clocks show no time
+# left, hear from the server whom the game waits for. He leaves the box: the joiners hear
+# that the time is up, and every player hears the next period within a period's time, none
+# missing.
 # Usage: time_runs_out
 time_runs_out() {
     local next=$((THREE_PLAYERS_PERIOD + 1)) name
     player_as Hanna
-    player_hear '^1$' "$TWO_PLAYERS_PERIOD_LIMIT"
+    player_hear '^20 seconds$' "$TWO_PLAYERS_PERIOD_LIMIT"
+    press_until_heard ctrl+c '^Chat to"$'
+    player_hear '^Fellow Game Players$'
+    player_key Return
+    player_hear '^Enter Chat:'
+    for name in Jon Bo; do
+        player_as "$name"
+        player_hear '^(\*\*\*)?Chat from Server to Game Waiting for Hanna $' 90
+    done
+    player_as Hanna
+    player_key Escape
     for name in Jon Bo; do
         player_as "$name"
         player_hear '^Time is up! Please wait while any of your units with operators finish there moves\.$'
