@@ -1,6 +1,7 @@
 #include "net/network_client.h"
 
 #include <system_error>
+#include <utility>
 
 #include "audio/announce.h"
 #include "net/account_file.h"
@@ -18,8 +19,11 @@ constexpr double kKeepAliveSeconds = 60.0;
 constexpr int kDrainFromDataEvent = 250;
 constexpr int kFromKeyPress = 2; // ProcessIncomingData called by a key press
 constexpr double kPollSeconds = 0.05;
+// The server checks a login's password on a worker thread, and makes a login from an
+// address with wrong passwords behind it wait, up to a minute: the menu waits for the
+// answer longer than for a list.
+constexpr double kLoginAnswerSeconds = 30.0;
 constexpr double kChatPauseSeconds = 2.5;
-constexpr double kWaitingNoticeSeconds = 60.0;
 constexpr double kReconnectPause = 2.0;
 constexpr char kDefaultHandle[] = "Player";
 // The server has made the account of the second step.
@@ -101,6 +105,7 @@ HookList NetworkClient::ListHooks() const {
 }
 
 void NetworkClient::UnloadForm() {
+    ForgetLogin();
     if (!formLoaded_) return;
     if (link_.Connected()) {
         const int result = link_.Disconnect();
@@ -128,6 +133,7 @@ int NetworkClient::ConnectToServer(const std::string& host, uint16_t port) {
 
 void NetworkClient::CancelConnection() {
     link_.Cancel();
+    ForgetLogin();
     session.RemoteGame = false;
     session.LoggedInEmail.clear();
 }
@@ -151,6 +157,7 @@ void NetworkClient::SocketClosed() {
     services_.Say("The remote server has closed the connection", 0);
     session.Online = false;
     session.LoggedInEmail.clear();
+    ForgetLogin();
     if (OnUserLeft) OnUserLeft(session.AccountName);
 }
 
@@ -218,6 +225,7 @@ void NetworkClient::writeMessage(std::string_view payload) {
     link_.Disconnect();
     session.Online = false;
     session.LoggedInEmail.clear();
+    ForgetLogin();
 }
 
 void NetworkClient::QueueServerMessage(uint8_t op, std::string_view data, bool flush) {
@@ -408,6 +416,25 @@ bool NetworkClient::ChatBeingRead() const {
 // ---------------------------------------------------------------- login
 
 int16_t NetworkClient::MakeConnection(bool withLogin, std::string_view gameDescription) {
+    return Connect([this, withLogin, gameDescription] {
+        if (!withLogin) return;
+        session.LoggedInElsewhere = false; // the player asked for this login
+        LoginWithAccountFile(gameDescription);
+    });
+}
+
+int16_t NetworkClient::ConnectWithNewAccount() {
+    return Connect([this] {
+        session.LoggedInElsewhere = false;
+        if (SetUpNewAccount()) return;
+        // No new account: the player keeps the one he had, logged in again as it was.
+        const AccountFileResult file = ReadAccountFile(settings_.AccountFilePath);
+        if (file.Status == AccountFileStatus::Read)
+            LogInWithAccount(file.Contents, kRestartedGameDescription);
+    });
+}
+
+int16_t NetworkClient::Connect(const std::function<void()>& login) {
     if (settings_.GameServerAddress.empty() || settings_.GameServerPort.empty()) {
         services_.MsgBox2("Error connecting to server.  You may not have an internet connection or "
                           "the " +
@@ -431,10 +458,7 @@ int16_t NetworkClient::MakeConnection(bool withLogin, std::string_view gameDescr
         Announce("No response from server. The server is most likely offline.");
         return 0;
     }
-    if (withLogin) {
-        session.LoggedInElsewhere = false; // the player asked for this login
-        LoginWithAccountFile(gameDescription);
-    }
+    login();
     return -1;
 }
 
@@ -447,53 +471,98 @@ void NetworkClient::LoginWithAccountFile(std::string_view gameDescription) {
                           kMsgBoxOk, "Error", -1);
         return;
     }
-    LoginMessage login;
-    login.Major = kProgramMajor;
-    login.Minor = kProgramMinor;
-    login.Revision = kProgramRevision;
     if (file.Status == AccountFileStatus::Read) {
-        // The account name is the program's own make, not an address: the account
-        // service's e-mail is the one on record, or none.
-        session.AccountName = file.Contents.AccountName;
-        session.AccountPassword = file.Contents.Password;
-        session.OwnHandle = file.Contents.Handle;
-        login.AccountName = session.AccountName;
-        login.Handle = session.OwnHandle;
-        login.Password = session.AccountPassword;
-        QueueServerMessage(kOpLogin, EncodeLogin(login), true);
-        SendGameMessage(kOpSendToAll, kSSChat, "", "Server",
-                        session.OwnHandle + " has just logged in");
-        session.Online = true;
-        if (OnLoggedIn) OnLoggedIn(gameDescription);
+        LogInWithAccount(file.Contents, gameDescription);
         return;
     }
-    account.Password = session.AccountPassword;
-    if (session.OwnHandle.empty()) session.OwnHandle = kDefaultHandle;
-    session.OwnHandle = services_.InputBox2("What would you like to call yourself:", "Handle",
-                                            session.OwnHandle, "null");
-    session.AccountName = NewAccountName();
-    // The account's secret: only this installation knows it.
-    if (session.AccountPassword.empty()) session.AccountPassword = NewAccountSecret();
+    SetUpNewAccount();
+}
+
+void NetworkClient::LogInWithAccount(const AccountFileContents& file,
+                                     std::string_view gameDescription) {
+    // The account name is the program's own make, not an address: the account service's
+    // e-mail is the one on record, or none.
+    session.AccountName = file.AccountName;
+    session.AccountPassword = file.Password;
+    session.OwnHandle = file.Handle;
+    LoginMessage login;
     login.AccountName = session.AccountName;
     login.Handle = session.OwnHandle;
     login.Password = session.AccountPassword;
+    login.Major = kProgramMajor;
+    login.Minor = kProgramMinor;
+    login.Revision = kProgramRevision;
+    QueueServerMessage(kOpLogin, EncodeLogin(login), true);
+    loginAwaited_ = true;
+    SendGameMessage(kOpSendToAll, kSSChat, "", "Server", session.OwnHandle + " has just logged in");
+    session.Online = true;
+    if (OnLoggedIn) OnLoggedIn(gameDescription);
+}
+
+bool NetworkClient::SetUpNewAccount() {
+    account.Password = session.AccountPassword;
+    const std::string handle =
+        services_.InputBox2("What would you like to call yourself:", "Handle",
+                            session.OwnHandle.empty() ? kDefaultHandle : session.OwnHandle, "null");
+    // Escape: no account at all, rather than one nobody can be told by its handle.
+    if (handle.empty()) return false;
+    AccountFileContents made{NewAccountName(), session.AccountPassword, handle};
+    // The account's secret: only this installation knows it.
+    if (made.Password.empty()) made.Password = NewAccountSecret();
+    LoginMessage login;
+    login.AccountName = made.AccountName;
+    login.Handle = made.Handle;
+    login.Password = made.Password;
     login.HasVersion = false;
     QueueServerMessage(kOpLogin, EncodeLogin(login), true);
-    WriteAccountFile(settings_.AccountFilePath,
-                     {session.AccountName, session.AccountPassword, session.OwnHandle});
+    loginAwaited_ = true;
+    newAccount_ = std::move(made);
+    return true;
+}
+
+void NetworkClient::ForgetLogin() {
+    loggedIn_ = false;
+    loginAwaited_ = false;
+    newAccount_.reset();
+}
+
+NetworkClient::LoginOutcome NetworkClient::AwaitLogin() {
+    if (loggedIn_) return LoginOutcome::LoggedIn;
+    if (!loginAwaited_) return LoginOutcome::NotSent;
+    const double start = services_.MonotonicSeconds();
+    // The answer, or the connection's end (said where it ends), ends the wait.
+    while (loginAwaited_) {
+        if (services_.MonotonicSeconds() - start > kLoginAnswerSeconds) {
+            SayOperationTimedOut();
+            return LoginOutcome::TimedOut;
+        }
+        services_.PauseWithInterrupt(kPollSeconds, true, false, false);
+    }
+    return loggedIn_ ? LoginOutcome::LoggedIn : LoginOutcome::Refused;
 }
 
 void NetworkClient::HandleLoginReply(std::string_view data) {
     PackedReader reader(data, 1);
     const std::string refusal = reader.Text();
+    loginAwaited_ = false;
+    const std::optional<AccountFileContents> made = std::exchange(newAccount_, std::nullopt);
     if (refusal.empty()) {
-        session.LoggedInEmail = account.Email;
+        loggedIn_ = true;
+        session.LoggedInEmail = provenEmail_;
+        if (made) {
+            session.AccountName = made->AccountName;
+            session.AccountPassword = made->Password;
+            session.OwnHandle = made->Handle;
+            WriteAccountFile(settings_.AccountFilePath, *made);
+        }
         return;
     }
     services_.Say(refusal, 0);
+    loggedIn_ = false;
     session.RemoteGame = false;
     session.LoggedInEmail.clear();
-    DeleteAccountFile(settings_.AccountFilePath);
+    // A refused new account never was the player's: the file keeps the account it holds.
+    if (!made) DeleteAccountFile(settings_.AccountFilePath);
     if (ShowMainMenu) ShowMainMenu();
 }
 
@@ -518,6 +587,7 @@ void NetworkClient::ReplyToChat() {
     }
     SendGameMessage(static_cast<uint8_t>(session.LastChatScope), kSSChat, target, session.OwnHandle,
                     text);
+    services_.Say(kChatSentText, 0);
 }
 
 void NetworkClient::ReconnectToServer() {
@@ -590,10 +660,6 @@ void NetworkClient::SendCreateGame(std::string_view description, uint8_t status)
         true);
 }
 
-void NetworkClient::ForgetAccount() {
-    DeleteAccountFile(settings_.AccountFilePath);
-}
-
 // ---------------------------------------------------------------- the account service
 
 void NetworkClient::RecoverPassword(std::string_view email) {
@@ -642,7 +708,10 @@ void NetworkClient::HandleAccountReply(uint8_t op, std::string_view data) {
     PackedReader reader(data, 1);
     const int32_t code = reader.Unsigned(1);
     if (reader.Failed()) return;
-    if (op != kOpCreateAccount && op != kOpAccountUpdate) session.LoggedInEmail.clear();
+    if (op != kOpCreateAccount && op != kOpAccountUpdate) {
+        session.LoggedInEmail.clear();
+        provenEmail_.clear();
+    }
     int32_t position = reader.Position();
     switch (op) {
     case kOpRecoverPassword:
@@ -666,6 +735,7 @@ void NetworkClient::HandleAccountReply(uint8_t op, std::string_view data) {
                                 "password in your records",
                           0);
             session.LoggedInEmail = account.Email;
+            provenEmail_ = account.Email;
             ReadAccountRecord(data, position, account);
             if (showInformation) RequestAccountInformation();
         } else if (code == 2) {

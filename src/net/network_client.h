@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "net/account_file.h"
 #include "net/frame.h"
 #include "net/network_session.h"
 #include "net/payloads.h"
@@ -39,6 +41,8 @@ class ServerLink {
 
 // What a host's game is offered as when his connection came back on its own.
 inline constexpr char kRestartedGameDescription[] = "Restarted Vellumar";
+// The answer to a chat that went out, from the chat menu or as a reply.
+inline constexpr char kChatSentText[] = "Sent";
 
 constexpr int kWouldBlock = 10035;
 constexpr int kInProgress = 10036;
@@ -80,7 +84,6 @@ class NetworkClient {
     ServerLists lists;
     CellLockState locks;
     bool ChatOff = false;
-    double LastWaitingNotice = -1e9;
     std::array<bool, 128> ReceivedOperationFlags{};
 
     // Hooks the rest of the program fills; each may be empty.
@@ -147,6 +150,20 @@ class NetworkClient {
     // back on the server (OnLoggedIn), a host's offered with `gameDescription`.
     int16_t MakeConnection(bool withLogin,
                            std::string_view gameDescription = kRestartedGameDescription);
+    // Connects and sets up a new account under the handle the player gives. The account
+    // file keeps the account it holds until the server has made the new one; without a
+    // handle (Escape) no account is made and the file's account logs in again. -1 when
+    // connected, else 0.
+    int16_t ConnectWithNewAccount();
+    // The server accepted the login of this connection.
+    bool LoggedIn() const { return loggedIn_; }
+    // A login went out on this connection and its answer has not come yet.
+    bool LoginAwaited() const { return loginAwaited_; }
+    // Refused: the refusal was said and the main menu shown, or the connection fell (said).
+    enum class LoginOutcome { LoggedIn, Refused, NotSent, TimedOut };
+    // Waits for the answer to the login that went out, half a minute at most (a time-out
+    // is said).
+    LoginOutcome AwaitLogin();
     void ReplyToChat();
     void ReconnectToServer();
     // After a new connection, puts a game in progress back on the server: the host offers
@@ -162,8 +179,6 @@ class NetworkClient {
     void UpdateGameRecord(std::string_view gameName, std::string_view key, std::string_view text,
                           uint32_t number = 0);
     void SendCreateGame(std::string_view description, uint8_t status);
-    // Deletes the account file, so that the next login sets up a new account.
-    void ForgetAccount();
 
     // --- the account service requests
     void RecoverPassword(std::string_view email);
@@ -187,7 +202,13 @@ class NetworkClient {
     void HandlePing(std::string_view payload);
     void HandleMessageBox(uint8_t op, std::string_view payload);
     void HandleLockReply(std::string_view payload);
+    // The tries of connecting, then `login`; -1 when connected, else 0.
+    int16_t Connect(const std::function<void()>& login);
     void LoginWithAccountFile(std::string_view gameDescription);
+    void LogInWithAccount(const AccountFileContents& account, std::string_view gameDescription);
+    // Asks the handle and sends the new account's login; false (nothing sent) without one.
+    bool SetUpNewAccount();
+    void ForgetLogin();
 
     Services& services_;
     ServerLink& link_;
@@ -202,6 +223,16 @@ class NetworkClient {
     bool connecting_ = false;
     // The account information was asked for before the login to the account service.
     bool accountInformationAfterLogin_ = false;
+    bool loggedIn_ = false;
+    bool loginAwaited_ = false;
+    // The new account whose login awaits its answer: it replaces the account file only
+    // once the server has made it, as a refused one would otherwise cost the player his
+    // account.
+    std::optional<AccountFileContents> newAccount_;
+    // The account-service e-mail whose password the service accepted (replies 41 and 46);
+    // a login to the game server proves nothing of it, and must not pass off an e-mail
+    // whose password was refused as logged in.
+    std::string provenEmail_;
     int handling_ = 0;         // nested ParseInString calls
     double chatReadUntil_ = 0; // monotonic seconds: the last chat line's reading ends
 };

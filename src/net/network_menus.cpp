@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/announce.h"
-#include "net/account_file.h"
 #include "net/net_text.h"
 #include "net/server_operations.h"
 #include "world/game.h"
@@ -130,8 +129,22 @@ constexpr Audience kAudiences[] = {
     {"EV", kOpSendToAll, "All"},
 };
 
+// The menu offers the server's games and people only to a program the server has let in:
+// it logs in when it is not, and waits for the answer before the menu opens.
 void OpenRemoteMenu(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
-    if (!client.Connected() && client.MakeConnection(true) == 0) return;
+    const bool loggingIn = client.Connected() && (client.LoggedIn() || client.LoginAwaited());
+    if (!loggingIn && client.MakeConnection(true) == 0) return;
+    switch (client.AwaitLogin()) {
+    case NetworkClient::LoginOutcome::LoggedIn:
+        break;
+    case NetworkClient::LoginOutcome::NotSent: // no handle given, or no account file to read
+        --menus.State().MenuDepth;
+        call.passTo = "MENU//01";
+        return;
+    case NetworkClient::LoginOutcome::Refused:
+    case NetworkClient::LoginOutcome::TimedOut:
+        return; // said, and the refusal has shown the main menu
+    }
     if (!client.session.Online) {
         --menus.State().MenuDepth;
         call.passTo = "MENU//01";
@@ -215,7 +228,7 @@ void ChatItem(MenuSystem& menus, MenuCall& call, NetworkClient& client) {
     const std::string text = services.InputBox2("Enter Chat:", "Send Chat to " + audience, "", "");
     if (text.empty()) return;
     client.SendGameMessage(op, kSSChat, target, client.session.OwnHandle, text);
-    menus.Say("Sent", 0);
+    menus.Say(kChatSentText, 0);
 }
 
 } // namespace
@@ -322,7 +335,7 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
         only("REMOTE//CR",
              [c](MenuSystem& m, MenuCall&) { OpenAccountScreen(m, *c, kCreateAccount); }),
         only("REMOTE//CO",
-             [c](MenuSystem& m, MenuCall&) {
+             [c](MenuSystem& m, MenuCall& call) {
                  // Connecting is what this item is for: a connection the server closed
                  // (another login of the account) is made again, as a new account.
                  LeaveMenuForAction(m);
@@ -332,8 +345,13 @@ std::vector<MenuRoute> NetworkMenuRoutes(NetworkClient& client, NetworkMenuHooks
                      return;
                  }
                  if (!DisconnectionSteps(m, *c)) return;
-                 c->ForgetAccount();
-                 c->MakeConnection(true);
+                 // The account file stays until the server has made the new account: a
+                 // refused one leaves the player the account he had.
+                 if (c->ConnectWithNewAccount() == 0) return;
+                 // The login's answer is heard as after any login: the multi-player menu,
+                 // or the refusal and the main menu.
+                 if (!m.IsOpen()) m.State().MenuDepth = 1;
+                 call.passTo = "MENU//MU";
              }),
         MenuRoute{"PEOPLELISTS//AA", "PEOPLELISTS//ZZ",
                   [c](MenuSystem& m, MenuCall& call) { PeopleList(m, call, *c); }},

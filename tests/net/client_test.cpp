@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "net/account_file.h"
 #include "net/network_client.h"
@@ -65,6 +66,11 @@ class Client : public ::testing::Test {
     ~Client() override { fs::remove_all(folder); }
     void Receive(const std::string& payload) {
         client.SocketDataArrived(BuildServerFrame(payload));
+    }
+    // A reply of the server, read as the read timer reads it.
+    void Reply(uint8_t op, const std::string& data) {
+        Receive(std::string(1, static_cast<char>(op)) + data);
+        client.ProcessIncomingData(1);
     }
 
     fs::path folder = fs::temp_directory_path() / ("vellumar-client-" + std::to_string(getpid()));
@@ -134,6 +140,29 @@ TEST_F(Client, ChatOffSilencesGeneralChatsButKeepsTheScope) {
     Receive(ForwardedGameMessage(kOpSendToGamer, "x", std::string("\x04", 1) + Masked("X") + "hi"));
     client.ProcessIncomingData(1);
     EXPECT_TRUE(services.WasSaid("***Chat from X to you hi"));
+}
+
+// A reply to the last chat goes back to its sender and is answered as a chat from the menu
+// is; an empty line sends nothing and says nothing.
+TEST_F(Client, AReplyToTheLastChatIsAnsweredSent) {
+    Receive(ForwardedGameMessage(kOpSendToGamer, "ann-account",
+                                 std::string("\x04", 1) + Masked("Ann") + "hi"));
+    client.ProcessIncomingData(1);
+    ASSERT_EQ(client.session.ReplyLabel, "Ann");
+    services.Clear();
+    link.written.clear();
+
+    services.AnswerInputBox("", "Chat Message");
+    client.ReplyToChat();
+    EXPECT_TRUE(link.written.empty());
+    EXPECT_TRUE(services.spoken.empty());
+
+    services.AnswerInputBox("hello back", "Chat Message");
+    client.ReplyToChat();
+    EXPECT_NE(link.written.find(Masked("ann-account")), std::string::npos) << "to the sender";
+    EXPECT_NE(link.written.find("hello back"), std::string::npos);
+    EXPECT_TRUE(services.WasSaid("Sent"));
+    EXPECT_TRUE(services.AllAnswersUsed());
 }
 
 // A list reply is read the moment it arrives and only then: read again when the ring is
@@ -231,6 +260,8 @@ TEST_F(Client, AWriteThatWouldBlockIsRetriedTenTimes) {
 TEST_F(Client, FirstLoginMakesAnAccountAndItsFile) {
     services.AnswerInputBox("Ann", "What would you like to call yourself:");
     EXPECT_EQ(client.MakeConnection(true), -1);
+    EXPECT_FALSE(fs::exists(folder / kAccountFileName)) << "written once the server made it";
+    Reply(kOpLogin, Masked(""));
     const auto file = ReadAccountFile(folder / kAccountFileName);
     ASSERT_EQ(file.Status, AccountFileStatus::Read);
     EXPECT_EQ(file.Contents.Handle, "Ann");
@@ -275,6 +306,39 @@ TEST_F(Client, ARefusedLoginForgetsTheAccountFile) {
     EXPECT_TRUE(services.WasSaid("Refused for a reason"));
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(menu);
+}
+
+// A wrong password leaves the program logged out of the account service, whatever the game
+// server answers a later login (a reconnection's): the account information asks for the
+// login again. After the right password a reconnection keeps the player logged in.
+TEST_F(Client, AWrongPasswordIsNeverTakenForALogin) {
+    std::vector<AccountDialogKind> opened;
+    client.ShowAccountDialog = [&opened](AccountDialogKind kind) { opened.push_back(kind); };
+    client.account.Email = "ann@example.org"; // as the login screen's OK leaves them
+    client.account.LastTypedPassword = "wrong123";
+    Reply(kOpAccountSignIn, PackUnsigned(3, 1));
+    EXPECT_TRUE(services.WasSaid("Password error."));
+    Reply(kOpLogin, Masked(""));
+    EXPECT_EQ(client.session.LoggedInEmail, "");
+    client.RequestAccountInformation();
+    EXPECT_TRUE(services.WasSaid("You must login to your account first"));
+    EXPECT_EQ(opened, std::vector<AccountDialogKind>{kAccountLogin});
+    EXPECT_TRUE(link.written.empty()) << "nothing asked with the wrong password";
+
+    client.account.LastTypedPassword = "right123";
+    Reply(kOpAccountSignIn, PackUnsigned(1, 1)); // the information asked for follows
+    client.CancelConnection();
+    EXPECT_EQ(client.session.LoggedInEmail, "");
+    Reply(kOpLogin, Masked(""));
+    EXPECT_EQ(client.session.LoggedInEmail, "ann@example.org");
+    link.written.clear();
+    client.RequestAccountInformation();
+    FrameReader frames;
+    frames.Feed(link.written);
+    const auto payload = frames.Next();
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(static_cast<uint8_t>((*payload)[0]), kOpAccountUpdate);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(Client, ServerDownTriesTenTimesThenSaysSo) {

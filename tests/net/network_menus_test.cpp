@@ -66,6 +66,9 @@ class NetworkMenus : public ::testing::Test {
         menus.AddRoutes(NetworkMenuRoutes(client, hooks));
         menus::AddStandardMenus(menus); // the main menu that "MENU//MU" may fall back to
         InstallSelectList(game);
+        // A refused login opens the main menu, as the program does.
+        client.ShowMainMenu = [this] { menus.OpenRootMenu("MENU//01", 1); };
+        AnswerLogin(""); // logged in to the game server
     }
     ~NetworkMenus() override { std::filesystem::remove_all(folder); }
 
@@ -84,6 +87,19 @@ class NetworkMenus : public ::testing::Test {
         int16_t key = menus::kMenuKeyEnter;
         int16_t shift = 0;
         menus.ListMenuKeyDown(key, shift);
+    }
+    // The server's answer to the login: empty accepts it, a text refuses it.
+    void AnswerLogin(const std::string& refusal) {
+        client.SocketDataArrived(
+            BuildServerFrame(std::string(1, char(kOpLogin)) + Masked(refusal)));
+        client.ProcessIncomingData(1);
+    }
+    // From now on the server answers each login in the first wait after it.
+    void ServerAnswersLogins(const std::string& refusal = "") {
+        services.interrupt = [this, refusal] {
+            if (client.LoginAwaited()) AnswerLogin(refusal);
+            ServerAnswersLogins(refusal);
+        };
     }
     // The server answers the next wait with these users.
     void ServerListsUsers(const std::vector<UserRecord>& users) {
@@ -206,8 +222,8 @@ TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
         {"Disconnect from server", nullptr, "Disconnected", "", {}},
         // A new login with the account file kept, and its greeting to everybody.
         {"Clean/Refresh Connection", nullptr, "", "REMOTE", {kOpLogin, kOpSendToAll}},
-        // The account file is gone: the login asks for a handle and makes a new account.
-        {"connect with different Handle/Account", "Newcomer", "", "REMOTE", {kOpLogin}},
+        // A new account under the handle asked for; once made, the menu again.
+        {"connect with different Handle/Account", "Newcomer", "Game...", "REMOTE", {kOpLogin}},
         // Not logged in to the account service: the login comes first.
         // The menu waits under the screen.
         {"Account Information", nullptr, "You must login to your account first", "REMOTE", {}},
@@ -218,9 +234,10 @@ TEST_F(NetworkMenus, EachRemoteItemDoesItsAction) {
         client.session.ReplyLabel = "Ann";
         client.session.LastChatSender = "acc1";
         client.session.LastChatScope = kOpSendToGamer;
+        ServerAnswersLogins();
+        Open("MENU//MU"); // after "Disconnect from server" it logs in again
         link.payloads.clear();
         services.Clear();
-        Open("MENU//MU");
         if (c.inputAnswer) services.AnswerInputBox(c.inputAnswer);
         Choose(c.item);
         EXPECT_TRUE(services.AllAnswersUsed());
@@ -345,6 +362,7 @@ TEST_F(NetworkMenus, SwitchingAccountsConnectsWhenTheConnectionIsDown) {
     link.up = false;
     link.upOnOpen = true;
     client.session.LoggedInElsewhere = true;
+    ServerAnswersLogins();
     services.AnswerInputBox("Me too", "What would you like to call yourself:");
     Choose("connect with different Handle/Account");
     EXPECT_TRUE(services.AllAnswersUsed());
@@ -365,6 +383,69 @@ TEST_F(NetworkMenus, SwitchingAccountsInAGameIsRefused) {
     EXPECT_TRUE(link.payloads.empty());
     EXPECT_EQ(ReadAccountFile(client.Settings().AccountFilePath).Contents.AccountName, "acc0");
     EXPECT_TRUE(client.session.RemoteGame);
+}
+
+// A new account the server refuses was never the player's: he hears why, the main menu
+// comes, and the account file keeps the account he had. The multi-player menu offers no
+// game to a program the server has not let in: it logs in with that account first.
+TEST_F(NetworkMenus, ARefusedNewAccountLeavesThePlayerTheAccountHeHad) {
+    const std::string refusal =
+        "Too many new accounts were made from your address.  Please try again later.";
+    Open("MENU//MU");
+    services.Clear();
+    ServerAnswersLogins(refusal);
+    services.AnswerInputBox("Nora", "What would you like to call yourself:");
+    Choose("connect with different Handle/Account");
+    EXPECT_TRUE(services.WasSaid(refusal));
+    EXPECT_EQ(state.MenuName, "MENU");
+    EXPECT_FALSE(services.WasSaid("Game..."));
+    const AccountFileResult kept = ReadAccountFile(client.Settings().AccountFilePath);
+    ASSERT_EQ(kept.Status, AccountFileStatus::Read);
+    EXPECT_EQ(kept.Contents.AccountName, "acc0");
+    EXPECT_EQ(kept.Contents.Password, "secret");
+    EXPECT_EQ(kept.Contents.Handle, "Me");
+
+    link.payloads.clear();
+    services.Clear();
+    ServerAnswersLogins();
+    Open("MENU//MU");
+    ASSERT_FALSE(link.payloads.empty());
+    const auto login = DecodeLogin(link.payloads.front().substr(1));
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->AccountName, "acc0");
+    EXPECT_EQ(login->Password, "secret");
+    EXPECT_EQ(state.MenuName, "REMOTE");
+    EXPECT_TRUE(services.WasSaid("Game..."));
+}
+
+// Escape on the handle question makes no account: the player keeps the one he had, logged
+// in again, and is back in the menu. With no account at all he is back in the main menu.
+TEST_F(NetworkMenus, EscapeOnTheHandleQuestionMakesNoAccount) {
+    Open("MENU//MU");
+    services.Clear();
+    ServerAnswersLogins();
+    services.AnswerInputBox("", "What would you like to call yourself:");
+    Choose("connect with different Handle/Account");
+    ASSERT_FALSE(link.payloads.empty());
+    const auto login = DecodeLogin(link.payloads.front().substr(1));
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->AccountName, "acc0");
+    EXPECT_TRUE(login->HasVersion) << "the login of a known account, not a new one";
+    EXPECT_EQ(ReadAccountFile(client.Settings().AccountFilePath).Contents.AccountName, "acc0");
+    EXPECT_EQ(state.MenuName, "REMOTE");
+    EXPECT_TRUE(services.WasSaid("Game..."));
+    EXPECT_TRUE(client.LoggedIn());
+
+    std::filesystem::remove(client.Settings().AccountFilePath);
+    link.up = false;
+    link.upOnOpen = true;
+    link.payloads.clear();
+    services.AnswerInputBox("", "What would you like to call yourself:");
+    Open("MENU//MU");
+    EXPECT_TRUE(services.AllAnswersUsed());
+    EXPECT_TRUE(link.payloads.empty());
+    EXPECT_FALSE(std::filesystem::exists(client.Settings().AccountFilePath));
+    EXPECT_EQ(state.MenuName, "MENU");
 }
 
 // A player in a game who answers No to the last disconnection question stays connected

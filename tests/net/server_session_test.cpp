@@ -141,6 +141,47 @@ TEST_F(ServerSession, LoginWithAWrongPasswordIsRefusedAndForgetsTheFile) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+// Another account for this installation: Escape on the handle makes none, and one the
+// server refuses (an address makes one account here) leaves the account and its file as
+// they were, to log in with again.
+TEST(NewAccountSwitch, ARefusedOrCancelledNewAccountKeepsTheAccountAndItsFile) {
+    ServerProcess server(
+        {"--test-hashes", "--connections-per-address", "100000", "--accounts-per-address", "1"});
+    Player ann{server, server.Folder() / "ann"};
+    ASSERT_TRUE(ann.LogIn("Ann"));
+    const fs::path file = server.Folder() / "ann" / kAccountFileName;
+    const AccountFileResult before = ReadAccountFile(file);
+    ASSERT_EQ(before.Status, AccountFileStatus::Read);
+    auto unchanged = [&] {
+        const AccountFileResult now = ReadAccountFile(file);
+        return now.Status == AccountFileStatus::Read &&
+               now.Contents.AccountName == before.Contents.AccountName &&
+               now.Contents.Password == before.Contents.Password &&
+               now.Contents.Handle == before.Contents.Handle;
+    };
+
+    ann.services.AnswerInputBox("", "What would you like to call yourself:");
+    ASSERT_EQ(ann.Client().ConnectWithNewAccount(), -1);
+    EXPECT_EQ(ann.Client().AwaitLogin(), NetworkClient::LoginOutcome::LoggedIn);
+    EXPECT_TRUE(unchanged());
+
+    bool mainMenu = false;
+    ann.Client().ShowMainMenu = [&mainMenu] { mainMenu = true; };
+    ann.services.AnswerInputBox("Nora", "What would you like to call yourself:");
+    ASSERT_EQ(ann.Client().ConnectWithNewAccount(), -1);
+    EXPECT_EQ(ann.Client().AwaitLogin(), NetworkClient::LoginOutcome::Refused);
+    EXPECT_TRUE(ann.services.WasSaid(
+        "Too many new accounts were made from your address.  Please try again later."));
+    EXPECT_TRUE(mainMenu);
+    EXPECT_TRUE(unchanged());
+
+    ASSERT_TRUE(ann.LogIn());
+    EXPECT_TRUE(ann.Client().LoggedIn());
+    EXPECT_EQ(ann.Client().session.AccountName, before.Contents.AccountName);
+    EXPECT_EQ(ann.Client().session.OwnHandle, "Ann");
+    EXPECT_TRUE(ann.services.AllAnswersUsed());
+}
+
 TEST_F(ServerSession, ChatReachesItsAudienceAndTheReplyGoesBack) {
     ASSERT_TRUE(alice.LogIn("Alice"));
     ASSERT_TRUE(bob.LogIn("Bob"));

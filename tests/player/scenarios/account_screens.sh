@@ -1,8 +1,9 @@
 # The account screens of the game server by ear, on a real server: the login screen of an
 # account the program made, a new account in two steps, a password change with a wrong old
-# password, wrong passwords in a row until the server makes the player wait, and a second
-# program logging in to the same account. After each screen the player is still in the
-# multi-player menu, and hears it.
+# password, wrong passwords in a row until the server makes the player wait (a new login to
+# the game server among them), and a second program logging in to the same account. After
+# each screen the player is still in the multi-player menu, and hears it. Then switching
+# the installation to another account, cancelled, made and refused.
 #
 # Needs VELLUMAR_SERVER, the game server program, beside VELLUMAR (the server steps are
 # those of the two-player test).
@@ -112,13 +113,29 @@ log_in_to_the_account() {
     player_hear '^Please wait for login$'
 }
 
+# A new connection, whose login to the game server is no login to the account service:
+# "connect with different Handle/Account" and Escape on the handle question, which keeps
+# the account, logged in again before the menu is back. Then on Account Information.
+keep_the_account_logged_in_anew() {
+    player_hear '^Account Information$'
+    player_key Up
+    player_hear '^connect with different Handle/Account$'
+    player_key Return
+    player_hear '^What would you like to call yourself:'
+    player_key Escape
+    player_hear '^Game\.\.\.$'
+    down_to '^Account Information$' 12
+}
+
 # The wrong old password and four wrong logins make five wrong passwords in a row: the
 # fifth refusal says how long to wait, and the right password is not taken before then.
+# A new connection after the second wrong login leaves the player logged out.
 wrong_passwords_in_a_row() {
     local try told wait
     for try in 1 2 3 4; do
         log_in_to_the_account "wrong00$try"
         player_hear '^Password error\.$'
+        ((try != 2)) || keep_the_account_logged_in_anew
     done
     told=$LOGIN_SENT
     player_hear '^Too many wrong passwords\.  Please wait [0-9]+ seconds? before you try again\.$'
@@ -164,6 +181,7 @@ same_account_twice() {
     player_hear '^What would you like to call yourself:'
     player_type Hanna
     player_key Return
+    player_hear '^Game\.\.\.$'
     player_as Twin
     player_not_heard 'logged in on another connection'
 }
@@ -182,4 +200,52 @@ scenario_account_screens() {
     if grep -q 'vlr-' "$PLAYER_HEARD"; then
         player_fail "an account name the program made was spoken"
     fi
+}
+
+# "connect with different Handle/Account", Enter, and the handle question answered.
+# Usage: switch_account [KEY...]  (keys pressed once the question is heard)
+switch_account() {
+    down_to '^connect with different Handle/Account$' 12
+    player_key Return
+    player_hear '^Connected$'
+    player_hear '^What would you like to call yourself:'
+    (($# == 0)) || player_key "$@"
+}
+
+# Another account for this installation, over a server that lets an address make three
+# (Twin's, Hanna's and one more). Escape on the handle question makes none: Hanna is back
+# in the menu with her account, which Twin hears log in again under its handle. A new
+# handle makes an account, and she hears the menu again. A third is refused: she hears why
+# and the main menu, and her account file still holds the account she had, which the
+# multi-player menu logs in with (the menu is not offered before the login is taken).
+scenario_account_switch() {
+    PLAYER_FAIL_LINES=100000
+    game_server_start --accounts-per-address 3
+    network_player Twin
+    log_in Twin
+    network_player Hanna
+    log_in Hanna
+    switch_account Escape
+    player_hear '^Game\.\.\.$'
+    player_as Twin
+    player_hear '^Chat from Server to all Hanna has just logged in'
+    player_as Hanna
+    switch_account
+    player_type Nora
+    player_key Tab
+    player_hear '^Ok$'
+    player_key Return
+    player_hear '^Game\.\.\.$'
+    switch_account
+    player_type Olga
+    player_key Tab Return
+    player_hear '^Too many new accounts were made from your address\.  Please try again later\.$'
+    player_hear '^Main Menu$'
+    walk Down '^Multi-Player Game$'
+    player_key Return
+    player_hear '^Connected$'
+    player_hear '^Game\.\.\.$'
+    player_as Twin
+    player_hear '^Chat from Server to all Nora has just logged in'
+    player_not_heard 'to all  has just logged in'
 }

@@ -10,8 +10,9 @@ TWO_PLAYERS_SERVER_DIR=""
 TWO_PLAYERS_PORT=0
 
 # Starts the game server on 127.0.0.1 with its data in one folder for the whole test; the
-# first start picks a free port, a restart takes the same port again.
-# Usage: game_server_start
+# first start picks a free port, a restart takes the same port again. Options given go to
+# the server (its limits).
+# Usage: game_server_start [OPTION...]
 game_server_start() {
     : "${VELLUMAR_SERVER:?the vellumar-server program}"
     if [ -z "$TWO_PLAYERS_SERVER_DIR" ]; then
@@ -21,7 +22,7 @@ game_server_start() {
     local out="$TWO_PLAYERS_SERVER_DIR/server.out"
     : >"$out"
     "$VELLUMAR_SERVER" --port "$TWO_PLAYERS_PORT" --address 127.0.0.1 \
-        --data "$TWO_PLAYERS_SERVER_DIR/data" >"$out" 2>&1 &
+        --data "$TWO_PLAYERS_SERVER_DIR/data" "$@" >"$out" 2>&1 &
     TWO_PLAYERS_SERVER_PID=$!
     PLAYER_PIDS+=("$TWO_PLAYERS_SERVER_PID")
     # The first line names the port: "vellumar-server listening on 127.0.0.1:PORT".
