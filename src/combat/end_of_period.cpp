@@ -202,9 +202,13 @@ void NoteAdjacentEnemies(Game& game) {
 }
 
 // The period that opens: fresh moves, production, the computer players' period and what
-// the local player now sees.
+// the local player now sees. A network game's restart takes up the period it was left in:
+// its production and the computer players' moves were made when it first opened, and the
+// players have the game as it stood then, so making them again on the host alone would
+// part his game from theirs.
 void OpenNewPeriod(Game& game) {
     PeriodState& period = game.Period;
+    const bool resumed = period.GameStarting != 0 && game.TurnNumber > 0;
     RefreshFixedInstallations(game);
     game.GameWide.HasComputerPlayers = AnyComputerPlayer(game);
     CallIfSet(period.HandOvers.ClearUnitListAnchor, game);
@@ -213,12 +217,12 @@ void OpenNewPeriod(Game& game) {
     BeginPlayerTurn(game, game.LocalPlayer);
     const SelectListNote note =
         period.HandOvers.NoteSelectList ? period.HandOvers.NoteSelectList(game) : SelectListNote{};
-    RunHumanProduction(game);
+    if (!resumed) RunHumanProduction(game);
     CallIfSet(period.Computer.HandOvers.BuildPlayerAreaTable, game, game.LocalPlayer);
     period.PlayerFinishedMarks.fill(0);
     period.ChangesCalledFor = 0;
     game.Combat.TurnFinishedFlags.fill(0);
-    RunComputerTurns(game);
+    if (!resumed) RunComputerTurns(game);
     // The computer players' moves may have ended the game: nothing of a new period opens.
     if (game.Combat.GameInProgress == 0) return;
     game.Queue.MoveQueueCount = -1;

@@ -205,6 +205,23 @@ TEST_F(EndOfPeriodTest, ANetworkGamesFirstPeriodWritesAndSendsNothingTheNextDoes
     EXPECT_TRUE(Called("end of turn batch"));
 }
 
+// A restart (a player back, a game hosted again) takes up the period the game was left in:
+// nothing is produced and no computer player moves again on the host, whose game the others
+// received as it stood.
+TEST_F(EndOfPeriodTest, ARestartTakesUpItsPeriodWithoutProducingOrMovingAgain) {
+    game.Announcements.RemoteGame = -1;
+    const int16_t city = world.UnitAt(2, 2);
+    game.Units.ProductionProgress[city] = 1;
+    game.Period.GameStarting = -1;
+    EndTurn(game, folders);
+    EXPECT_EQ(game.Units.ProductionProgress[city], 1);
+    EXPECT_FALSE(Called("drive"));
+
+    EndTurn(game, folders);
+    EXPECT_EQ(game.Units.ProductionProgress[city], 2);
+    EXPECT_TRUE(Called("drive"));
+}
+
 TEST_F(EndOfPeriodTest, AnotherNetworkPlayerKeepsHisLocalCopyAndRunsOnlyHisOwnProduction) {
     game.Announcements.RemoteGame = -1;
     game.LocalPlayer = 2;

@@ -45,14 +45,19 @@ set_tests_properties(player_two_players PROPERTIES TIMEOUT 1800
     RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
 # The map built by keys, then a few periods played on it.
 set_tests_properties(player_whole_game_won PROPERTIES TIMEOUT 420)
-# Three players, two periods that run out: three programs and a server take both slots.
-set_tests_properties(player_three_players_time_out PROPERTIES TIMEOUT 900
+# Three players, two periods that run out (one held by the host's chat box): three programs
+# and a server take both slots.
+set_tests_properties(player_three_players_time_out PROPERTIES TIMEOUT 1200
     RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
 # A joiner's account logged in from a second program, and one period that runs out: two
 # players, the second program and a server take both slots.
 set_tests_properties(player_relogin PROPERTIES TIMEOUT 900
     RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
+# Three players, a city taken, the host's game reloaded and both joiners back: three
+# programs and a server take both slots.
+set_tests_properties(player_reload_after_capture PROPERTIES TIMEOUT 900
+    RESOURCE_LOCK "vellumar_player_0;vellumar_player_1")
 # The network games mostly wait out their periods: started first, they wait beside the
 # other tests instead of after them, where nothing else would be left to run.
 set_tests_properties(player_two_players player_three_players_time_out player_relogin
-    PROPERTIES COST 100000)
+    player_reload_after_capture PROPERTIES COST 100000)
