@@ -165,11 +165,7 @@ reload_points_agree() {
 # The host quits at once: the game is saved and the joiners are told.
 reload_host_quits() {
     player_as Hanna
-    player_key q
-    player_hear '^Quitting\? Select one of the following'
-    player_hear '^Sorry, I really do not want to quit right now$'
-    walk Down '^Normal Quit' '^Emergency Quit'
-    player_key Return
+    host_emergency_quit
     player_hear '^Game\.\.\.$'
     local name
     for name in Jon Pia; do

@@ -317,14 +317,19 @@ back_online() {
     done
 }
 
-# The host quits at once: the joiner is told.
-host_quits() {
-    player_as Hanna
+# The host quits at once by the quit menu's Emergency Quit (the session in use).
+host_emergency_quit() {
     player_key q
     player_hear '^Quitting\? Select one of the following'
     player_hear '^Sorry, I really do not want to quit right now$'
     walk Down '^Normal Quit' '^Emergency Quit'
     player_key Return
+}
+
+# The host quits at once: the joiner is told.
+host_quits() {
+    player_as Hanna
+    host_emergency_quit
     player_as Jon
     player_hear '^(\*\*\*)?Chat from .* Hanna is quitting immediately from this game'
     player_hear '^Your host player is no longer playing this game\. Shutting down\.'
