@@ -2,7 +2,10 @@
 # them. Sourced by scenarios.sh.
 
 # The player's units listed (Alt+F10), walked down line by line; each line matching REGEX is
-# check-marked. The last line matching CHECK is kept in LINE. Usage: walk_units REGEX [CHECK]
+# check-marked. The last line matching CHECK is kept in LINE. An order's tick may hand the
+# focus to a unit that waits for orders just after the list opened, which closes the list:
+# a walk that marks nothing then starts again (the Down that went to the map said its cell).
+# Usage: walk_units REGEX [CHECK]
 walk_units() {
     local regex=$1 check=${2:-^$} count i
     player_key alt+F10
@@ -12,7 +15,13 @@ walk_units() {
     LINE=
     for ((i = 0; i < count; i++)); do
         player_key Down
-        player_hear 'Distance'
+        player_hear '(Distance|^Your .* at [0-9]+, [0-9]+)'
+        if [[ $PLAYER_LAST_HEARD != *Distance* ]]; then
+            [ "$regex" = '^$' ] || player_fail "the unit list closed while its lines were marked"
+            player_hear ' at [0-9]+, [0-9]+\.'
+            walk_units "$regex" "$check"
+            return
+        fi
         local line=$PLAYER_LAST_HEARD
         player_hear '^(selected|Unselected)$'
         if grep -q -E -- "$check" <<<"$line"; then LINE=$line; fi
