@@ -3,9 +3,9 @@
 
 # The player's units listed (Alt+F10), walked down line by line; each line matching REGEX is
 # check-marked. The last line matching CHECK is kept in LINE. An order's tick may hand the
-# focus to a unit that waits for orders just after the list opened, which closes the list:
-# a walk that marks nothing then starts again (the Down that went to the map said its cell).
-# Usage: walk_units REGEX [CHECK]
+# focus to a unit that waits for orders just after the list opened, which closes the list
+# (with or without the unit's line): a walk that marks nothing then starts again, once the
+# Down that went to the map has said its cell. Usage: walk_units REGEX [CHECK]
 walk_units() {
     local regex=$1 check=${2:-^$} count i
     player_key alt+F10
@@ -15,10 +15,11 @@ walk_units() {
     LINE=
     for ((i = 0; i < count; i++)); do
         player_key Down
-        player_hear '(Distance|^Your .* at [0-9]+, [0-9]+)'
+        player_hear '(Distance| at [0-9]+, [0-9]+)'
         if [[ $PLAYER_LAST_HEARD != *Distance* ]]; then
             [ "$regex" = '^$' ] || player_fail "the unit list closed while its lines were marked"
-            player_hear ' at [0-9]+, [0-9]+\.'
+            grep -q -E ' at [0-9]+, [0-9]+\.' <<<"$PLAYER_LAST_HEARD" ||
+                player_hear ' at [0-9]+, [0-9]+\.'
             walk_units "$regex" "$check"
             return
         fi
