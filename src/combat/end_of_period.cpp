@@ -203,9 +203,9 @@ void NoteAdjacentEnemies(Game& game) {
 
 // The period that opens: fresh moves, production, the computer players' period and what
 // the local player now sees. A network game's restart takes up the period it was left in:
-// its production and the computer players' moves were made when it first opened, and the
-// players have the game as it stood then, so making them again on the host alone would
-// part his game from theirs.
+// the computer players' moves were made when it first opened, and the players have the
+// game as it stood then, so moving them again on the host alone would part his game from
+// theirs (production makes no step either, AdvanceProduction).
 void OpenNewPeriod(Game& game) {
     PeriodState& period = game.Period;
     const bool resumed = period.GameStarting != 0 && game.TurnNumber > 0;
@@ -217,7 +217,7 @@ void OpenNewPeriod(Game& game) {
     BeginPlayerTurn(game, game.LocalPlayer);
     const SelectListNote note =
         period.HandOvers.NoteSelectList ? period.HandOvers.NoteSelectList(game) : SelectListNote{};
-    if (!resumed) RunHumanProduction(game);
+    RunHumanProduction(game);
     CallIfSet(period.Computer.HandOvers.BuildPlayerAreaTable, game, game.LocalPlayer);
     period.PlayerFinishedMarks.fill(0);
     period.ChangesCalledFor = 0;

@@ -256,13 +256,14 @@ void AskIdleProducer(Game& game, int16_t player, int16_t unit) {
     }
 }
 
-// One period's step of a producer; only the host (or a local game) counts, and never in
-// period 0.
+// One period's step of a producer; only the host (or a local game) counts, never in period
+// 0, and never as a network game starts again: the period it takes up made its step when it
+// first opened, and the players have the game as it stood then.
 void AdvanceProduction(Game& game, int16_t player, int16_t unit) {
     auto& units = game.Units;
     const int32_t code = units.Production[unit];
-    if (game.TurnNumber == 0 || game.LocalPlayer != 1 || units.Owner[unit] != player ||
-        code == kProduceNothing)
+    if (game.TurnNumber == 0 || game.Period.GameStarting != 0 || game.LocalPlayer != 1 ||
+        units.Owner[unit] != player || code == kProduceNothing)
         return;
     if (code > 0) {
         if (!game.Rules.IsType(code)) return;

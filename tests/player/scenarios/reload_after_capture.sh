@@ -143,10 +143,11 @@ reload_summary() {
 
 # Every side's Game Summary counts the same points for each player. A summary read as a
 # period begins may come before the period's changes have reached that side, so the three
-# are read again, a few times, until they agree.
+# are read again until they agree, for a period's time at most.
 reload_points_agree() {
-    local round name summaries
-    for round in 1 2 3 4; do
+    local round=0 name summaries deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
+    while ((SECONDS < deadline)); do
+        round=$((round + 1))
         summaries=""
         for name in "${RELOAD_NAMES[@]}"; do
             player_as "$name"
@@ -157,7 +158,7 @@ reload_points_agree() {
         printf '%s' "$summaries" | sed 's/^/    /'
         [ "$(printf '%s' "$summaries" | sed 's/^[A-Za-z]*: //' | sort -u | wc -l)" -eq 1 ] &&
             return 0
-        sleep 2
+        sleep 1
     done
     player_fail "the three Game Summaries never agreed:"$'\n'"$summaries"
 }
