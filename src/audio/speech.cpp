@@ -32,15 +32,16 @@ void SpeechOutput::StartFromOptions() {
         SetSapiValues(options_.SapiVoice, options_.SapiRate, options_.SapiVolume, 0, 1);
 }
 
-void SpeechOutput::speak(std::string_view text, int16_t systemType) {
+void SpeechOutput::speak(std::string_view given, int16_t systemType) {
     if (Quiet()) return;
-    if (IsBlank(text)) return;
+    if (IsBlank(given)) return;
 
-    const bool announcement = text.substr(0, kAnnouncementMarker.size()) == kAnnouncementMarker;
-    if (announcement) {
-        text.remove_prefix(kAnnouncementMarker.size());
-        History.Add(text);
-    }
+    const bool announcement = given.substr(0, kAnnouncementMarker.size()) == kAnnouncementMarker;
+    if (announcement) given.remove_prefix(kAnnouncementMarker.size());
+    // The history, the log and the engine all keep the line as it is heard.
+    const std::string joined = JoinSpokenWords(given);
+    const std::string_view text = joined;
+    if (announcement) History.Add(text);
     if ((systemType & kSpeechNoLog) == 0 && options_.DisplayMode > 0)
         Log.AddLine(text, announcement);
 

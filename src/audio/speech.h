@@ -61,7 +61,8 @@ class SpeechOutput {
     void StartFromOptions();
 
     // The speech call of the whole program: the history, the log and the engine, in that
-    // order (see speak). Does nothing at all while the attached quiet flag is -1.
+    // order (see speak), each given the line with its words joined once (JoinSpokenWords).
+    // Does nothing at all while the attached quiet flag is -1.
     void Say(std::string_view text, int16_t flags) { speak(text, flags); }
     void speak(std::string_view text, int16_t systemType);
 

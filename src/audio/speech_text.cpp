@@ -1,6 +1,9 @@
 #include "audio/speech_text.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "reports/report_text.h"
 
 namespace vellumar {
 
@@ -61,7 +64,59 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
+constexpr char kBlank = ' ';
+constexpr std::string_view kLineBreaks = "\r\n";
+// The marks a word closes with: a blank left before one of them is dropped.
+constexpr std::string_view kClosingMarks = ",.;";
+constexpr std::string_view kEllipsis = "..";
+
+bool IsClosingMark(char c) {
+    return kClosingMarks.find(c) != std::string_view::npos;
+}
+
+// A word of closing marks alone (" ." or " ;" after an empty word) belongs to the word
+// before it; an ellipsis stands on its own as it was written.
+bool ClosesPreviousWord(std::string_view word) {
+    return std::all_of(word.begin(), word.end(), IsClosingMark) &&
+           word.find(kEllipsis) == std::string_view::npos;
+}
+
+bool HasWord(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return c != kBlank && kLineBreaks.find(c) == std::string_view::npos && !IsClosingMark(c);
+    });
+}
+
+// Appends one line (no line breaks in it) with its words joined.
+void AppendJoinedLine(std::string_view line, std::string& out) {
+    const size_t lineStart = out.size();
+    while (!line.empty()) {
+        const size_t blank = std::min(line.find(kBlank), line.size());
+        std::string_view word = line.substr(0, blank);
+        line.remove_prefix(std::min(blank + 1, line.size()));
+        if (out.size() == lineStart)
+            word.remove_prefix(std::min(word.find_first_not_of(','), word.size()));
+        if (word.empty()) continue;
+        if (out.size() != lineStart && !ClosesPreviousWord(word)) out += kBlank;
+        out += word;
+    }
+}
+
 } // namespace
+
+std::string JoinSpokenWords(std::string_view text) {
+    if (!HasWord(text)) return TrimBlanks(text);
+    std::string out;
+    out.reserve(text.size());
+    while (true) {
+        const size_t lineEnd = std::min(text.find_first_of(kLineBreaks), text.size());
+        AppendJoinedLine(text.substr(0, lineEnd), out);
+        if (lineEnd == text.size()) break;
+        out += text[lineEnd];
+        text.remove_prefix(lineEnd + 1);
+    }
+    return out;
+}
 
 std::string SpeechUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return std::string(bytes);

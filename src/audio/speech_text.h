@@ -1,4 +1,5 @@
-// Texts inside the game are byte strings; speech engines and text widgets take UTF-8.
+// Texts inside the game are byte strings; speech engines and text widgets take UTF-8. Every
+// spoken line is also joined here once, on its way to the player.
 #pragma once
 
 #include <string>
@@ -8,5 +9,13 @@ namespace vellumar {
 
 // The text as UTF-8: a valid UTF-8 text as it is, anything else read as Windows-1252.
 std::string SpeechUtf8(std::string_view bytes);
+
+// A spoken line as the player hears it. Sentences are built of pieces that carry their own
+// blanks, and a piece may be an empty word (a unit without a name, a city's empty suffix), so
+// the words are joined here: one blank between words, none before a comma, full stop or
+// semicolon that closes a word, none at either end of a line, and no line opening with a
+// comma. The words themselves are kept, so "3.5", "21, 9" and an ellipsis keep their form.
+// A text of punctuation alone (a key named by its character) is only trimmed.
+std::string JoinSpokenWords(std::string_view text);
 
 } // namespace vellumar

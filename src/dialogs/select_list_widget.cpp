@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include "audio/speech_text.h"
 #include "dialogs/select_list.h"
 #include "input/qt_keys.h"
 
@@ -32,7 +33,9 @@ void SelectListWidget::Sync() {
     for (int i = 0; i < count(); ++i) {
         const SelectListRow& row = s.Rows[static_cast<size_t>(i)];
         QListWidgetItem* it = item(i);
-        it->setText(QString::fromUtf8(row.Text.data(), static_cast<qsizetype>(row.Text.size())));
+        // The line as it is heard.
+        const std::string shown = JoinSpokenWords(row.Text);
+        it->setText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
         it->setData(Qt::UserRole, row.ItemData);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         it->setCheckState(row.Checked ? Qt::Checked : Qt::Unchecked);

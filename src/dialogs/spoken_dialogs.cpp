@@ -1,6 +1,7 @@
 #include "dialogs/spoken_dialogs.h"
 
 #include "audio/speech.h"
+#include "audio/speech_text.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -116,7 +117,7 @@ int16_t SpokenDialogs::MsgBox2(std::string_view textstring, int16_t dType2,
     window.MakeInvisible();
 
     // A screen reader reads the window's title and text when the window takes the focus.
-    const std::string shown = ShownMessageText(textstring);
+    const std::string shown = ShownMessageText(JoinSpokenWords(textstring));
     window.Speak(heading, kSpeechReaderReads);
     window.Speak(textstring, kSpeechReaderReads);
 
@@ -179,7 +180,7 @@ std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_vi
     window.Speak(textstring, kSpeechReaderReads);
 
     LayoutCursor& cursor = window.Cursor;
-    const QString prompt = ToWidgetText(textstring);
+    const QString prompt = ToWidgetText(JoinSpokenWords(textstring));
     window.lblgeneric->setText(prompt);
     const TwipRect label{Twips(cursor.LastBottom + 400), cursor.LeftMargin,
                          NarrowLabelHeight(static_cast<size_t>(prompt.size())), 5000};
@@ -230,7 +231,7 @@ std::string SpokenDialogs::picklist(std::string_view list, int16_t returnValueAs
     const int16_t listWidth = PickListWidth(spec.longestShown);
 
     LayoutCursor& cursor = window.Cursor;
-    const QString prompt = ToWidgetText(spec.Prompt());
+    const QString prompt = ToWidgetText(JoinSpokenWords(spec.Prompt()));
     window.lblgeneric->setText(prompt);
     window.PlaceTracked(window.lblgeneric,
                         {Twips(cursor.LastBottom + 400), cursor.LeftMargin,

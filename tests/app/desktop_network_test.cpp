@@ -154,7 +154,7 @@ TEST_F(DesktopOnServer, AccountScreensFromTheMultiPlayerMenu) {
                                         {AccountField::Password2, "secret22"}},
                                        {"OK"}));
     ASSERT_TRUE(script.Done());
-    EXPECT_TRUE(HearsSoon("Password changed successfully!  Please make note of the new password "
+    EXPECT_TRUE(HearsSoon("Password changed successfully! Please make note of the new password "
                           "in your records"));
 
     // Logged in by the change: the server sends the account, and its screen saves it back.

@@ -80,13 +80,13 @@ TEST_F(SpeechFixture, BlankAndBareMarkerTexts) {
     EXPECT_EQ(speech.Log.Text(), "");
     EXPECT_TRUE(engines.screenReader.spoken.empty());
 
-    speech.Say("*** ", 0); // the blank after the marker is the text
-    EXPECT_EQ(speech.History.Entries[1], " ");
+    speech.Say("*** ", 0); // the blank after the marker is the text, joined away
+    EXPECT_EQ(speech.History.Entries[1], "");
 
     speech.Say("***", 0); // passes the blank test, stores an empty entry, logs "*"
     EXPECT_EQ(speech.History.Newest, 2);
     EXPECT_EQ(speech.History.Entries[2], "");
-    EXPECT_EQ(speech.Log.Text(), "* \r\n*\r\n");
+    EXPECT_EQ(speech.Log.Text(), "*\r\n*\r\n");
 }
 
 TEST_F(SpeechFixture, QuietFlagSilencesEverything) {

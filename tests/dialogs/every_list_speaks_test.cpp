@@ -15,6 +15,7 @@
 #include "app/options_list.h"
 #include "app/program.h"
 #include "audio/speech.h"
+#include "audio/speech_text.h"
 #include "dialogs/select_list.h"
 #include "dialogs/select_list_desk.h"
 #include "dialogs/select_list_widget.h"
@@ -99,11 +100,13 @@ class EveryListSpeaksTest : public ::testing::TestWithParam<ListKind> {
     SelectListModel& Model() { return SelectListOf(world.game); }
     SelectListWidget& List() { return FindSelectList(window)->Widget(); }
 
-    // The line is shown as the list holds it, is not blank and was spoken since `since`.
+    // The line is shown as it is heard, is not blank and was spoken since `since`.
     bool LineSpoken(int row, size_t since) {
         if (row < 0 || row >= static_cast<int>(Model().Rows.size())) return false;
         const std::string& text = Model().Rows[static_cast<size_t>(row)].Text;
-        if (row >= List().count() || List().item(row)->text().toStdString() != text) return false;
+        if (row >= List().count() ||
+            List().item(row)->text().toStdString() != JoinSpokenWords(text))
+            return false;
         if (text.find_first_not_of(' ') == std::string::npos) return false;
         const auto& spoken = world.services.spoken;
         for (size_t k = since; k < spoken.size(); ++k)

@@ -138,12 +138,12 @@ wrong_passwords_in_a_row() {
         ((try != 2)) || keep_the_account_logged_in_anew
     done
     told=$LOGIN_SENT
-    player_hear '^Too many wrong passwords\.  Please wait [0-9]+ seconds? before you try again\.$'
+    player_hear '^Too many wrong passwords\. +Please wait [0-9]+ seconds? before you try again\.$'
     wait=$(sed -E 's/.*Please wait ([0-9]+) .*/\1/' <<<"$PLAYER_LAST_HEARD")
     player_key Return
     log_in_to_the_account sesame12
     # Tried within the wait, the attempt is held, and the player hears for how long.
-    player_hear '^(Logged in successfully|Too many wrong passwords\.  This attempt is checked in [0-9]+ seconds?\.)$'
+    player_hear '^(Logged in successfully|Too many wrong passwords\. +This attempt is checked in [0-9]+ seconds?\.)$'
     if [[ $PLAYER_LAST_HEARD == Too* ]]; then
         player_key Return
         player_hear '^Logged in successfully$'
@@ -172,7 +172,7 @@ same_account_twice() {
     player_key Return
     player_hear '^Game\.\.\.$'
     player_as Hanna
-    player_hear 'Your account has just logged in on another connection\.  This connection is closed\.'
+    player_hear 'Your account has just logged in on another connection\. +This connection is closed\.'
     player_key Return
     player_key Up
     player_hear '^connect with different Handle/Account$'
@@ -239,7 +239,7 @@ scenario_account_switch() {
     switch_account
     player_type Olga
     player_key Tab Return
-    player_hear '^Too many new accounts were made from your address\.  Please try again later\.$'
+    player_hear '^Too many new accounts were made from your address\. +Please try again later\.$'
     player_hear '^Main Menu$'
     walk Down '^Multi-Player Game$'
     player_key Return
@@ -247,5 +247,5 @@ scenario_account_switch() {
     player_hear '^Game\.\.\.$'
     player_as Twin
     player_hear '^Chat from Server to all Nora has just logged in'
-    player_not_heard 'to all  has just logged in'
+    player_not_heard 'to all +has just logged in'
 }

@@ -46,10 +46,10 @@ scenario_toolbox_offered_answers_keep() {
     enter_until '^Would you like to delete the terrain forest\?$'
     player_key Return
     player_hear '^no$'
-    player_hear '^ Flags of this terrain$'
+    player_hear '^Flags of this terrain$'
     player_hear '^Finished selection$'
     player_key Return
-    player_hear '^ Name of the terrain$'
+    player_hear '^Name of the terrain$'
     player_key Escape
     player_hear '^No errors$'
     player_not_heard 'must be entered|delete the terrain hills'

@@ -102,7 +102,7 @@ scenario_key_review_heard() {
     speech_kept 'Key Review' 2
     # A key is described, not run.
     player_key F4
-    player_hear '^ *Unit status *$'
+    player_hear '^Unit status$'
     player_key ctrl+F1
     player_hear '^Key Review off$'
     speech_kept 'Key Review off' 2

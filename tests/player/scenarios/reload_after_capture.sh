@@ -81,13 +81,13 @@ reload_hilltop_taken() {
                 player_key Return
                 ;;
             "Pia: Your City Hilltop occupied by Jon's Infantry at $RELOAD_HILLTOP") told=yes ;;
-            "Pia: Your Infantry  at $RELOAD_PIAS_POST")
+            "Pia: Your Infantry at $RELOAD_PIAS_POST")
                 posted=yes
                 sentry_new_unit
                 ;;
             # Jon's Infantry in the city it took waits for him: it holds the periods from
             # now on, for the sides to be compared within one.
-            "Jon: Your Infantry  at $RELOAD_HILLTOP within Your City Hilltop"*) ;;
+            "Jon: Your Infantry at $RELOAD_HILLTOP within Your City Hilltop"*) ;;
             "Jon: Your"*) reload_march_to "$RELOAD_HILLTOP" ;;
             "Pia: Your"*) reload_march_to "$RELOAD_PIAS_POST" ;;
             "Hanna: Your"*) sentry_new_unit ;;

@@ -35,14 +35,14 @@ jon_logs_in_again_after_a_login_elsewhere() {
     player_key Return
     player_hear '^Game\.\.\.$'
     player_as Jon
-    player_hear '^Your account has just logged in on another connection\.  This connection is closed\.$'
+    player_hear '^Your account has just logged in on another connection\. +This connection is closed\.$'
     player_key Return
     player_key semicolon
     player_hear '^Connected$'
     player_hear '^Game\.\.\.$'
     player_key Escape
     player_as Twin
-    player_hear '^Your account has just logged in on another connection\.  This connection is closed\.$'
+    player_hear '^Your account has just logged in on another connection\. +This connection is closed\.$'
     player_stop_program
 }
 
@@ -77,7 +77,7 @@ summaries_count_jon_in() {
     for name in Jon Hanna; do
         player_as "$name"
         player_key shift+slash
-        player_hear '^ *Time remaining this turn '
+        player_hear '^Time remaining this turn '
         [[ "$PLAYER_LAST_HEARD" != *-* ]] || player_fail "a negative time: $PLAYER_LAST_HEARD"
         player_hear '^Jon Points:[0-9]+ Jon Active'
         player_key Return

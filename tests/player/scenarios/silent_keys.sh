@@ -40,7 +40,7 @@ scenario_silent_keys_in_a_game() {
     player_key alt+F10
     player_hear '^Your units$'
     player_hear '^[0-9]+$'
-    list_down_to '^ *(new )?Infantry ' 3
+    list_down_to '^(new )?Infantry ' 3
     player_key Return
     player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+$'
 

@@ -95,10 +95,10 @@ keep_place_east() {
 # is heard reaching it (the new one and the one that was on sentry).
 scenario_one_order_for_check_marked_units() {
     two_infantry_listed_with_a_place_east
-    list_down_to '^ *(new )?Infantry ' 3
+    list_down_to '^(new )?Infantry ' 3
     player_key space
     player_hear '^selected$'
-    list_down_to '^ *(new )?Infantry ' 2
+    list_down_to '^(new )?Infantry ' 2
     player_key space
     player_hear '^selected$'
     player_key ctrl+7

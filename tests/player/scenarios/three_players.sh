@@ -89,7 +89,7 @@ time_runs_out() {
     player_hear '^Enter Chat:'
     for name in Jon Bo; do
         player_as "$name"
-        player_hear '^(\*\*\*)?Chat from Server to Game Waiting for Hanna $' 90
+        player_hear '^(\*\*\*)?Chat from Server to Game Waiting for Hanna ?$' 90
     done
     player_as Hanna
     player_key Escape
@@ -290,7 +290,7 @@ three_act_at_once() {
     fi
     player_as Hanna
     player_key shift+slash
-    player_hear '^ ?Time remaining this turn ' 10
+    player_hear '^Time remaining this turn ' 10
     player_key Return
     local name
     for name in "${THREE_PLAYERS_NAMES[@]}"; do

@@ -6,9 +6,17 @@
 # offer); compiled and chosen for a new game, whose cities are Towns. Where one Enter once seemed to answer two
 # questions, the question after the next is not heard before its key.
 
-# A question of the toolbox's templates (their prompts begin with a blank) or one of its
-# own ("Would you like ...").
-toolbox_question='^ [A-Z]|^Would you like'
+# The prompts of the toolbox's templates, as a regex of whole lines: each is heard alone on
+# its line, before the answer offered.
+toolbox_template_prompts() {
+    cat "$here/../../data/UnitDefinitionGeneral.txt" "$here/../../data/UnitTemplateControl.txt" |
+        grep -v "^'" | grep -o -E "\[' [^']+'" | sed -E "s/^\[' +//; s/ *'\$//" |
+        sed -E 's/[]*^$(){}?+|.[]/\\&/g' | paste -s -d '|'
+}
+
+# A question of the toolbox's templates (one of their prompts) or one of its own ("Would
+# you like ..."); never an answer offered, which no prompt reads as.
+toolbox_question="^($(toolbox_template_prompts))\$|^Would you like"
 
 # Answers the question on show with Enter, and each next one, until a question matching
 # the regex is heard; every question is heard before its key. Usage: enter_until REGEX
@@ -36,9 +44,9 @@ offered_answer_is() {
     [ "$PLAYER_LAST_HEARD" = "$1" ] || player_fail "offered '$PLAYER_LAST_HEARD', not '$1'"
 }
 
-# A toolbox run leaves no menu open: a key brings the main menu back.
+# A toolbox run ends back in the main menu, which says its name and the line it opens on.
 back_to_the_main_menu() {
-    player_key Down
+    player_hear '^Main Menu$'
     player_hear '^Single-Player Game$'
 }
 
@@ -83,14 +91,14 @@ scenario_toolbox_rule_set() {
     player_type Pikeman
     player_key Return
     player_hear "$toolbox_question"
-    enter_until '^ Word for a city$'
-    one_question_an_enter '^ May maps be made automatically' '^ Most hits a mine on land'
+    enter_until '^Word for a city$'
+    one_question_an_enter '^May maps be made automatically' '^Most hits a mine on land'
     enter_until '^Would you like to add additional terrain\?$'
     player_key y
-    player_hear '^ Flags of this terrain$'
+    player_hear '^Flags of this terrain$'
     player_hear '^Finished selection$'
     player_key Return
-    player_hear '^ Name of the terrain$'
+    player_hear '^Name of the terrain$'
     player_type swamp
     enter_until '^Would you like to add additional terrain\?$'
     player_key n
@@ -106,12 +114,12 @@ scenario_toolbox_rule_set() {
     player_key Down
     player_hear '^Pikeman$'
     player_key Return
-    player_hear '^ Name of the unit$'
-    enter_until '^ Short name of the unit$'
-    one_question_an_enter '^ Name of several of these units$' '^ Does this unit take part'
-    enter_until '^ Is this unit a city$'
+    player_hear '^Name of the unit$'
+    enter_until '^Short name of the unit$'
+    one_question_an_enter '^Name of several of these units$' '^Does this unit take part'
+    enter_until '^Is this unit a city$'
     offered_answer_is False
-    one_question_an_enter '^ Does this unit belong to nobody$' '^ Map character of an own unit'
+    one_question_an_enter '^Does this unit belong to nobody$' '^Map character of an own unit'
     enter_until '^Would you like to review and edit this unit\?$'
     player_key n
     player_hear '^No errors$'
@@ -120,8 +128,8 @@ scenario_toolbox_rule_set() {
     player_hear '^Select the unit you wish to enter or edit'
     player_hear '^Town$'
     player_key Return
-    player_hear '^ Name of the unit$'
-    enter_until '^ Is this unit a city$'
+    player_hear '^Name of the unit$'
+    enter_until '^Is this unit a city$'
     offered_answer_is True
     enter_until '^Would you like to review and edit this unit\?$'
     player_key n
