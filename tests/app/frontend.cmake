@@ -10,6 +10,7 @@ add_executable(app_frontend_tests
     ${CMAKE_CURRENT_LIST_DIR}/whole_game_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/input/qt_keys_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/mapbuilder/qt/builder_window_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/mapbuilder/qt/map_config_window_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/input/keyboard_desk_test.cpp
 )
 target_compile_definitions(app_frontend_tests PRIVATE VELLUMAR_DATA_DIR="${PROJECT_SOURCE_DIR}/data"

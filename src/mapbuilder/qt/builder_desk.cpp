@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <memory>
 #include <string>
@@ -41,18 +42,29 @@ class MapConfigWindow : public dialogs::GenDialog {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (password == nullptr || watched != password)
             return GenDialog::eventFilter(watched, event);
-        const bool voiced = hooks_.speaksOwnControls && hooks_.speaksOwnControls() && hooks_.say;
-        if (event->type() == QEvent::FocusIn && voiced) {
-            password->selectAll();
-            hooks_.say(Tag(dialogs::kTextBoxControl, 0), 0);
-            hooks_.say(std::to_string(password->text().size()) + " characters", 0);
-        }
+        if (event->type() == QEvent::FocusIn) SpeakPasswordBox();
+        // The box is left for another control, not just with the window.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            passwordSpoken_ = false;
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn) return false;
         return GenDialog::eventFilter(watched, event);
     }
 
   private:
+    // The box, as the first control, takes the focus as the form shows and again as the
+    // window system activates the form: it is said once, until the focus really leaves it.
+    void SpeakPasswordBox() {
+        const bool voiced = hooks_.speaksOwnControls && hooks_.speaksOwnControls() && hooks_.say;
+        if (!voiced || passwordSpoken_) return;
+        passwordSpoken_ = true;
+        password->selectAll();
+        hooks_.say(Tag(dialogs::kTextBoxControl, 0), 0);
+        hooks_.say(std::to_string(password->text().size()) + " characters", 0);
+    }
+
     const dialogs::DialogHooks& hooks_;
+    bool passwordSpoken_ = false;
 };
 
 void BuildMapConfigForm(MapConfigWindow& dialog, const MapConfigForm& form) {
