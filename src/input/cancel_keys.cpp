@@ -120,7 +120,9 @@ void BringForward(Game& game) {
 void Defer(Game& game) {
     if (OrderKeysBusy(game) || !ChooseQueueUnit(game)) return;
     EnsureMoveQueue(game);
-    if (QueueUnitLast(game, game.SelectedUnit) < 0) return;
+    // Refused (the unit is not queued, or the queue has gone round too often with nothing
+    // moving): the unit keeps the focus, and the bump says so.
+    if (QueueUnitLast(game, game.SelectedUnit) < 0) return PlayErrorBoop(game);
     const MoveQueueState& queue = game.Queue;
     game.SelectedUnit = queue.MoveQueue[1];
     const int16_t deferred = queue.MoveQueue[queue.MoveQueueCount];

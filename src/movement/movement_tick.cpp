@@ -287,6 +287,9 @@ RunResult RunUnitSequence(Game& game, int16_t unit) {
             if (!CompleteOrderStep(game, unit, run)) return run;
             continue;
         case OrderStepOutcome::Attention:
+            // A unit the player has rested for the period (E) is not asked about again
+            // until the period ends: without this the tick handed it straight back.
+            if (units.SleepsThisTurn[unit] != 0 && !TimeIsUp(game)) return done();
             switch (UnitNeedsPlayer(game, unit)) {
             case NeedsPlayer::HandOver:
                 run.endTick = true;

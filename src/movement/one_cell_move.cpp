@@ -209,18 +209,26 @@ void StepIntoCell(Game& game, int16_t unit, CellCoord target) {
     RefreshCellOccupant(game, target.x, target.y, -1);
 }
 
-// True when the step took the unit's last move and no look-around was given for it.
-bool LookAroundAfterStep(Game& game, int16_t unit) {
+// True when nothing after the step would say where the unit went: it took the unit's last
+// move, or took it out of a city (`leftCity`), whose hand-over says only the moves left,
+// and no look-around was given for it.
+bool LookAroundAfterStep(Game& game, int16_t unit, bool leftCity) {
     const bool lastMove = UnitMovesLeft(game, unit) == 1;
     const bool speak = lastMove ? game.Options.LookAroundOnLastMove != 0
                                 : game.Options.AutoLookAround != 0 && game.Movement.AutoMove == 0;
-    if (!lastMove && !speak) return false;
+    if (!lastMove && !speak) return leftCity;
     const CellCoord origin = game.Movement.MoveOrigin;
     const CellCoord cell = game.Units.Position[unit];
     RefreshCellOccupant(game, origin.x, origin.y, 0);
     RefreshCellOccupant(game, cell.x, cell.y, 0);
     if (speak) game.Movement.HandOvers.SpeakSurroundings(game, unit, 0);
-    return lastMove && !speak;
+    return (lastMove || leftCity) && !speak;
+}
+
+// True when the unit stands in a city, which its cell shows.
+bool InCity(const Game& game, int16_t unit) {
+    const int16_t shown = CellOccupant(game, unit, -1);
+    return shown != unit && game.Units.IsUnit(shown) && game.TypeOf(shown).CityType != 0;
 }
 
 // What the unit did on entering an occupied cell: landed, docked, entered a city or a
@@ -284,19 +292,22 @@ void MoveUnitOneCell(Game& game, int16_t key) {
     if (code != 0) return MoveIntoOccupiedCell(game, unit, key, target, occupant, code, entry);
     if (entry == 0 || CellDistance(origin, target) != 1) return Refuse(game, kWrongDirection);
 
+    const bool wasInCity = InCity(game, unit);
     StepIntoCell(game, unit, target);
     const int16_t carrier = units.Carrier[unit];
     const bool exits = carrier > 0 && UnitsShareCell(game, unit, carrier) == 0;
     if (exits) Announce(game, Name(game, unit) + " exits " + Name(game, carrier));
-    const bool lastMoveUnheard = LookAroundAfterStep(game, unit);
+    const bool leftCity = wasInCity && units.Position[unit] == target;
+    const bool whereUnheard = LookAroundAfterStep(game, unit, leftCity);
     const bool arrivalTold = occupant > 0 && AnnounceArrival(game, unit, occupant);
     CompleteUnitMove(game, -1);
-    // The unit's last move hands the focus on, so nothing else would say where it went:
-    // its name and its new cell, as the focus names a unit. An arrival names the unit it
-    // joined; an exit names only what was left (a city, a transport), not the new cell, and
+    // The unit's last move hands the focus on, and a unit that leaves a city with moves
+    // left hears only those moves from the hand-over, so nothing else would say where it
+    // went: its name and its new cell, as the focus names a unit. An arrival names the unit
+    // it joined; an exit names only what was left (a city, a transport), not the new cell, and
     // joining own units that share their cell names nothing: the player's last unit would
     // be answered only by the end of his moves ("OK" in a network game).
-    if (lastMoveUnheard && !arrivalTold && units.IsUnit(unit) && units.Position[unit] == target)
+    if (whereUnheard && !arrivalTold && units.IsUnit(unit) && units.Position[unit] == target)
         Say(game, Name(game, unit) + FormatAtCoordinates(target, -1, -1));
 }
 

@@ -23,6 +23,8 @@ namespace vellumar {
 namespace {
 
 constexpr int16_t kRadarGivenAtCreation = 2;
+// F6 on a unit that stands in the open: without it the key would say nothing at all.
+constexpr std::string_view kNotWithinAnything = "Not within anything.";
 
 std::string Num(int value) {
     return std::to_string(value);
@@ -309,6 +311,8 @@ void SpeakUnitStatus(Game& game, int16_t command) {
             game.services.Say("Within " + NameOf(game, carrier), 0);
         else if (units.IsUnit(shown) && shown != unit)
             game.services.Say("Within " + NameOf(game, shown), 0);
+        else
+            game.services.Say(std::string(kNotWithinAnything), 0);
         break;
     }
     case kStatusOrders:

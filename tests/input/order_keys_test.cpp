@@ -418,6 +418,23 @@ TEST_F(OrderKeys, DOnAStaleQueueBuildsItAndDOnACityBumps) {
     EXPECT_TRUE(Spoken().empty());
 }
 
+// The queue refuses D (its unit is not queued, or the queue went round ten times its length
+// with nothing moving): the unit keeps the focus and the bump answers the key.
+TEST_F(OrderKeys, DThatTheQueueRefusesBumps) {
+    game.Queue.MoveQueue = {0, armour};
+    game.Queue.MoveQueueCount = 1;
+    Focus(2, 4, infantry); // not queued: taken since the queue was built
+    Press(kD);
+    EXPECT_EQ(game.SelectedUnit, infantry);
+    EXPECT_EQ(Bumps(), 1);
+    ClearRecords();
+    game.Queue.MoveQueue = {0, infantry};
+    game.Queue.DeferCount = 10;
+    Press(kD);
+    EXPECT_EQ(Bumps(), 1);
+    EXPECT_TRUE(Spoken().empty());
+}
+
 TEST_F(OrderKeys, ShiftDBringsASleepingUnitForwardAndWakesIt) {
     game.Queue.MoveQueue = {0, armour, infantry};
     game.Queue.MoveQueueCount = 2;

@@ -185,6 +185,27 @@ TEST_F(MovementTickTest, SentryUnitKeepsItsMovesAndIsPassedBy) {
     EXPECT_EQ(game().Combat.TurnFinishedFlags[1], -1);
 }
 
+// A unit rested for the period (E) is not handed the focus again: the next unit is, and
+// with none left the player's moves are over; the next period asks for it again.
+TEST_F(MovementTickTest, ARestedUnitIsNotAskedForAgainThisPeriod) {
+    Build({"f#i"});
+    MovementTick(game());
+    ASSERT_EQ(game().SelectedUnit, 1);
+    game().Units.SleepsThisTurn[1] = -1;
+    MovementTick(game());
+    EXPECT_EQ(game().SelectedUnit, 2);
+    EXPECT_EQ(Said().back(), "Unit 2 at 3, 1");
+    game().Units.SleepsThisTurn[2] = -1;
+    services().Clear();
+    RunTicks();
+    EXPECT_TRUE(Said().empty());
+    EXPECT_EQ(game().Combat.TurnFinishedFlags[1], -1);
+    EXPECT_EQ(UnitMovesLeft(game(), 1), 8); // resting costs nothing
+    NextPeriod();
+    MovementTick(game());
+    EXPECT_NE(game().SelectedUnit, 0);
+}
+
 // A unit made as the period opens: a tick that the end of the period's waits let the fast
 // timer start must not find the player's moves over before the queue holds that unit.
 TEST_F(MovementTickTest, AUnitMadeAtThePeriodsEndWaitsForThePlayer) {

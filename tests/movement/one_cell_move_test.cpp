@@ -452,6 +452,43 @@ TEST_F(KeyMoveTest, LeavingACityOnTheLastMoveSaysWhereTheUnitWent) {
     EXPECT_EQ(Said(), (std::vector<std::string>{"***Unit 2 exits Unit 1", "Unit 2 at 3, 1"}));
 }
 
+// A unit leaving a city with moves left: the hand-over that follows says only the moves
+// left, so the step names the unit and its new cell (a ship out of its port, an aircraft
+// off its airfield); a look-around already given says it instead.
+TEST_F(KeyMoveTest, LeavingACityWithMovesLeftSaysWhereTheUnitWent) {
+    const struct {
+        const char* what;
+        const char* picture;
+        int16_t type;
+        bool lookAround;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"destroyer out of its port", ".1..", test::kDestroyer, false, {"Unit 2 at 3, 1"}},
+        {"fighter out of its city", "#1##", test::kFighter, false, {"Unit 2 at 3, 1"}},
+        {"the look-around tells it", ".1..", test::kDestroyer, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build({c.picture});
+        Game& g = game();
+        const int16_t unit = world->AddUnit(c.type, 1, 2, 1);
+        g.Units.UnitName[unit] = "\"Unit " + std::to_string(unit);
+        g.Options.AutoLookAround = c.lookAround ? -1 : 0;
+        g.Movement.AutoMove = c.lookAround ? 0 : -1;
+        g.Movement.HandOvers.SpeakSurroundings = [](Game&, int16_t, int16_t) {};
+        Press(unit, kKeyEast);
+        EXPECT_EQ(Where(unit), CellCoord(3, 1));
+        EXPECT_GT(UnitMovesLeft(g, unit), 0);
+        EXPECT_EQ(Said(), c.said);
+    }
+    // Back into the port: docked, and no cell besides.
+    Build({".1.."});
+    const int16_t ship = world->AddUnit(test::kDestroyer, 1, 3, 1);
+    game().Units.UnitName[ship] = "\"Unit 2";
+    Press(ship, kKeyWest);
+    EXPECT_EQ(Said(), std::vector<std::string>{"***Unit 2 docked."});
+}
+
 TEST_F(KeyMoveTest, AKeyMoveIsNotEnteredAgainWhileItsQuestionWaits) {
     Build({"#f######1###"});
     Game& g = game();

@@ -138,10 +138,9 @@ TEST_F(UnitReports, QuickStatusCommands) {
     g.SelectedUnit = armour;
     g.MapCursor = {3, 2};
     const std::pair<int16_t, std::vector<std::string>> cases[] = {
-        {kStatusCoordinates, {"Coordinates 3 2"}},
-        {kStatusMoves, {"Moves left 2"}},
-        {kStatusOrders, {"Idle. in Location land"}},
-        {kStatusHits, {"Undamaged."}},
+        {kStatusCoordinates, {"Coordinates 3 2"}},   {kStatusMoves, {"Moves left 2"}},
+        {kStatusOrders, {"Idle. in Location land"}}, {kStatusHits, {"Undamaged."}},
+        {kStatusContents, {"Not within anything."}}, // alone on its cell, holding nothing
     };
     for (const auto& [command, texts] : cases) {
         w.Clear();

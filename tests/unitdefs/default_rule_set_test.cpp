@@ -193,6 +193,18 @@ TEST_F(DefaultRuleSetTest, HasLandSeaAirAndACity) {
     EXPECT_EQ(fuel, air);
 }
 
+// A cell is entered only by a type that moves on its medium, flying types too: an aircraft
+// without ByLand and BySea could leave its city only by roaming, and then no key, path or
+// return to fuel could move it again ("Blocked by land").
+TEST_F(DefaultRuleSetTest, AircraftMayEnterLandAndSeaCells) {
+    for (int t = 1; t <= Rules().UnitTypeCount; ++t) {
+        const auto& d = Type(t);
+        if (d.ByAir == 0) continue;
+        EXPECT_NE(d.ByLand, 0) << d.Name;
+        EXPECT_NE(d.BySea, 0) << d.Name;
+    }
+}
+
 TEST_F(DefaultRuleSetTest, EveryFactionStageAndPortionProducesAHundredPerCent) {
     const auto& r = Rules();
     ASSERT_EQ(r.EntireGameMode, -1);

@@ -140,6 +140,13 @@ builder_map_saved_and_left() {
 # A duel map built by keys: the land box, our city at 7, 7, three Infantry of ours at 10, 7
 # to 10, 9 and the enemy's only city at 11, 8, their neighbour.
 built_duel_map() {
+    built_duel_map_cities
+    builder_map_saved_and_left
+}
+
+# The duel map's cities and Infantry, the builder's cursor left on the enemy's city at 11, 8
+# for what a scenario adds there; the map is not saved yet.
+built_duel_map_cities() {
     builder_sea_with_a_land_box
     player_key F5
     player_hear '^Player 1'
@@ -153,7 +160,6 @@ built_duel_map() {
     player_key F5
     player_hear '^Player 2'
     builder_city
-    builder_map_saved_and_left
 }
 
 # The builder's cursor walked to X, Y from BUILDER_X, BUILDER_Y.
@@ -214,36 +220,46 @@ built_duel_game() {
 # is won. A command given runs once, at the first Infantry's turn, in place of its move.
 # Usage: duel_until_won [COMMAND]
 duel_until_won() {
-    local first_turn=${1:-} x y
+    local first_turn=${1:-}
     local events='^(Your Infantry +at [0-9]+, [0-9]+|Name of city at|What would you like to produce|Please enter a name for the land|You Win)'
     while :; do
         player_hear "$events" 120
-        case $PLAYER_LAST_HEARD in
-        "You Win"*) return 0 ;;
-        "Name of city"*)
-            player_type Victory
-            player_key Return
-            continue
-            ;;
-        "What would"* | "Please enter"*)
-            player_key Return
-            continue
-            ;;
-        esac
+        [[ $PLAYER_LAST_HEARD != "You Win"* ]] || return 0
+        duel_city_question_answered && continue
         if [ -n "$first_turn" ]; then
             "$first_turn"
             first_turn=""
             continue
         fi
-        read -r x y <<<"$(sed -E 's/^Your Infantry +at ([0-9]+), ([0-9]+).*/\1 \2/' <<<"$PLAYER_LAST_HEARD")"
-        local dx=$((11 - x)) dy=$((8 - y))
-        if ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)); then
-            player_key "$(step_key "$dx" "$dy")"
-        else
-            # An Infantry the city built after the three were lost marches on the enemy.
-            TARGET_X=11 TARGET_Y=8 march_on_the_target
-        fi
+        infantry_goes_for_the_city
     done
+}
+
+# Answers the question heard last when a taken city asks it (its name, what it produces, a
+# land's name). Fails (status 1) on any other line.
+duel_city_question_answered() {
+    case $PLAYER_LAST_HEARD in
+    "Name of city"*)
+        player_type Victory
+        player_key Return
+        ;;
+    "What would"* | "Please enter"*) player_key Return ;;
+    *) return 1 ;;
+    esac
+}
+
+# The Infantry heard last ("Your Infantry at X, Y") attacks the enemy's city at 11, 8 from
+# beside it, or marches on it from further away (one the city built after the three were
+# lost, say).
+infantry_goes_for_the_city() {
+    local x y
+    read -r x y <<<"$(sed -E 's/^Your Infantry +at ([0-9]+), ([0-9]+).*/\1 \2/' <<<"$PLAYER_LAST_HEARD")"
+    local dx=$((11 - x)) dy=$((8 - y))
+    if ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)); then
+        player_key "$(step_key "$dx" "$dy")"
+    else
+        TARGET_X=11 TARGET_Y=8 march_on_the_target
+    fi
 }
 
 # The duel game saved by an emergency quit and loaded back.
