@@ -104,6 +104,15 @@ bool RefusedBeforeStart(Game& game) {
     return true;
 }
 
+// A single player who surrenders was told his game goes: its saved game goes with it, so
+// that it cannot be loaded and played on.
+void DeleteSavedGame(const Game& game) {
+    const std::filesystem::path saved = SavedGamePath(game, game.Period.Folders.SinglePlayerFolder);
+    if (saved.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(saved, ignored);
+}
+
 // The surrendering host's own turn file goes. Another player keeps every file: none of his
 // is known to be this game's alone, and the game's name comes from the host.
 void DeleteOwnTurnFile(const Game& game, bool wasHost) {
@@ -178,6 +187,7 @@ void Surrender(Quitting& q) {
     if (RefusedBeforeStart(game)) return;
     if (!NetworkGame(game)) {
         if (!Confirmed(game, kSurrenderLocal, kSurrenderHeading)) return;
+        DeleteSavedGame(game);
         PlayLostGameSound(game);
         return EndGameToMenu(game);
     }

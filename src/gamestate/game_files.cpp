@@ -275,6 +275,12 @@ std::filesystem::path TurnFilePath(const Game& game, const GameFileFolders& fold
     return folders.MultiPlayerFolder / (name + ".sfm");
 }
 
+std::filesystem::path SavedGamePath(const Game& game, const std::filesystem::path& folder) {
+    const std::string& name = game.GameWide.GameName;
+    if (!SafeFileName(name)) return {};
+    return folder / (name + ".sf");
+}
+
 int16_t SaveTurnFile(Game& game, const GameFileFolders& folders) {
     const std::filesystem::path path = TurnFilePath(game, folders);
     if (path.empty()) {

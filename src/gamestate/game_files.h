@@ -70,6 +70,10 @@ int16_t LoadGameData(Game& game, const GameFileFolders& folders, std::string_vie
 // could leave the folder (a separator, "..", a control character) or is empty.
 std::filesystem::path TurnFilePath(const Game& game, const GameFileFolders& folders);
 
+// A single-player game's saved game as the period's autosave writes it: the folder, GameName
+// and ".sf". Empty when the name could leave the folder or is empty.
+std::filesystem::path SavedGamePath(const Game& game, const std::filesystem::path& folder);
+
 // Writes the turn file and its copy "<path> backup". 0 when both were written; -1 when a
 // section failed ("SaveError.log", message, neither file touched), when the game name makes
 // no safe file name, or when a file could not be written (message spoken and shown).

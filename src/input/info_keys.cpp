@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "audio/announce.h"
 #include "audio/cues.h"
 #include "combat/production.h"
 #include "gamestate/packed_string.h"
@@ -18,6 +19,7 @@
 #include "reports/where_am_i.h"
 #include "world/area_names.h"
 #include "world/sightings.h"
+#include "world/unit_naming.h"
 #include "movement/order_commands.h"
 
 namespace vellumar {
@@ -86,11 +88,14 @@ void Naming(Game& game, int16_t value) {
     RequestTickUnderAutoMove(game);
 }
 
+// R: the order is said as the other standing orders are, beside the success cue; a cell
+// without an own unit answers with the error sound.
 void Roam(Game& game) {
     const int16_t unit = SelectedOrShownUnit(game);
-    if (!IsOwnUnit(game, unit)) return;
+    if (!IsOwnUnit(game, unit)) return PlayErrorSound(game);
     game.SelectedUnit = unit;
-    RoamCommand(game, unit);
+    if (RoamCommand(game, unit) != 0)
+        AnnounceMessage(game, UnitNameForPlayer(game, unit, -1, 0) + " set to Roaming.", -1);
 }
 
 // P: pause or resume; in a network game every player is told, and only the player who

@@ -311,8 +311,11 @@ void MenuSystem::Push() {
 void MenuSystem::Back() {
     state_.PassKeys = 0;
     if (state_.MenuDepth <= 1) {
-        if (state_.PreGameLock != 0) return PlayErrorSound();
-        return CloseListBox();
+        if (state_.PreGameLock == 0) return CloseListBox();
+        // Nothing lies behind the menu before a game: it stays, and the player hears the line
+        // he is still on beside the error sound.
+        PlayErrorSound();
+        return ListMenuClick();
     }
     --state_.MenuDepth;
     if (state_.MenuDepth > kHighestHistorySlot) return; // deeper than the stack keeps

@@ -30,14 +30,20 @@ void OpenMenu(MenuSystem& menus, const std::array<std::string_view, N>& items,
     menus.SetupMenu(std::vector<std::string>(items.begin(), items.end()), name, 0);
 }
 
-// A toolbox item: the menu closes, the run goes, and a run that gives up opens the main
-// menu again.
+// Whether a finished run leaves the player where no menu would answer his next key: no game
+// behind the menus and no menu on show. The main menu is opened for him then, as a run that
+// gives up opens it, so that it says its name and line and his first arrow walks it.
+bool LeftWithoutMenu(MenuSystem& menus) {
+    return menus.GameState().Combat.GameInProgress == 0 && !menus.IsOpen();
+}
+
+// A toolbox item: the menu closes, the run goes, and the main menu opens again.
 MenuRoute ToolboxItem(std::string id, std::shared_ptr<ToolboxWiring> wiring,
                       toolbox::RunEnd (*run)(toolbox::Toolbox&)) {
     return {std::move(id), "", [wiring, run](MenuSystem& menus, MenuCall&) {
                 menus.CloseListBox();
                 toolbox::Toolbox box{menus.GameState(), wiring->state, wiring->host};
-                if (run(box) != toolbox::RunEnd::MainMenu) return;
+                if (run(box) != toolbox::RunEnd::MainMenu && !LeftWithoutMenu(menus)) return;
                 menus.State().MenuDepth = 0;
                 menus.MenuRoutine(kMainMenu, 0);
             }};

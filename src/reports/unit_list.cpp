@@ -12,6 +12,7 @@
 #include "reports/list_criteria.h"
 #include "reports/unit_names.h"
 #include "world/cell_occupants.h"
+#include "world/regions.h"
 #include "world/unit_naming.h"
 #include "world/unit_rules.h"
 
@@ -241,6 +242,10 @@ std::vector<UnitListEntry> CollectUnitList(Game& game, int16_t range) {
     const bool seeAll = game.Reports.SeeAllUnits != 0 || game.MapBuilderMode != 0;
     const bool placing = game.GameWide.PlacementPhase != 0;
     const int16_t side = criteria.ListSide;
+    // The areas are numbered by the reports that need them, each at its own time: a region
+    // list numbers them now, so that it reaches the land as charted now (as a loaded game,
+    // numbered afresh, does) and not as it was when some report last numbered it.
+    if (criteria.ListScope == 2) NumberMapAreas(game, kRegionPlayer);
     const int16_t anchorArea = AreaOf(game, anchor);
 
     std::vector<UnitListEntry> entries;

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "combat/end_of_period.h"
 #include "gamestate/game_files.h"
 #include "net/game_items.h"
 #include "net/payloads.h"
 #include "net/server_operations.h"
+#include "support/ascii_map.h"
 #include "support/recording_services.h"
 #include "support/temp_folder.h"
 #include "world/game.h"
@@ -50,6 +52,38 @@ TEST(Quit, NormalAndEmergencyQuitOfASinglePlayer) {
     EXPECT_EQ(game.Period.TurnSecondsElapsed, 32000);
     EXPECT_TRUE(services.spoken.empty());
     EXPECT_TRUE(services.menusOpened.empty()); // the turn clock ends it
+}
+
+// The surrender question says the game will be deleted: the game the period's end saved
+// goes on Yes, so that it cannot be loaded again; on No it stays and loads.
+TEST(Quit, SurrenderOfASinglePlayerDeletesHisSavedGame) {
+    test::TestWorld world{{"#####", "#i#I#", "#####"}};
+    Game& game = world.game;
+    const std::filesystem::path root = test::TestTempFolder("vellumar-surrender");
+    AutosaveFolders& folders = game.Period.Folders;
+    folders.Files.DataFolder = root;
+    folders.Files.MultiPlayerFolder = root / "MultiPlayer";
+    folders.SinglePlayerFolder = root / "SinglePlayer";
+    std::filesystem::create_directories(folders.SinglePlayerFolder);
+    game.GameWide.GameName = "campaign";
+    EndTurn(game, folders);
+    const std::filesystem::path saved = folders.SinglePlayerFolder / "campaign.sf";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        world.services.AnswerPickList(kSurrender);
+        world.services.AnswerMsgBox(answer, "surrender and have the game deleted");
+        quit(game);
+        EXPECT_TRUE(world.services.AllAnswersUsed());
+        EXPECT_EQ(std::filesystem::exists(saved), answer == kAnswerNo);
+        if (answer != kAnswerNo) continue;
+        test::TestWorld other{{"###"}};
+        std::string path = saved.string();
+        int16_t flags = 0;
+        EXPECT_EQ(LoadGameFile(other.game, folders.Files, path, flags), 0);
+    }
+    std::filesystem::remove_all(root);
 }
 
 // A network game in progress with three players; this program plays `localPlayer`.

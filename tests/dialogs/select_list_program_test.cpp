@@ -163,6 +163,24 @@ TEST_F(SelectListWithCityTest, MarkedLinesCountTheUnitsThatTookTheOrder) {
     EXPECT_EQ(units.Production[city], test::kArmour);
 }
 
+// A unit already on sentry, and a city already on auto sentry, are not counted again: S
+// changes nothing they were told, though it rests them for the period.
+TEST_F(SelectListWithCityTest, UnitsAlreadyAsleepAreNotCountedAgain) {
+    UnitTable& units = world.game.Units;
+    units.Status[2] |= OnSentry; // put to sleep in an earlier period: not rested this one
+    OrderEveryLine(Qt::Key_S, Qt::NoModifier);
+    EXPECT_TRUE(world.services.WasSaid("3 units have been given the order"))
+        << ::testing::PrintToString(Heard());
+    for (int16_t u = 1; u <= 4; ++u)
+        EXPECT_TRUE(HasStatus(units.Status[u], OnSentry)) << u;
+
+    units.SleepsThisTurn[2] = 0; // a new period
+    units.Skipped[2] = 0;
+    OrderEveryLine(Qt::Key_S, Qt::NoModifier);
+    EXPECT_TRUE(world.services.WasSaid("0 units have been given the order"))
+        << ::testing::PrintToString(Heard());
+}
+
 TEST_F(SelectListProgramTest, GroupPathFromMarkedLinesIsCompletedByTheTKey) {
     QTest::keyClick(&window.Map(), Qt::Key_W, Qt::AltModifier);
     ASSERT_TRUE(List().isVisible());

@@ -339,16 +339,14 @@ TEST_F(WholeProgram, ARuleSetMadeWithTheToolboxCompiles) {
     EXPECT_TRUE(player.AllScriptUsed());
     // The toolbox speaks and plays no cue of its own: the theme music goes on under it.
     EXPECT_TRUE(general.Said("No errors"));
+    EXPECT_TRUE(general.Said("Main Menu")); // the run ends back in the main menu
     EXPECT_TRUE(stage.Engine().IsPlaying(run.services.ThemeSoundId()));
     EXPECT_TRUE(general.Audible());
     const fs::path rules = run.desktop.Folders().UserUnitDefinitionsFolder;
     EXPECT_TRUE(fs::exists(rules / "fresh.txt"));
 
-    // With no game on, a key in the window brings the main menu back; the toolbox's last
-    // step compiles the file the chooser offers into the rule set.
+    // The toolbox's last step compiles the file the chooser offers into the rule set.
     const Step compile = run.Mark();
-    run.MapKey(Qt::Key_Space);
-    EXPECT_TRUE(compile.Said("Main Menu"));
     ASSERT_TRUE(run.Choose("Builder's Menu"));
     ASSERT_TRUE(run.Choose("Unit Definition File Toolbox"));
     {

@@ -285,6 +285,25 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"same", {10, 10}, {10, 10}, "No distance away."}),
     [](const testing::TestParamInfo<AnchorCase>& info) { return info.param.name; });
 
+// R: the unit at hand roams and the order is said, as a notice; an enemy's unit answers
+// with the error sound.
+TEST_F(CommandKeys, RSaysTheRoamingOrderOrRefuses) {
+    const int16_t tank = world.AddUnit(test::kArmour, 1, 10, 10);
+    Press(82);
+    EXPECT_TRUE(HasStatus(game.Units.Status[tank], Roaming));
+    EXPECT_EQ(game.SelectedUnit, tank);
+    EXPECT_TRUE(Said("***" + UnitNameForPlayer(game, tank, -1, 0) + " set to Roaming."))
+        << testing::PrintToString(Spoken());
+    Clear();
+    game.SelectedUnit = 0;
+    game.MapCursor = {20, 20};
+    const int16_t enemy = world.AddUnit(test::kArmour, 2, 20, 20);
+    Press(82);
+    EXPECT_TRUE(ErrorSounded());
+    EXPECT_TRUE(Spoken().empty()) << testing::PrintToString(Spoken());
+    EXPECT_FALSE(HasStatus(game.Units.Status[enemy], Roaming));
+}
+
 TEST_F(CommandKeys, AnchorKeysMeasureFromTheMarkedCell) {
     Press(2088);
     EXPECT_EQ(Spoken().back(), "Placing anchor.");
@@ -510,9 +529,9 @@ TEST_F(CommandKeys, UnitNumberAndRoam) {
     EXPECT_EQ(Spoken().back(), "#" + std::to_string(unit) + " \"Old Guard");
     game.MapCursor = {1, 1};
     Clear();
-    Press(82); // nothing to roam: nothing heard
+    Press(82); // nothing to roam: the error sound, no word
     EXPECT_TRUE(Spoken().empty());
-    EXPECT_TRUE(services.sounds.empty());
+    EXPECT_TRUE(ErrorSounded());
 }
 
 // ---- Placement ---------------------------------------------------------------------

@@ -130,15 +130,17 @@ TEST_F(MenuWidgetTest, MainMenuLettersAndTheBackStack) {
         said.push_back(s.text);
     EXPECT_EQ(said, (std::vector<std::string>{"Main Menu", "HELP"}));
 
-    // Before a game the main menu cannot be closed.
+    // Before a game the main menu cannot be closed: each key says the line it stays on.
     world.services.Clear();
     Press(Qt::Key_Escape);
     Press(Qt::Key_Backspace);
     EXPECT_TRUE(list.isVisible());
     EXPECT_EQ(State().MenuName, "MENU");
+    EXPECT_EQ(Current(), "HELP");
     EXPECT_EQ(std::count_if(world.services.sounds.begin(), world.services.sounds.end(),
                             [](const auto& s) { return s.name == "error.wav"; }),
               2);
+    EXPECT_EQ(world.services.SpokenTexts(), (std::vector<std::string>{"HELP", "HELP"}));
 }
 
 // Counts the keys that reach the window behind the menu.

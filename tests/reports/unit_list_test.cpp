@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/select_list.h"
+#include "gamestate/game_files.h"
 #include "movement/status_flags.h"
 #include "reports/list_criteria.h"
 #include "reports/report_world.h"
@@ -314,6 +315,42 @@ TEST_F(ConvoyTest, LoneUnitAndEmptyCell) {
     SpeakConvoyStatus(g);
     EXPECT_TRUE(w.Heard().empty());
     EXPECT_TRUE(w.Played("error.wav"));
+}
+
+// A region list reaches the units of the land the player knows now, as charted since the
+// areas were last numbered: a saved game loaded (which numbers them afresh) lists the same
+// units from the same cell.
+TEST(UnitListRegion, ReachesTheLandAsChartedNowAndTheSameAfterALoad) {
+    test::ReportWorld w{{
+        "###########",
+        "#iii###iii#",
+        "###########",
+    }};
+    Game& g = w.game;
+    InstallSelectList(g);
+    g.Options.UnitListFlags = 0;
+    // The middle column was not charted when the areas were numbered: two lands then.
+    const auto chartMiddle = [&g](int16_t charted) {
+        for (int16_t y = 1; y <= 3; ++y)
+            g.Map.At({6, y}).Charted[1] = charted;
+    };
+    chartMiddle(0);
+    NumberMapAreas(g, 1);
+    chartMiddle(-1); // explored since: one land
+    const auto regionLines = [](Game& game) {
+        game.MapCursor = {2, 2};
+        game.Reports.List.ListAnchor = {};
+        ShowUnitList(game, 100, 2, 1, 0, -1, 1000);
+        return game.Reports.UnitList.Select.Rows.size();
+    };
+    EXPECT_EQ(regionLines(g), 6u);
+
+    GameFileFolders folders;
+    test::ReportWorld loaded{{"..."}};
+    InstallSelectList(loaded.game);
+    loaded.game.Options.UnitListFlags = 0;
+    ASSERT_EQ(LoadGameData(loaded.game, folders, PackSavedGame(g, "now"), 0), 0);
+    EXPECT_EQ(regionLines(loaded.game), 6u);
 }
 
 } // namespace

@@ -98,11 +98,16 @@ TEST_F(ToolboxMenusTest, AFailedBackupStopsTheRunBeforeTheEditor) {
     fs::create_directory(path + "_Backup"); // the backup cannot replace a folder
     OpenToolbox();
     Choose("Attack Table Creater - Step 3");
-    EXPECT_FALSE(view.shown); // the menu closed
     EXPECT_FALSE(player.WasSaid("Backing up Unit Definition text file"));
     const auto spoken = player.SpokenTexts();
-    ASSERT_FALSE(spoken.empty());
-    EXPECT_TRUE(StartsWith(spoken.back(), "Could not back up the Unit Definition text file."));
+    ASSERT_GE(spoken.size(), 3u);
+    EXPECT_TRUE(
+        StartsWith(spoken[spoken.size() - 3], "Could not back up the Unit Definition text file."));
+    // The main menu is back, named, on its first line.
+    EXPECT_EQ(menuState.MenuName, "MENU");
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(std::vector<std::string>(spoken.end() - 2, spoken.end()),
+              (std::vector<std::string>{"Main Menu", "Single-Player Game"}));
     EXPECT_FALSE(WasAsked("Select the unit you wish to enter into the attack table"));
 }
 
@@ -124,6 +129,8 @@ TEST_F(ToolboxMenusTest, CompileWritesTheRuleSetAndEditOpensTheFile) {
     Choose("Create Parsed UDF File - Last Step");
     EXPECT_TRUE(player.WasSaid("Parsed Successfully"));
     EXPECT_TRUE(fs::exists(folder / "rules.udf"));
+    EXPECT_EQ(menuState.MenuName, "MENU"); // a finished run is back in the main menu too
+    EXPECT_TRUE(view.shown);
     Toolbox box = Box();
     EXPECT_EQ(EditRun(box), RunEnd::NoMenu);
     EXPECT_EQ(choices.back().Title, "Select XML text File to edit in your text editor");

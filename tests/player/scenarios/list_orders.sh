@@ -61,3 +61,31 @@ scenario_list_orders_counted() {
     walk_units '^$' Harbor
     [[ $LINE == *"On Sentry"* ]] || player_fail "the city after S: '$LINE'"
 }
+
+# S on the city, an Infantry put on sentry in an earlier period and a new idle Infantry:
+# the one asleep already is not counted, the city (now on auto sentry) and the new one are.
+scenario_list_orders_count_only_changes() {
+    player_session
+    first_start
+    new_practise_game
+    first_unit
+    player_key s
+    player_hear '^1 units have been set to sentry$'
+    # Periods pass while nothing needs the player, until the city's next Infantry.
+    first_unit
+    walk_units 'Harbor|Infantry'
+    player_key s
+    hear_order_count
+    [ "$PLAYER_LAST_HEARD" = "2 units have been given the order" ] ||
+        player_fail "S on a city, an Infantry on sentry and an idle one: '$PLAYER_LAST_HEARD'"
+}
+
+# R on the Infantry in focus: the order is said.
+scenario_roam_order_said() {
+    player_session
+    first_start
+    new_practise_game
+    first_unit
+    player_key r
+    player_hear 'Infantry +set to Roaming\.$'
+}
