@@ -101,13 +101,15 @@ void HandKeyOn(BuilderRun& run, int16_t keyCode, int16_t shift) {
 
 // The rule set of the map; when it cannot be had, the player picks one. A map loaded from a
 // file brings its rule set with it, so a map that names none keeps the one in force.
-void LoadMapRuleSet(BuilderRun& run) {
+// True when the map keeps its own rules; false after the player picked others.
+bool LoadMapRuleSet(BuilderRun& run) {
     Game& game = run.game;
     const std::string& path = game.GameWide.UnitDefinitionFileName;
-    if (path.empty() && game.Rules.UnitTypeCount > 0) return;
-    if (!path.empty() && LoadUnitDefinitionString(game, path) == 0) return;
+    if (path.empty() && game.Rules.UnitTypeCount > 0) return true;
+    if (!path.empty() && LoadUnitDefinitionString(game, path) == 0) return true;
     PlayErrorSound(game);
     PickRuleSet(run);
+    return false;
 }
 
 void NamePlayersForTheBuilder(Game& game) {
@@ -117,10 +119,11 @@ void NamePlayersForTheBuilder(Game& game) {
     if (second.empty() || second == "Enemy") second = "Player 2";
 }
 
-// City slots whose city never got a cell are dropped when the map adds free cities.
-void DropCitiesWithoutCell(Game& game) {
+// City slots whose city never got a cell are dropped when the map adds free cities. True
+// when one was: the map then differs from the one verified.
+bool DropCitiesWithoutCell(Game& game) {
     auto& units = game.Units;
-    if (units.CityCount <= 0 || game.GameWide.ExtraFreeCities == 0) return;
+    if (units.CityCount <= 0 || game.GameWide.ExtraFreeCities == 0) return false;
     bool dropped = false;
     for (int16_t unit = 1; unit <= units.CityCount && unit <= units.UnitCount; ++unit) {
         if (game.TypeOf(unit).CityType == 0 || units.Position[unit].x != 0) continue;
@@ -128,6 +131,7 @@ void DropCitiesWithoutCell(Game& game) {
         dropped = true;
     }
     if (dropped) CompactUnitTable(game);
+    return dropped;
 }
 
 // Every cell showing its top unit again: each cell with units is worked out once, so the
@@ -158,7 +162,7 @@ void FirstKeySetup(BuilderRun& run) {
     BuilderState& state = run.state;
     state.BuilderStarted = -1;
     game.Movement.ComputerPassDone = -1;
-    LoadMapRuleSet(run);
+    const bool ownRules = LoadMapRuleSet(run);
     game.MapCursor = {1, 1};
     if (game.PlayerCount == 0) game.PlayerCount = 2;
     NamePlayersForTheBuilder(game);
@@ -167,14 +171,19 @@ void FirstKeySetup(BuilderRun& run) {
     state.Shapes = {};
     state.BuilderPlayer = 0;
     ResetEditState(game, state.Edit);
+    // Opening a map is no edit of it: a loaded map that passed its check and is saved
+    // unchanged can still start a game. Only the set-up's own changes withdraw that: other
+    // rules picked for it here, or city slots dropped below.
+    const int16_t verified = game.GameWide.MapVerified;
     RefreshMapAfterEdit(run);
+    game.GameWide.MapVerified = ownRules ? verified : int16_t{0};
     game.MapRules.SeeAllTerrain = -1;
     game.Reports.SeeAllUnits = -1;
     game.GameWide.CursorPageStep = 10;
     game.Queue.MoveQueueCount = 0;
     game.Players[0].PlayerName = "Free";
     RedisplayScreen(run);
-    DropCitiesWithoutCell(game);
+    if (DropCitiesWithoutCell(game)) MarkMapChanged(game);
     state.MapBuilderKeyList.clear();
     for (const BuilderKey& key : kBuilderKeys)
         state.MapBuilderKeyList.push_back(key.value);

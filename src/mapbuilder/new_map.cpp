@@ -85,6 +85,9 @@ bool NewMapDialog(BuilderRun& run) {
     EmptyTables(game);
     game.PlayerCount = AskPlayerCount(game);
     game.Map.Recreate(*width, *height);
+    // A new map has passed no check, whatever the map before it had: the builder's first
+    // key keeps the status of the map it finds.
+    MarkMapChanged(game);
     PlaceCursorOnNewMap(run);
     PickRuleSet(run);
     game.Movement.TickMoveInProgress = 0;

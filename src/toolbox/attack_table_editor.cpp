@@ -1,6 +1,8 @@
 // The attack-table editor: for one attacking unit type after another, how it treats each
 // target type, asked by yes/no questions and pick lists and written as "<UnitAttacked=...>"
 // lines in place of the block's old attack table.
+#include <optional>
+
 #include "toolbox/editors.h"
 #include "toolbox/text_files.h"
 #include "toolbox/unit_blocks.h"
@@ -17,8 +19,11 @@ constexpr std::string_view kAttackPriority4 = "AttackPriority4";
 constexpr std::string_view kBombardPriority4 = "BombardPriority4";
 constexpr std::string_view kAttackTableClose = "</ATTACKTABLE>";
 
-std::string Pick(Toolbox& toolbox, const std::string& list) {
-    return toolbox.game.services.picklist(list, 0, kHighPriorityText);
+// A list answers one of its items; only Escape answers nothing.
+std::optional<std::string> Pick(Toolbox& toolbox, const std::string& list) {
+    std::string answer = toolbox.game.services.picklist(list, 0, kHighPriorityText);
+    if (answer.empty()) return std::nullopt;
+    return answer;
 }
 
 // Attacker and target of one and the same faction: every entry of one equals every entry
@@ -31,9 +36,10 @@ bool SameSingleFaction(const UnitTypeDefinition& attacker, const UnitTypeDefinit
     return true;
 }
 
-// The items of one target's line, each ", " and a keyword.
-std::string TargetItems(Toolbox& toolbox, const UnitTypeDefinition& attacker,
-                        const UnitTypeDefinition& target) {
+// The items of one target's line, each ", " and a keyword; nullopt when the player leaves
+// one of its lists by Escape.
+std::optional<std::string> TargetItems(Toolbox& toolbox, const UnitTypeDefinition& attacker,
+                                       const UnitTypeDefinition& target) {
     std::string items;
     bool impossible = false;
     bool adjacent = false;
@@ -46,10 +52,12 @@ std::string TargetItems(Toolbox& toolbox, const UnitTypeDefinition& attacker,
         if (!sameMedium) {
             items += ", " + std::string(kAttackImpossible);
         } else {
-            const std::string priority =
+            const std::optional<std::string> answer =
                 Pick(toolbox, "P:" + me + "  Attacking " + them +
                                   "|AttackImpossible|AttackPriority1|AttackPriority2|"
                                   "AttackPriority3|AttackPriority4");
+            if (!answer) return std::nullopt;
+            const std::string& priority = *answer;
             impossible = priority == kAttackImpossible;
             if (priority != kAttackPriority4) items += ", " + priority;
             if (!impossible) {
@@ -76,30 +84,34 @@ std::string TargetItems(Toolbox& toolbox, const UnitTypeDefinition& attacker,
                 if (!adjacent && !moveTo) list += "|EvadeClose, EvadeFar";
                 if (!adjacent) list += "|EvadeClose";
                 if (!moveTo) list += "|EvadeFar";
-                const std::string evasion = Pick(toolbox, list);
-                if (evasion != kNoEvading) items += ", " + evasion;
+                const std::optional<std::string> evasion = Pick(toolbox, list);
+                if (!evasion) return std::nullopt;
+                if (*evasion != kNoEvading) items += ", " + *evasion;
             }
         }
     }
     if (attacker.MaxBombards > 0) {
-        const std::string bombard =
+        const std::optional<std::string> bombard =
             Pick(toolbox, "P:" + me + " bombarding " + them +
                               "|NoBombard|BombardPriority1|BombardPriority2|BombardPriority3|"
                               "BombardPriority4");
-        if (bombard != kBombardPriority4) items += ", " + bombard;
+        if (!bombard) return std::nullopt;
+        if (*bombard != kBombardPriority4) items += ", " + *bombard;
     }
     return items.empty() ? ", DoNothing" : items;
 }
 
-// The attack table's lines for one attacker, each after a CR LF.
-std::string TableText(Toolbox& toolbox, int attacker) {
+// The attack table's lines for one attacker, each after a CR LF; nullopt when the player
+// leaves by Escape, so that no line with an empty argument is ever written.
+std::optional<std::string> TableText(Toolbox& toolbox, int attacker) {
     const RuleSet& rules = toolbox.game.Rules;
     std::string table;
     for (int target = 1; target <= rules.UnitTypeCount; ++target) {
         const UnitTypeDefinition& them = rules.Type(target);
         if (SameSingleFaction(rules.Type(attacker), them) || them.ShortName.empty()) continue;
-        table += std::string(kCrLf) + "<UnitAttacked=" + them.ShortName +
-                 TargetItems(toolbox, rules.Type(attacker), them) + ">";
+        const std::optional<std::string> items = TargetItems(toolbox, rules.Type(attacker), them);
+        if (!items) return std::nullopt;
+        table += std::string(kCrLf) + "<UnitAttacked=" + them.ShortName + *items + ">";
     }
     return table;
 }
@@ -136,19 +148,23 @@ void BuildAttackTable(Toolbox& toolbox, const std::string& path) {
         if (!rules.Type(type).Name.empty()) list += "|" + rules.Type(type).Name;
     const std::string crLf(kCrLf);
     while (true) {
-        const std::string answer = Pick(toolbox, list);
-        if (answer.empty()) return;
+        const std::optional<std::string> answer = Pick(toolbox, list);
+        if (!answer) return;
         int attacker = 0;
         for (int type = rules.UnitTypeCount; type >= 1; --type)
-            if (SameUpper(rules.Type(type).Name, answer)) attacker = type;
+            if (SameUpper(rules.Type(type).Name, *answer)) attacker = type;
         if (attacker == 0) return;
         const UnitTypeDefinition& unit = rules.Type(attacker);
         if (unit.Moves <= 0 && unit.MaxBombards <= 0) {
             toolbox.game.services.Say("This unit does not need an Attack Table", 0);
             continue;
         }
-        const std::string section = crLf + "<AttackTable>" + crLf + TableText(toolbox, attacker) +
-                                    crLf + "</AttackTable>" + crLf;
+        // Escape on a target's list leaves the editor; the attackers finished before it
+        // are saved already, the one in hand is not written at all.
+        const std::optional<std::string> table = TableText(toolbox, attacker);
+        if (!table) return;
+        const std::string section =
+            crLf + "<AttackTable>" + crLf + *table + crLf + "</AttackTable>" + crLf;
         if (!PlaceSection(text, attacker, section))
             return toolbox.Error("Unit " + std::to_string(attacker) + " not found.");
         toolbox.game.services.Say("Unit " + unit.Name + " AttackTable created", 0);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "toolbox/editors.h"
 #include "toolbox/text_files.h"
@@ -114,7 +115,9 @@ bool AskProduction(Toolbox& toolbox, const Pass& pass, int type) {
     return true;
 }
 
-void AskMaximumShares(Toolbox& toolbox, const Pass& pass) {
+// Asks the largest share of every type given a production per cent, until each answer is
+// acceptable. False when the player leaves by Escape: the editor then writes nothing.
+bool AskMaximumShares(Toolbox& toolbox, const Pass& pass) {
     RuleSet& rules = toolbox.game.Rules;
     for (int type = 1; type <= rules.UnitTypeCount; ++type) {
         if (Percent(rules, pass, kProduction, type) <= 0) continue;
@@ -125,6 +128,7 @@ void AskMaximumShares(Toolbox& toolbox, const Pass& pass) {
                 "Enter the maximum portion that " + DisplayName(rules.Type(type)) +
                     " can be of all existing units (0 to 100):",
                 "Max Unit Percent", offered, kHighPriorityText);
+            if (answer.empty() && toolbox.InputBoxCancelled()) return false;
             const std::optional<double> number = WholeNumber(answer);
             if (number && *number >= 0 && *number <= 100) {
                 rules.Builds.Set(pass.faction, pass.stage, kUnitPercentage, pass.portion, type,
@@ -134,9 +138,10 @@ void AskMaximumShares(Toolbox& toolbox, const Pass& pass) {
             toolbox.Error("Input not numeric or les than 0 or greater than 100");
         }
     }
+    return true;
 }
 
-// One portion and stage of the chosen faction. False when the player cancels.
+// One portion and stage of the chosen faction. False when the player cancels or leaves.
 bool AssignPass(Toolbox& toolbox, const Pass& pass) {
     const RuleSet& rules = toolbox.game.Rules;
     const std::string portionText = pass.portions == 1 ? "ignoring all land and sea portions"
@@ -162,8 +167,7 @@ bool AssignPass(Toolbox& toolbox, const Pass& pass) {
         if (!rules.IsType(type)) continue;
         if (AskProduction(toolbox, pass, type)) lastType = type;
     }
-    AskMaximumShares(toolbox, pass);
-    return true;
+    return AskMaximumShares(toolbox, pass);
 }
 
 // One stage-and-kind line, or empty when it has no item.

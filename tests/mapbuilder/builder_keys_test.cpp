@@ -134,7 +134,7 @@ TEST(BuilderFirstKey, SetsUpTheRun) {
     EXPECT_EQ(f.game.MapRules.SeeAllTerrain, -1);
     EXPECT_EQ(f.game.Reports.SeeAllUnits, -1);
     EXPECT_EQ(f.game.BuiltMapGame, -1);
-    EXPECT_EQ(f.game.GameWide.MapVerified, 0) << "the refresh marks the map changed";
+    EXPECT_EQ(f.game.GameWide.MapVerified, -1) << "opening a map is no edit of it";
     EXPECT_EQ(f.program.Builder.MapBuilderKeyList.size(), 45u);
     EXPECT_EQ(f.program.Builder.PassNextKey, -1) << "the first key runs after the set-up";
 }
@@ -144,9 +144,23 @@ TEST(BuilderFirstKey, FreesCitiesWithoutACellOnlyWhenTheMapAddsFreeCities) {
         BuilderFixture f({"#1#", "#2#"});
         f.game.Units.SetPosition(1, {}); // a city slot with no cell
         f.game.GameWide.ExtraFreeCities = freeCities;
+        f.game.GameWide.MapVerified = -1;
         f.Start();
         EXPECT_EQ(f.game.Units.CityCount, freeCities != 0 ? 1 : 2) << freeCities;
+        // A freed slot changes the map the check passed; nothing else at the set-up does.
+        EXPECT_EQ(f.game.GameWide.MapVerified, freeCities != 0 ? 0 : -1) << freeCities;
     }
+}
+
+// Other rules picked at the first key, the map's own being gone, change the map its check
+// passed.
+TEST(BuilderFirstKey, RulesPickedForAMapWithdrawItsCheck) {
+    BuilderFixture f({"#1#", "#2#"});
+    f.game.GameWide.UnitDefinitionFileName = "/nonexistent/Gone.udf";
+    f.game.GameWide.MapVerified = -1;
+    f.services.cancelUnscripted = true; // whatever the picker asks is cancelled
+    f.Start();
+    EXPECT_EQ(f.game.GameWide.MapVerified, 0);
 }
 
 // The builder's view is player 1's: from the first key on, where-am-I knows the true

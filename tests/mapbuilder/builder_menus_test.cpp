@@ -136,6 +136,40 @@ TEST(BuilderMenus, TheFirstKeyAfterLoadingActs) {
     EXPECT_EQ(f.game.MapCursor, (CellCoord{1, 1}));
 }
 
+// F4 as the first key after Load Map writes the loaded file again: a verified map saved
+// unchanged stays verified (no warning, and a game can still start on it); the first edit
+// after that withdraws it, and the next save says so.
+TEST(BuilderMenus, AVerifiedMapSavedUnchangedAfterLoadingStaysVerified) {
+    LoadFixture f;
+    f.game.UnitsOnMap.DebugSwitch = -1;
+    f.game.GameWide.MapVerified = -1;
+    const std::string path = (f.root / "YourCustomMaps" / "locked.mf").string();
+    std::string written = path;
+    ASSERT_EQ(SaveGameFile(f.game, f.game.Period.Folders.Files, written), 0);
+    f.game.GameWide.MapVerified = 0; // the map in memory before loading is another
+    f.menus.MenuRoutine("BUILDER//LO", 0);
+    ASSERT_EQ(f.game.MapBuilderActive, -1);
+    const auto verifiedOnFile = [&f, &path] {
+        Game reader(f.services, f.game.Options);
+        std::string read = path;
+        int16_t flags = kLoadAsMap;
+        EXPECT_EQ(LoadGameFile(reader, f.game.Period.Folders.Files, read, flags), 0);
+        return reader.GameWide.MapVerified;
+    };
+
+    DispatchKey(f.program, f.game, 115, 0); // F4
+    EXPECT_TRUE(f.services.WasSaid("saved"));
+    EXPECT_TRUE(f.services.AllAnswersUsed()) << "no warning that the map is not verified";
+    EXPECT_EQ(verifiedOnFile(), -1);
+
+    f.game.MapCursor = {3, 3};
+    DispatchKey(f.program, f.game, 'K', 0); // land: an edit
+    f.services.AnswerMsgBox(kAnswerOk, "Note that this map is not verified");
+    DispatchKey(f.program, f.game, 115, 0);
+    EXPECT_TRUE(f.services.AllAnswersUsed());
+    EXPECT_EQ(verifiedOnFile(), 0);
+}
+
 TEST(BuilderMenus, LoadingIsRefusedWhileAGameIsPlayed) {
     LoadFixture f;
     f.game.Combat.GameKeysActive = -1;

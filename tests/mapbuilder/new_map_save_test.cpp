@@ -175,6 +175,7 @@ TEST(NewMap, AsksTheSizeUntilItFitsThenMakesTheMap) {
     std::string error;
     ASSERT_TRUE(SaveCompiledRuleSet(f.root / "rules" / "Test.udf", f.game.Rules, error)) << error;
     f.game.Units.UnitCount = 0;
+    f.game.GameWide.MapVerified = -1; // the map before it had passed its check
     f.services.AnswerInputBox("abc", "Enter the number of columns (x-axis size):");
     f.services.AnswerMsgBox(kAnswerOk, "Value must be numeric");
     f.services.AnswerInputBox("14");
@@ -196,6 +197,7 @@ TEST(NewMap, AsksTheSizeUntilItFitsThenMakesTheMap) {
     EXPECT_EQ(f.game.MapBuilderActive, -1);
     EXPECT_EQ(f.game.Combat.GameInProgress, -1);
     EXPECT_EQ(f.game.GameWide.UnitDefinitionFileName, (f.root / "rules" / "Test.udf").string());
+    EXPECT_EQ(f.game.GameWide.MapVerified, 0) << "a new map has passed no check";
 }
 
 TEST(NewMap, CancelLeavesTheMapAndOpensTheMainMenu) {

@@ -1,5 +1,7 @@
 // The build-table editor: when a stage may be finished, refused per cents, the section's
 // layout and where it goes in the file.
+#include <deque>
+
 #include "editor_fixture.h"
 #include "toolbox/editors.h"
 
@@ -96,6 +98,32 @@ TEST_F(BuildTableEditorTest, OnePassWritesTheWholeTableAtTheEnd) {
     EXPECT_EQ(clipboard, section);
     EXPECT_EQ(Read("rules.txt"), "<UNIT=1>\r\n</UNIT>\r\n" + section);
     EXPECT_TRUE(player.WasSaid(path + " modified"));
+}
+
+// The maximum-share box refuses a confirmed answer that is not a share and asks again;
+// Escape leaves the editor, writing nothing to the file or the clipboard.
+TEST_F(BuildTableEditorTest, EscapeLeavesTheMaximumShareBox) {
+    SetProduction(1, 100);
+    std::deque<bool> escapes = {false, true};
+    host.InputBoxCancelled = [&escapes] {
+        const bool escaped = !escapes.empty() && escapes.front();
+        if (!escapes.empty()) escapes.pop_front();
+        return escaped;
+    };
+    player.On("percent total=100", "Finish selection");
+    player.On("Infs can be of all existing units", ""); // Enter on an emptied box
+    player.On("Infs can be of all existing units", ""); // Escape
+    Toolbox box = Box();
+    BuildTableUDF(box, path);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_TRUE(escapes.empty());
+    int refusals = 0;
+    for (const auto& question : player.asked)
+        refusals += question.text == "Input not numeric or les than 0 or greater than 100";
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(Read("rules.txt"), "<UNIT=1>\r\n</UNIT>\r\n");
+    EXPECT_EQ(clipboard, "");
+    EXPECT_FALSE(player.WasSaid("Unit UDF saved to clipboard"));
 }
 
 TEST(PutBuildTableTest, ReplacesEveryOldSectionWhereTheFirstStood) {

@@ -274,6 +274,40 @@ TEST_F(RoundTripTest, AttackTableEnteredAgainCompilesTheSame) {
     EXPECT_EQ(Tables(), before);
 }
 
+// Escape in the middle of the attack-table and build-table editors: the runs end with the
+// file as it was, and it compiles as before, so the next run on it is not refused.
+TEST_F(RoundTripTest, EscapeInAnEditorLeavesAFileThatStillCompiles) {
+    const std::string original = FileText();
+    player.yesNoRule = [](std::string_view) { return std::optional<int16_t>(kAnswerNo); };
+    player.On("Select the unit you wish to enter into the attack table", "Infantry");
+    player.On("evades", ""); // Escape on the first target's evasion list
+    {
+        Toolbox box = Box();
+        EXPECT_EQ(AttackTableRun(box), RunEnd::NoMenu);
+    }
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_EQ(FileText(), original);
+    EXPECT_EQ(ErrorsShown(), "");
+
+    bool escaped = false;
+    host.InputBoxCancelled = [&escaped] { return escaped; };
+    player.On("p:Select the faction", "Republic");
+    player.pickRule = [](std::string_view spec) -> std::optional<std::string> {
+        if (spec.find("|*Finish selection|") != std::string_view::npos) return "Finish selection";
+        return std::nullopt;
+    };
+    player.On("can be of all existing units", "");
+    escaped = true;
+    {
+        Toolbox box = Box();
+        EXPECT_EQ(BuildTableRun(box), RunEnd::NoMenu);
+    }
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_EQ(FileText(), original);
+    EXPECT_EQ(ErrorsShown(), "");
+    EXPECT_EQ(Tables(), before);
+}
+
 TEST_F(RoundTripTest, BuildTableEnteredAgainCompilesTheSame) {
     const RuleSet original = game.Rules;
     std::vector<int> entered; // the types given their per cent in this pass

@@ -1,5 +1,8 @@
 // The attack-table, unit-block and general-section editors on small rule sets stated in
 // the test: which questions come, what is written where, and what stays untouched.
+#include <optional>
+#include <string_view>
+
 #include "editor_fixture.h"
 #include "input/key_names.h"
 #include "toolbox/editors.h"
@@ -97,6 +100,41 @@ TEST_F(AttackTableEditorTest, SameSingleFactionIsSkippedAndStillUnitsAreRefused)
         << text;
     EXPECT_EQ(text.find("UnitAttacked=Inf"), std::string::npos);
 }
+
+// Escape on any of a target's lists leaves the editor: the attacker in hand gets no table
+// (no line with an empty argument), and an attacker finished before it stays saved.
+class AttackTableEscapeTest : public AttackTableEditorTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AttackTableEscapeTest, LeavesWithNothingWrittenForTheAttackerInHand) {
+    Type(1).MaxBombards = 1;
+    Type(2).Moves = 0;
+    Type(2).MaxBombards = 1;
+    const std::string original = kBlock1 + "<UNIT=2>\r\n</UNIT>\r\n";
+    Write("rules.txt", original);
+    player.On("enter into the attack table", "Ships"); // bombards only: one list a target
+    player.On("Ship bombarding", "NoBombard");
+    player.On("enter into the attack table", "Infs");
+    if (std::string_view(GetParam()) != "Inf  Attacking Inf")
+        player.On("Inf  Attacking Inf", "AttackPriority1");
+    player.yesNoRule = [](std::string_view) { return std::optional<int16_t>(kAnswerNo); };
+    player.On(GetParam(), ""); // Escape
+    Toolbox box = Box();
+    BuildAttackTable(box, path);
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_FALSE(WasAsked("Inf bombarding Ship")); // the editor asked nothing more
+    const std::string text = Read("rules.txt");
+    EXPECT_EQ(text.find(", >"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<UNIT=1>\r\n<Name=Infs>\r\n</UNIT>"), 0u) << text; // untouched
+    EXPECT_NE(text.find("<UnitAttacked=Inf, NoBombard>\r\n<UnitAttacked=Ship, NoBombard>"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(player.WasSaid("Unit Infs AttackTable created"));
+}
+INSTANTIATE_TEST_SUITE_P(Lists, AttackTableEscapeTest,
+                         ::testing::Values("Inf  Attacking Inf", "Inf evades Inf",
+                                           "Inf bombarding Inf"),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST(FindUnitBlockTest, NumbersAndCase) {
     const std::string text = "<unit=1x>a</unit><UNIT= 1 >b<AttackTable></UNIT>";
