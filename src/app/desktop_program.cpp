@@ -1,5 +1,6 @@
 #include "app/desktop_program.h"
 
+#include <QScopedValueRollback>
 #include <QSettings>
 
 #include "ai/computer_turns.h"
@@ -12,6 +13,7 @@
 #include "app/program.h"
 #include "app/program_screens.h"
 #include "app/quit.h"
+#include "audio/cues.h"
 #include "combat/end_of_period.h"
 #include "combat/move_or_attack.h"
 #include "dialogs/select_list_desk.h"
@@ -115,7 +117,13 @@ void DesktopProgram::WireMenus() {
         if (gameActive_) menuOpenedDuringStart_ = true;
         menus_->OpenRootMenu(id, depth);
     };
-    program_.Keyboard.Hooks.Quit = [this] { quit(game_, quitHost_); };
+    program_.Keyboard.Hooks.Quit = [this] {
+        // A second request while the question is up is answered by the bump: the question
+        // on show is the one to answer.
+        if (quitAsked_) return PlayErrorBoop(game_);
+        const QScopedValueRollback asking(quitAsked_, true);
+        quit(game_, quitHost_);
+    };
     program_.Keyboard.Hooks.ShowHelp = [this] { menus::ShowProgramHelp(*menus_); };
     program_.Keyboard.Hooks.SetMenuDepth = [this](int16_t depth) {
         program_.Menus.MenuDepth = depth;
@@ -195,7 +203,8 @@ void DesktopProgram::RemoveLeftoversOfKilledSaves() const {
         RemoveLeftoverTemporaryFiles(folder);
 }
 
-// The folder steps, the sound device and the key maps. False when the program must end.
+// The folder steps, the sound device, the settings with speech, the web steps and the key
+// maps. False when the program must end.
 bool DesktopProgram::SettleFoldersAndKeys(const std::vector<std::string>& arguments) {
     if (CommandLineAsksInit(arguments)) host_.Store.Forget();
     int16_t speechSystem = game_.Options.SpeechSystem;
@@ -208,11 +217,31 @@ bool DesktopProgram::SettleFoldersAndKeys(const std::vector<std::string>& argume
     game_.Period.Folders.Files.DataFolder = folders_.DataFolder;
     game_.Period.Folders.Files.MultiPlayerFolder = folders_.MultiPlayerFolder;
     game_.Period.Folders.Files.UnitDefinitionsFolder = folders_.SystemUnitDefinitionsFolder;
-    if (host_.CheckRelease && !host_.CheckRelease(menus_->Hooks().gameServerAddress)) return false;
     // A missing sound device is reported by the engine once; start-up goes on.
     if (host_.InitSound) host_.InitSound(folders_);
+    // Speech is ready before the first box that a start after the first can show (the web
+    // check's, a key file's, the database's): a box nobody hears holds the keyboard in
+    // silence. The voice speaks through the sound device, so speech comes after it.
+    if (!LoadSettingsAndStartSpeech()) return false;
+    if (host_.CheckRelease && !host_.CheckRelease(menus_->Hooks().gameServerAddress)) return false;
     if (!LoadStandardKeys(program_.Keys, folders_.ProgramFolder, services_)) return false;
     LoadNewKeys(program_.Keys, folders_.DataFolder, folders_.ProgramFolder, services_);
+    return true;
+}
+
+// The settings file (the first run's questions when there is none) and the speech engine
+// it names. False when the first run is cancelled.
+bool DesktopProgram::LoadSettingsAndStartSpeech() {
+    const SpeechSetup setupSpeech = [this](int16_t kind) {
+        if (host_.SetupSpeech) host_.SetupSpeech(kind);
+    };
+    if (LoadOptions(game_.Options, folders_.DataFolder, services_, setupSpeech) ==
+        LoadOptionsResult::Cancelled)
+        return false;
+    game_.Options.UnitListFlags =
+        static_cast<int16_t>(game_.Options.UnitListFlags & ~kTransientListBits);
+    game_.Options.SpeechSystem = ValidSpeechSystem(game_.Options.SpeechSystem);
+    Run(host_.StartSpeechFromOptions);
     return true;
 }
 
@@ -231,9 +260,9 @@ void DesktopProgram::PlayIntroAndTheme() {
         host_.ThemeStarted(game_.Options.MusicVolume == 0 ? 0 : fade.ThemeSoundId);
 }
 
-// Start-up in its order: windows, start values, folders and first run, sound device and
-// key maps, the database, the settings and speech, the intro and the theme, the timers and
-// the main menu.
+// Start-up in its order: windows, start values, folders and first run, sound device, the
+// settings and speech, the web steps, the key maps, the database, the intro and the theme,
+// the timers and the main menu.
 bool DesktopProgram::Start(const std::vector<std::string>& arguments) {
     gameActive_ = true;
     menuOpenedDuringStart_ = false;
@@ -246,16 +275,6 @@ bool DesktopProgram::Start(const std::vector<std::string>& arguments) {
         services_.MsgBox2(kCorruptDatabaseText, kMsgBoxOk, "Error", -1);
         return false;
     }
-    const SpeechSetup setupSpeech = [this](int16_t kind) {
-        if (host_.SetupSpeech) host_.SetupSpeech(kind);
-    };
-    if (LoadOptions(game_.Options, folders_.DataFolder, services_, setupSpeech) ==
-        LoadOptionsResult::Cancelled)
-        return false;
-    game_.Options.UnitListFlags =
-        static_cast<int16_t>(game_.Options.UnitListFlags & ~kTransientListBits);
-    game_.Options.SpeechSystem = ValidSpeechSystem(game_.Options.SpeechSystem);
-    Run(host_.StartSpeechFromOptions);
     progress_ = kProgressNames;
 
     PlayIntroAndTheme();

@@ -106,6 +106,7 @@ class DesktopProgram : public QObject {
     void WireMenus();
     void WireTimers();
     bool SettleFoldersAndKeys(const std::vector<std::string>& arguments);
+    bool LoadSettingsAndStartSpeech();
     void RemoveLeftoversOfKilledSaves() const;
     void PlayIntroAndTheme();
     void SetSoundVolume();
@@ -130,6 +131,9 @@ class DesktopProgram : public QObject {
     TurnClockState clock_;
     TurnClockHost turnHost_;
     QuitHost quitHost_;
+    // The quitting question is being asked: Q and the desktop's close pressed together ask
+    // it once, not one question over the other.
+    bool quitAsked_ = false;
     FastTickState fastTick_;
     FastTickHost fastHost_;
     std::function<HookList()> networkHooks_;

@@ -82,7 +82,13 @@ void MainWindow::CloseForGood() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     const bool gamePlayed = game_ != nullptr && game_->Combat.GameInProgress != 0;
-    if (closing_ || !gamePlayed || !program_.Keyboard.Hooks.Quit) return event->accept();
+    if (closing_ || !gamePlayed || !program_.Keyboard.Hooks.Quit) {
+        // The program ends with its window. The key review waits for its keys in a loop of
+        // its own, which nothing could end once the window is gone: it ends here, as the
+        // program does.
+        program_.Keyboard.KeyReviewMode = 0;
+        return event->accept();
+    }
     event->ignore();
     AltF4();
 }

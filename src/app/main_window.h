@@ -52,6 +52,7 @@ class MainWindow : public QMainWindow, public MessageLogView {
     bool event(QEvent* event) override;
     // A close from the desktop (its Alt+F4 or close button) during a game asks the quitting
     // question rather than dropping the game; in the map builder it leaves the builder.
+    // Otherwise it ends the program, and the key review's own loop with it.
     void closeEvent(QCloseEvent* event) override;
 
   private:

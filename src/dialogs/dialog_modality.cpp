@@ -4,10 +4,16 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace vellumar::dialogs {
@@ -51,9 +57,91 @@ bool WithinDialog(const QObject& watched, const QDialog& dialog) {
     return false;
 }
 
-// Installed on the application while a dialog is open: a key meant for another window goes
-// to the dialog's window, which hands it to its focused control as it does its own keys;
-// clicks in another window are refused.
+bool IsShownWindow(const QObject& watched) {
+    if (watched.isWindowType()) return static_cast<const QWindow&>(watched).isVisible();
+    return true;
+}
+
+// Where a held key goes now: the newest open dialog's window; while a dialog closes (the
+// next may come up), nowhere yet (nullptr); else the window that has the keyboard, else the
+// window the key was sent to, while it is shown. `dropped` when no window can take it.
+QObject* HeldKeyTarget(QObject* sentTo, bool& dropped) {
+    dropped = false;
+    if (QDialog* dialog = OpenDialog())
+        return dialog->windowHandle() != nullptr ? static_cast<QObject*>(dialog->windowHandle())
+                                                 : dialog;
+    if (!RunningDialogs().empty()) return nullptr;
+    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+    if (sentTo != nullptr && IsShownWindow(*sentTo)) return sentTo;
+    dropped = true;
+    return nullptr;
+}
+
+// Keys that reached no box able to take them: sent to a window that is no longer shown (a
+// box closed under a burst of keys still gets what the window system sent it before it
+// learned of the close), or pressed while a box was closing. They are handed on, in the
+// order pressed, to the topmost box once the program runs events again: one at a time, so
+// that a key that closes a box leaves the next one to the box that comes up after it.
+// Keys pressed while some are held wait behind them.
+class HeldKeys : public QObject {
+  public:
+    bool Holding() const { return !keys_.empty(); }
+
+    void Hold(QObject& sentTo, const QKeyEvent& key) {
+        keys_.push_back({&sentTo, std::unique_ptr<QKeyEvent>(key.clone())});
+        AskForDelivery(0);
+    }
+
+    // While a box closes, keys are held, not delivered.
+    bool closing = false;
+
+    // Hands the held keys on, in order, while a window can take them.
+    void Deliver() {
+        while (!keys_.empty()) {
+            bool dropped = false;
+            QObject* target = closing ? nullptr : HeldKeyTarget(keys_.front().sentTo, dropped);
+            if (target == nullptr && !dropped) return AskForDelivery(kRetryMs);
+            const HeldKey key = std::move(keys_.front());
+            keys_.pop_front();
+            if (dropped) continue;
+            const QDialog* before = OpenDialog();
+            QCoreApplication::sendEvent(target, key.event.get());
+            // A box closed or opened: the next key waits for events to run again, when
+            // the box that comes up has been shown.
+            if (OpenDialog() != before) return AskForDelivery(0);
+        }
+    }
+
+  private:
+    // How long held keys wait when no window can take them yet.
+    static constexpr int kRetryMs = 50;
+
+    void AskForDelivery(int delayMs) {
+        if (deliveryAsked_) return;
+        deliveryAsked_ = true;
+        QTimer::singleShot(delayMs, this, [this] {
+            deliveryAsked_ = false;
+            Deliver();
+        });
+    }
+
+    struct HeldKey {
+        QPointer<QObject> sentTo;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    std::deque<HeldKey> keys_;
+    bool deliveryAsked_ = false;
+};
+
+HeldKeys& Held() {
+    static auto* held = new HeldKeys; // lives as long as the program
+    return *held;
+}
+
+// Installed on the application once a dialog has been open: a key meant for another window
+// goes to the dialog's window, which hands it to its focused control as it does its own
+// keys; clicks in another window are refused. A key the window system sends where no box
+// can take it is held for the topmost box (HeldKeys).
 class DialogModality : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -62,16 +150,32 @@ class DialogModality : public QObject {
         const bool closing = type == QEvent::Close && event->spontaneous();
         if (!key && !closing && !IsPointerEvent(type)) return false;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
+        if (key && event->spontaneous() && HoldKey(*watched, *event)) return true;
         // A popup (a menu of a control) takes the keys while it is open.
         if (QApplication::activePopupWidget() != nullptr) return false;
         QDialog* dialog = OpenDialog();
         if (dialog == nullptr || WithinDialog(*watched, *dialog)) return false;
-        // A window-system close (the desktop's Alt+F4) is the player's too: it closes the
-        // dialog, and the window under it stays.
+        // A window-system close (the desktop's Alt+F4) is the player's too: it goes to the
+        // dialog, which answers it as its Cancel does (a yes/no question stays), and the
+        // window under it stays.
         if (key || closing) {
             QObject* window = dialog->windowHandle();
             QCoreApplication::sendEvent(window != nullptr ? window : dialog, event);
         }
+        return true;
+    }
+
+  private:
+    // True when the key is held rather than delivered now.
+    static bool HoldKey(QObject& watched, QEvent& event) {
+        HeldKeys& held = Held();
+        // Keys held before go first, to where they can go now.
+        if (held.Holding() && !held.closing) held.Deliver();
+        const bool hold = held.closing || held.Holding() || !IsShownWindow(watched);
+        if (!hold) return false;
+        // The press and release that follow decide; Qt's shortcut check is not a key.
+        if (event.type() != QEvent::ShortcutOverride)
+            held.Hold(watched, static_cast<const QKeyEvent&>(event));
         return true;
     }
 };
@@ -100,15 +204,25 @@ QObject* KeyReceiver() {
 
 void RunDialog(QDialog& dialog) {
     auto& running = RunningDialogs();
-    if (running.empty()) QCoreApplication::instance()->installEventFilter(&Modality());
+    // Installed once and kept: keys held for the topmost box may outlive the last dialog.
+    [[maybe_unused]] static const bool installed =
+        (QCoreApplication::instance()->installEventFilter(&Modality()), true);
     running.emplace_back(&dialog);
-    QEventLoop loop;
-    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    dialog.show();
-    if (dialog.isVisible()) loop.exec();
+    {
+        // A dialog opened while another closes is not closing: its keys reach it.
+        const QScopedValueRollback open(Held().closing, false);
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        dialog.show();
+        if (dialog.isVisible()) loop.exec();
+    }
     std::erase_if(running,
                   [&dialog](const QPointer<QDialog>& d) { return d.isNull() || d == &dialog; });
-    if (running.empty()) QCoreApplication::instance()->removeEventFilter(&Modality());
+    // Keys the window system sent the closed window before it learned of the close arrive
+    // while its window still exists (once destroyed, they would be dropped unheard); they
+    // are held for the box that comes up next, or the window under it.
+    const QScopedValueRollback closing(Held().closing, true);
+    QGuiApplication::sync();
 }
 
 } // namespace vellumar::dialogs

@@ -3,7 +3,9 @@
 // still goes to the window under it; a window left to the toolkit's own modality would drop
 // that key unheard. So the dialogs keep their modality here: while one is open, every key
 // and window-system close meant for another window of the program goes to the newest open
-// dialog instead, and clicks in the other windows are refused, as modality does.
+// dialog instead, and clicks in the other windows are refused, as modality does. Keys pressed
+// in a burst as a dialog closes (the window system still sends them to its window) are held
+// and handed on, in the order pressed, to the box that comes up next, or the window under it.
 #pragma once
 
 class QDialog;

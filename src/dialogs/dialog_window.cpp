@@ -232,9 +232,12 @@ void DialogWindow::PushAway() {
 }
 
 // A window closed by the window system (not by one of its controls) answers as its
-// Cancel action does: the Cancel button's caption, or the empty text.
+// Cancel action does: the Cancel button's caption, or the empty text. A yes/no question has
+// no Cancel: it is left only by its answer, so such a close leaves it up and says so, as
+// Escape does (the close stays refused, the window shown).
 void DialogWindow::reject() {
     if (closed_) return;
+    if (kind_ == DialogKind::MessageBox && cancelButton_ == 0) return Speak(kAnswerYesOrNo, 0);
     if (kind_ == DialogKind::InputBox) {
         TXTGeneric->clear();
         DialogResult.clear();

@@ -1,7 +1,8 @@
 // The window of the spoken dialogs: a prompt or message label, a list, a one-line text box
 // with its rule, four buttons and an error line, placed in twips by the layout cursor.
 // Each question gets a window of its own, so that its answer stays its own: what a control
-// stores lives in this object, and a window closed by other means answers as Cancel does.
+// stores lives in this object, and a window closed by other means answers as Cancel does (a
+// yes/no question, which has no Cancel, stays up).
 #pragma once
 
 #include <QDialog>

@@ -25,6 +25,7 @@
 #include "dialogs/select_list_desk.h"
 #include "dialogs/select_list_widget.h"
 #include "gamestate/atomic_file.h"
+#include "input/key_map.h"
 #include "menus/menu_engine.h"
 #include "menus/menu_list_widget.h"
 #include "startup_host_fixture.h"
@@ -204,7 +205,47 @@ TEST_F(StartupTest, TheWebStepsNameTheServerOrEndTheProgram) {
     host.CheckRelease = [](std::string&) { return false; };
     DesktopProgram outdated(program, window, services, game, host);
     EXPECT_FALSE(outdated.Start({"vellumar"}));
-    EXPECT_EQ(soundInits, 1); // the second start ended before the sound device
+    EXPECT_EQ(services.soundPacksOpened.size(), 1u); // the second start ended before the intro
+}
+
+// Every box of a start after the first comes once speech is ready: a box nobody hears
+// holds the keyboard in silence. A bad line in the player's key file is shown, the
+// standard keys stay in force, and the main menu opens.
+TEST_F(StartupTest, BoxesComeOnceSpeechIsReadyAndABadKeyFileKeepsTheStandardKeys) {
+    const fs::path data = root / "Documents" / "Mine";
+    fs::create_directories(data);
+    ASSERT_TRUE(SaveOptionsFile(GameOptions{}, data));
+    std::ofstream(data / "Newkeys.ini", std::ios::binary) << "[Q] [66]\r\n";
+    stored = data.string();
+    bool speechReady = false;
+    size_t boxesBeforeSpeech = 0;
+    host.StartSpeechFromOptions = [&] {
+        speechReady = true;
+        boxesBeforeSpeech = services.asked.size();
+    };
+    bool webCheckHeard = false;
+    host.CheckRelease = [&](std::string&) {
+        webCheckHeard = speechReady;
+        return true;
+    };
+    services.AnswerMsgBox(kAnswerOk, "Standard keystroke is found to be numeric where a "
+                                     "keystroke format is required. Text: [Q] [66]");
+    DesktopProgram desktop(program, window, services, game, host);
+    ASSERT_TRUE(desktop.Start({"vellumar"}));
+    EXPECT_TRUE(services.AllAnswersUsed());
+    EXPECT_EQ(boxesBeforeSpeech, 0u);
+    EXPECT_TRUE(webCheckHeard);
+
+    KeyMapTable standard;
+    test::RecordingServices quiet;
+    ASSERT_TRUE(LoadStandardKeys(standard, host.ProgramFolder, quiet));
+    ASSERT_EQ(program.Keys.Entries.size(), standard.Entries.size());
+    for (size_t k = 0; k < standard.Entries.size(); ++k) {
+        EXPECT_EQ(program.Keys.Entries[k].KeyCode, standard.Entries[k].KeyCode) << k;
+        EXPECT_EQ(program.Keys.Entries[k].Modifiers, standard.Entries[k].Modifiers) << k;
+    }
+    EXPECT_TRUE(services.WasSaid("Main Menu"));
+    EXPECT_TRUE(desktop.MenuList().isVisible());
 }
 
 // A start with a stored folder and settings: no questions, the main menu open.

@@ -247,6 +247,9 @@ class WindowWalker {
             QTest::keyClick(focus, Qt::Key_Escape);
         }
         if (open && open->isVisible() && dialogs::OpenDialog() == open) open->close();
+        // A yes/no question refuses Escape and the close: only its answers leave it.
+        if (open && open->isVisible() && dialogs::OpenDialog() == open)
+            if (QWidget* focus = Focused(*open)) QTest::keyClick(focus, Qt::Key_N);
     }
 
     DialogServices& services_;

@@ -542,10 +542,45 @@ TEST_F(SpokenDialogsTest, ClosingTheWindowAnswersCancelNeverAnEarlierAnswer) {
     OnWindow(3, closeIt);
     EXPECT_EQ(dialogs.MsgBox2("Sure?", 3, "Q", -1), 2);
     OnWindow(4, closeIt);
-    EXPECT_EQ(dialogs.MsgBox2("Sure?", 4, "Q", -1), 2);
-    OnWindow(5, closeIt);
     EXPECT_EQ(dialogs.picklist("a|b", -1, "null"), "");
     EXPECT_EQ(dialogs.State().DialogUpState, 0);
+}
+
+// A yes/no question has no Cancel: the close of its window (twice, as a quick double Alt+F4
+// does) or of the window under it leaves it up, says how it is answered, and its answer
+// is the player's.
+TEST_F(SpokenDialogsTest, ClosingAYesNoQuestionLeavesItUpForItsAnswer) {
+    test::KeyCountingWindow main;
+    ASSERT_TRUE(main.ShowActive());
+    OnWindow(1, [&main](DialogWindow& window) {
+        window.close();
+        window.close();
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(main.windowHandle(), &close);
+        EXPECT_TRUE(window.isVisible());
+        test::KeyToFocus(window, Qt::Key_N);
+    });
+    EXPECT_EQ(dialogs.MsgBox2("Save changes?", 4, "Confirm", -1), 7);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(SpokenTexts(),
+              (std::vector<std::string>{"Confirm", "Save changes?", "Answer yes or no",
+                                        "Answer yes or no", "Answer yes or no", "No"}));
+}
+
+// Keys sent in a burst to a box that one of them closes (the window system sends them to
+// its window until the next box has the focus) go, in order, to the boxes that come up
+// after it: none is lost, none answers a box under another.
+TEST_F(SpokenDialogsTest, KeysBehindABoxThatClosesGoToTheNextBoxesInOrder) {
+    OnWindow(1, [](DialogWindow& error) {
+        QWindow* closing = error.windowHandle();
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Y})
+            QTest::keyClick(closing, key);
+    });
+    EXPECT_EQ(dialogs.MsgBox2("Value must be numeric", 0, "Error", -1), 1);
+    EXPECT_EQ(dialogs.InputBox2("Columns?", "X Size", "7", "null"), "");
+    EXPECT_TRUE(dialogs.InputBoxCancelled());
+    EXPECT_EQ(dialogs.MsgBox2("Mirror the map?", 4, "Mirror", -1), 6);
 }
 
 TEST_F(SpokenDialogsTest, AltF4AsksTheQuittingQuestion) {

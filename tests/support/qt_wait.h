@@ -54,9 +54,11 @@ inline void KeyToFocus(QWidget& window, Qt::Key key,
 
 // Ends a window a test has given up on, so that the call that waits on it returns.
 inline void CloseLeftOpen(QWidget& window) {
-    if (auto* dialog = qobject_cast<QDialog*>(&window))
+    if (auto* dialog = qobject_cast<QDialog*>(&window)) {
         dialog->reject();
-    else
+        // A yes/no question refuses every close but its answers.
+        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+    } else
         window.close();
 }
 

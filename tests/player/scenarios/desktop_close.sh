@@ -1,0 +1,127 @@
+# The desktop's close of a window (Alt+F4, which the window manager takes for itself, or
+# the close of the window under a dialog) and keys pressed in a burst behind a box: a
+# question is left only by its own answers, a mode that waits for keys ends with the
+# window, one quitting question at a time, and every key goes to the topmost box, in order.
+# Sourced by scenarios.sh, beside its shared steps.
+
+# The desktop closes the program's main window, as its taskbar or a click on the window
+# and Alt+F4 do: the window manager activates it, then closes it.
+close_the_main_window() {
+    local window
+    window=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' | head -n 1)
+    [ -n "$window" ] || player_fail "no main window to close"
+    xdotool windowactivate "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+}
+
+# The builder's question of saving, asked as the builder is left, closed by the desktop
+# in each way: it stays up and says how it is left; yes then saves the map.
+scenario_desktop_close_keeps_the_save_question() {
+    player_session
+    first_start
+    new_builder_map 15 15
+    player_key shift+Home
+    player_hear '^sea at 1, 1\.'
+    player_key k
+    player_hear '^land at 1, 1\.'
+    player_key q
+    player_hear '^Would you like to save any changes you may have made\?$'
+    player_wait_focus '^Confirm$'
+    player_said_mark
+    player_key alt+F4
+    player_wait_said 1 '^Answer yes or no$'
+    # Twice at once, then the window under the question.
+    player_key alt+F4 alt+F4
+    player_wait_said 3 '^Answer yes or no$'
+    close_the_main_window
+    player_wait_said 4 '^Answer yes or no$'
+    [ -z "$(player_said_since_mark '^(Cancel|No|Main Menu)$')" ] ||
+        player_fail "the close answered the question: $(player_said_since_mark .)"
+    # The main window, activated under the question, hands its keys to the question.
+    player_key y
+    player_hear '^Enter Filename for Saved Game$'
+    player_key Return
+    player_hear '^saved$'
+    player_hear 'this map is not verified'
+    player_key Return
+    player_hear '^Main Menu$'
+    player_until 30 "the map saved as NewMap.mf" bash -c "find '$HOME' -name NewMap.mf | grep -q ."
+}
+
+# The key review from the help menu waits for keys in a loop of its own; the desktop's
+# close of the window ends it with the program, as the main menu's close does.
+scenario_desktop_close_ends_key_review() {
+    player_session
+    first_start
+    walk Down '^HELP$'
+    player_key Return
+    player_hear '^Help Menu$'
+    player_hear '^HELP F1$'
+    walk Down '^Manual in Text Editor$' '^Key Review Mode Control-F1$'
+    player_key Return
+    player_hear '^Press Control-F1 when finished\.$'
+    player_hear '^Key Review$'
+    player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
+    player_key alt+F4
+    player_wait_exit
+}
+
+# Escape on each quitting question up until the game has the keys again.
+leave_the_quitting_question() {
+    main_window_focused && return 0
+    if player_focus_in '^Select$'; then
+        xdotool key --clearmodifiers Escape
+        sleep 1
+    fi
+    return 1
+}
+
+# Q and the desktop's close at once in a game, then the close's Alt+F4 reaching the
+# question itself (a desktop that leaves the key to the program): one quitting question
+# each time, and leaving it gives the keys back to the game.
+scenario_one_quitting_question_at_a_time() {
+    player_session
+    first_start
+    new_practise_game
+    first_unit
+    player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
+    player_said_mark
+    xdotool key --clearmodifiers q alt+F4
+    player_wait_said 1 '^Quitting\? Select one of the following'
+    player_until "$PLAYER_WAIT" "the quitting question left" leave_the_quitting_question
+    player_key q
+    player_wait_said 2 '^Quitting\? Select one of the following'
+    player_wait_focus '^Select$'
+    local question
+    question=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^Select$' | head -n 1)
+    [ -n "$question" ] || player_fail "no quitting question's window"
+    xdotool key --window "$question" alt+F4
+    player_until "$PLAYER_WAIT" "the quitting question left" leave_the_quitting_question
+    player_key Tab
+    player_hear '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
+    local asked
+    asked=$(player_said_since_mark '^Quitting\?' | wc -l)
+    ((asked == 2)) || player_fail "$asked quitting questions for two: $(player_said_since_mark .)"
+}
+
+# A wrong size in the new map's first box, then Enter and eight Escapes at once: the error
+# box opens and its Ok closes it, the size box comes back and its Cancel leaves the
+# builder; the Escapes left over are the main menu's. Nothing is lost, nothing passes the
+# box on top.
+scenario_keys_behind_an_error_box() {
+    player_session
+    first_start
+    local round
+    for ((round = 0; round < ${PLAYER_ROUNDS:-2}; round++)); do
+        builder_new_map
+        player_type .
+        player_said_mark
+        xdotool key --clearmodifiers Return Escape Escape Escape Escape Escape Escape Escape Escape
+        player_wait_said_in_order '^Value must be numeric$' '^Ok$' '^Enter the number of columns' \
+            '^Main Menu$'
+        # The six Escapes left are the main menu's, each answered with its line.
+        player_wait_said 7 '^Single-Player Game$'
+        player_hear '^Main Menu$'
+        player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
+    done
+}
