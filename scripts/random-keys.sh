@@ -94,6 +94,7 @@ last_said() { player_said | tail -n 1; }
 # (which may end the program), "question" when a question had the focus or was under it,
 # "" when the last thing sent was a key.
 LAST_CLOSE=""
+SAID_BEFORE_CLOSE=0 # lines said before the last close was sent
 
 KEYS_SENT="" # the keys sent, one a line, for the report
 
@@ -133,6 +134,7 @@ program_has_focus() {
 desktop_close() {
     local how=$((RANDOM % 12)) main
     LAST_CLOSE=question
+    SAID_BEFORE_CLOSE=$(player_said | wc -l)
     main_window_focused && LAST_CLOSE=main
     if ((how < 3)) && [ "$LAST_CLOSE" = question ]; then
         main=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' |
@@ -202,6 +204,13 @@ check_running() {
     if [ "$status" -eq 0 ]; then
         [ "$(last_said)" != Quit ] || why="the main menu's Quit"
         [ "$LAST_CLOSE" != main ] || why="the desktop's close of the main window"
+    fi
+    # A double close may first cancel a question that has a Cancel (which says its caption)
+    # and then close the main window under it: no question was up any more.
+    if [ "$LAST_CLOSE" = question ] && [ "$status" -eq 0 ] &&
+        player_said | tail -n "+$((SAID_BEFORE_CLOSE + 1))" | grep -q '^Cancel$'; then
+        why="the desktop's close of the main window, after a question was cancelled"
+        LAST_CLOSE=""
     fi
     [ "$LAST_CLOSE" != question ] ||
         report "the program ended (exit status $status) on the desktop's close with a question up"
