@@ -95,16 +95,18 @@ last_said() { player_said | tail -n 1; }
 # "" when the last thing sent was a key.
 LAST_CLOSE=""
 SAID_BEFORE_CLOSE=0 # lines said before the last close was sent
+CLOSES_SENT=0       # how many closes it sent at once
 
 KEYS_SENT="" # the keys sent, one a line, for the report
 
 # The keys left out on a line the program has just said: Enter on the main menu's "Quit"
 # ends the program, Space on the speech option moves the speech to the eSpeak NG voice,
-# which the harness does not hear.
+# which the harness does not hear. The options list opens on that option, whose line may
+# not be said yet when the key goes.
 left_out_on() {
     case $1 in
     Quit) echo "Return KP_Enter space Right" ;;
-    "Speech: "*) echo "space" ;;
+    "Speech: "* | "Options - Press space"*) echo "space" ;;
     esac
 }
 
@@ -135,6 +137,7 @@ desktop_close() {
     local how=$((RANDOM % 12)) main
     LAST_CLOSE=question
     SAID_BEFORE_CLOSE=$(player_said | wc -l)
+    CLOSES_SENT=1
     main_window_focused && LAST_CLOSE=main
     if ((how < 3)) && [ "$LAST_CLOSE" = question ]; then
         main=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' |
@@ -144,6 +147,7 @@ desktop_close() {
         xdotool key --clearmodifiers alt+F4 2>/dev/null || true
     elif ((how < 7)); then
         echo "desktop-close(alt+F4)x2" >>"$KEYS_SENT"
+        CLOSES_SENT=2
         xdotool key --clearmodifiers alt+F4 alt+F4 2>/dev/null || true
     else
         echo "desktop-close(alt+F4)" >>"$KEYS_SENT"
@@ -205,10 +209,13 @@ check_running() {
         [ "$(last_said)" != Quit ] || why="the main menu's Quit"
         [ "$LAST_CLOSE" != main ] || why="the desktop's close of the main window"
     fi
-    # A double close may first cancel a question that has a Cancel (which says its caption)
-    # and then close the main window under it: no question was up any more.
-    if [ "$LAST_CLOSE" = question ] && [ "$status" -eq 0 ] &&
-        player_said | tail -n "+$((SAID_BEFORE_CLOSE + 1))" | grep -q '^Cancel$'; then
+    # A double close may first close a window that may be closed (a question with a Cancel,
+    # a list), which answers, and then the main window under it: no question was up any
+    # more. A yes/no question that refused the close would have said so last.
+    local answered
+    answered=$(player_said | tail -n "+$((SAID_BEFORE_CLOSE + 1))" | tail -n 1)
+    if [ "$LAST_CLOSE" = question ] && [ "$CLOSES_SENT" -eq 2 ] && [ "$status" -eq 0 ] &&
+        [ -n "$answered" ] && [ "$answered" != "Answer yes or no" ]; then
         why="the desktop's close of the main window, after a question was cancelled"
         LAST_CLOSE=""
     fi
