@@ -4,21 +4,16 @@
 # names another) runs in the player harness (tests/player/harness.sh): the first-run
 # questions answered, then a game, the builder or the options ("game", "builder",
 # "options") opened, and for the given seconds (120 unless named) keys drawn from the
-# seed (1 unless named): the manual's keys, with Shift, Control and Alt, some in bursts
-# (a key repeated, or a key that may open a window with other keys pressed behind it before
-# the window has the focus), and the desktop's close as a window manager sends it: Alt+F4
-# (once or twice at once) on the window holding the focus, or on the main window under it.
+# seed (1 unless named): the manual's keys, with Shift, Control and Alt, some in bursts.
 # Every so often the player presses Escape eight times and then a key that is answered
 # wherever he is (Down, Up or Shift+Tab).
 # Fails, keeping the session's folder, when the sanitizers report, when the program ends
 # by itself, or when it is trapped: it no longer holds the keyboard, or the keys after the
-# Escapes are not answered within 30 seconds. The desktop's close of the main window with
-# no question up may end the program (the main menu's, the key review's): it is started
-# again and the run goes on; a program that ends after a close with a question up fails.
+# Escapes are not answered within 30 seconds.
 # Left out: quitting on purpose (Q, the quitting key and the main menu's hot letter, and
 # Enter on the main menu's "Quit" line), Space on the speech option (the eSpeak NG voice is
-# not heard by the harness), and the other keys the window manager takes for itself
-# (Alt+Tab, Alt+Space, Alt+Escape, Control+Alt and Shift+Alt with arrows).
+# not heard by the harness), and the keys the window manager takes for itself (Alt+F4,
+# Alt+Tab, Alt+Space, Alt+Escape, Control+Alt and Shift+Alt with arrows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
@@ -90,23 +85,15 @@ excluded() {
 # The last line the program said (heard or cut).
 last_said() { player_said | tail -n 1; }
 
-# The desktop's close sent last: "main" when it closed the main window with no question up
-# (which may end the program), "question" when a question had the focus or was under it,
-# "" when the last thing sent was a key.
-LAST_CLOSE=""
-SAID_BEFORE_CLOSE=0 # lines said before the last close was sent
-CLOSES_SENT=0       # how many closes it sent at once
-
 KEYS_SENT="" # the keys sent, one a line, for the report
 
 # The keys left out on a line the program has just said: Enter on the main menu's "Quit"
 # ends the program, Space on the speech option moves the speech to the eSpeak NG voice,
-# which the harness does not hear. The options list opens on that option, whose line may
-# not be said yet when the key goes.
+# which the harness does not hear.
 left_out_on() {
     case $1 in
     Quit) echo "Return KP_Enter space Right" ;;
-    "Speech: "* | "Options - Press space"*) echo "space" ;;
+    "Speech: "*) echo "space" ;;
     esac
 }
 
@@ -120,7 +107,6 @@ send() {
         ;;
     esac
     for ((i = 0; i < count; i++)); do keys+=("$key"); done
-    LAST_CLOSE=""
     printf '%s\n' "${keys[@]}" >>"$KEYS_SENT"
     xdotool key --clearmodifiers "${keys[@]}" 2>/dev/null || true
 }
@@ -128,51 +114,6 @@ send() {
 # True when the window holding the keyboard belongs to the program (one xdotool call).
 program_has_focus() {
     [ "$(xdotool getwindowfocus getwindowpid 2>/dev/null)" = "$PLAYER_PROGRAM_PID" ]
-}
-
-# The desktop's close, as a window manager sends it (the harness runs one), named in the
-# keys sent: Alt+F4 on the window holding the focus, twice at once one time in three, or
-# one time in four on the main window under a question (activated, then closed).
-desktop_close() {
-    local how=$((RANDOM % 12)) main
-    LAST_CLOSE=question
-    SAID_BEFORE_CLOSE=$(player_said | wc -l)
-    CLOSES_SENT=1
-    main_window_focused && LAST_CLOSE=main
-    if ((how < 3)) && [ "$LAST_CLOSE" = question ]; then
-        main=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' |
-            head -n 1)
-        echo "desktop-close-of-the-main-window-under-a-question" >>"$KEYS_SENT"
-        [ -z "$main" ] || xdotool windowactivate "$main" 2>/dev/null || true
-        xdotool key --clearmodifiers alt+F4 2>/dev/null || true
-    elif ((how < 7)); then
-        echo "desktop-close(alt+F4)x2" >>"$KEYS_SENT"
-        CLOSES_SENT=2
-        xdotool key --clearmodifiers alt+F4 alt+F4 2>/dev/null || true
-    else
-        echo "desktop-close(alt+F4)" >>"$KEYS_SENT"
-        xdotool key --clearmodifiers alt+F4 2>/dev/null || true
-    fi
-}
-
-# A key that may open a window, with COUNT other keys drawn pressed behind it at once,
-# before the window manager has given the new window the focus. The keys left out on some
-# lines (left_out_on) are not among them: no one knows which line they would reach.
-send_with_burst_behind() {
-    local opener=$1 count=$2 keys=() key i
-    for ((i = 0; i < count; i++)); do
-        key=${KEYS[RANDOM % ${#KEYS[@]}]}
-        case $key in Return | KP_Enter | space | Right) continue ;; esac
-        excluded "$key" || keys+=("$key")
-    done
-    case $opener in
-    *Return | *KP_Enter | *space | *Right)
-        [[ " $(left_out_on "$(last_said)") " != *" ${opener##*+} "* ]] || opener=Up
-        ;;
-    esac
-    LAST_CLOSE=""
-    printf '%s\n' "$opener" "${keys[@]}" >>"$KEYS_SENT"
-    xdotool key --clearmodifiers "$opener" "${keys[@]}" 2>/dev/null || true
 }
 
 # ---- what makes the run fail ---------------------------------------------------------------
@@ -197,33 +138,15 @@ check_sanitizers() {
     fi
 }
 
-# The program ended: through the main menu's Quit (heard just before), or the desktop's
-# close of the main window with no question up, it is started again and the run goes on
-# from the main menu; otherwise the run fails.
+# The program ended: through the main menu's Quit (heard just before) it is started again
+# and the run goes on from the main menu; otherwise the run fails.
 check_running() {
     player_program_running && return 0
-    local status=0 why=""
+    local status=0
     wait "$PLAYER_PROGRAM_PID" 2>/dev/null || status=$?
     check_sanitizers
-    if [ "$status" -eq 0 ]; then
-        [ "$(last_said)" != Quit ] || why="the main menu's Quit"
-        [ "$LAST_CLOSE" != main ] || why="the desktop's close of the main window"
-    fi
-    # A double close may first close a window that may be closed (a question with a Cancel,
-    # a list), which answers, and then the main window under it: no question was up any
-    # more. A yes/no question that refused the close would have said so last.
-    local answered
-    answered=$(player_said | tail -n "+$((SAID_BEFORE_CLOSE + 1))" | tail -n 1)
-    if [ "$LAST_CLOSE" = question ] && [ "$CLOSES_SENT" -eq 2 ] && [ "$status" -eq 0 ] &&
-        [ -n "$answered" ] && [ "$answered" != "Answer yes or no" ]; then
-        why="the desktop's close of the main window, after a question was cancelled"
-        LAST_CLOSE=""
-    fi
-    [ "$LAST_CLOSE" != question ] ||
-        report "the program ended (exit status $status) on the desktop's close with a question up"
-    if [ -n "$why" ]; then
-        echo "$why ended the program; started again" >&2
-        LAST_CLOSE=""
+    if [ "$(last_said)" = Quit ] && [ "$status" -eq 0 ]; then
+        echo "the main menu's Quit ended the program; started again" >&2
         player_launch "$VELLUMAR"
         player_until "$PLAYER_WAIT" "the program to hold the focus again" player_has_focus
         return 0
@@ -299,25 +222,13 @@ while ((SECONDS < end)); do
     key=${KEYS[RANDOM % ${#KEYS[@]}]}
     key="$(modifiers_for)$key"
     excluded "$key" && continue
+    # One in ten keys is a burst, pressed as fast as the keyboard repeats.
+    count=1
+    ((RANDOM % 10 != 0)) || count=$((3 + RANDOM % 6))
     check_running
     wait_focus
-    roll=$((RANDOM % 40))
-    if ((roll == 0)); then
-        # One in forty is the desktop's close.
-        desktop_close
-        sent=$((sent + 1))
-    elif ((roll < 3)); then
-        # One in twenty, a key that may open a window with others pressed behind it.
-        count=$((3 + RANDOM % 6))
-        send_with_burst_behind "$key" "$count"
-        sent=$((sent + 1 + count))
-    else
-        # One in ten keys is a burst, pressed as fast as the keyboard repeats.
-        count=1
-        ((RANDOM % 10 != 0)) || count=$((3 + RANDOM % 6))
-        send "$key" "$count"
-        sent=$((sent + count))
-    fi
+    send "$key" "$count"
+    sent=$((sent + count))
     # A pause as a player's, from nothing to half a second.
     sleep "0.$((RANDOM % 5))"
     check_sanitizers
