@@ -10,6 +10,7 @@
 #include "combat/game_result.h"
 #include "combat/production.h"
 #include "combat/queued_events.h"
+#include "gamestate/game_files.h"
 #include "gamestate/packed_string.h"
 #include "movement/status_flags.h"
 #include "reports/unit_names.h"
@@ -36,14 +37,6 @@ int16_t LastPlayer(const Game& game) {
 
 template <typename F, typename... A> void CallIfSet(const F& f, Game& game, A&&... args) {
     if (f) f(game, std::forward<A>(args)...);
-}
-
-// A game name that stays a plain file name inside the folder.
-bool IsSafeFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (const char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-    return name.find("..") == std::string_view::npos;
 }
 
 // Clears what belonged to the period that ends: cell locks, the retaliation delay, the
@@ -95,9 +88,7 @@ void Autosave(Game& game, const AutosaveFolders& folders) {
         game.services.Say(kNotSavedText, 0);
         return;
     }
-    const std::string& name = game.GameWide.GameName;
-    std::string path;
-    if (IsSafeFileName(name)) path = (folders.SinglePlayerFolder / (name + ".sf")).string();
+    std::string path = SavedGamePath(game, folders.SinglePlayerFolder).string();
     // A name that makes no file name fails like a write; the player may type another.
     for (bool first = true;; first = false) {
         if (!path.empty()) {
