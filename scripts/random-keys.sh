@@ -4,16 +4,23 @@
 # names another) runs in the player harness (tests/player/harness.sh): the first-run
 # questions answered, then a game, the builder or the options ("game", "builder",
 # "options") opened, and for the given seconds (120 unless named) keys drawn from the
-# seed (1 unless named): the manual's keys, with Shift, Control and Alt, some in bursts.
+# seed (1 unless named): the manual's keys, with Shift, Control and Alt, some in bursts
+# (a key repeated, or a key that may open a window with other keys pressed behind it before
+# the window has the focus), and the desktop's close as a window manager sends it: Alt+F4
+# (once or twice at once) on the window holding the focus, or on the main window under it.
 # Every so often the player presses Escape eight times and then a key that is answered
 # wherever he is (Down, Up or Shift+Tab).
 # Fails, keeping the session's folder, when the sanitizers report, when the program ends
 # by itself, or when it is trapped: it no longer holds the keyboard, or the keys after the
-# Escapes are not answered within 30 seconds.
+# Escapes are not answered within 30 seconds. The desktop's close of the main window with
+# no question up may end the program (the main menu's, the key review's): it is started
+# again and the run goes on; a program that ends after a close with a question up fails.
+# Space on the options' speech line may move the speech to the eSpeak NG voice or to none,
+# which the harness does not hear: when the options written say so, the program is started
+# again with the screen reader and the run goes on.
 # Left out: quitting on purpose (Q, the quitting key and the main menu's hot letter, and
-# Enter on the main menu's "Quit" line), Space on the speech option (the eSpeak NG voice is
-# not heard by the harness), and the keys the window manager takes for itself (Alt+F4,
-# Alt+Tab, Alt+Space, Alt+Escape, Control+Alt and Shift+Alt with arrows).
+# Enter on the main menu's "Quit" line), and the other keys the window manager takes for
+# itself (Alt+Tab, Alt+Space, Alt+Escape, Control+Alt and Shift+Alt with arrows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
@@ -85,15 +92,20 @@ excluded() {
 # The last line the program said (heard or cut).
 last_said() { player_said | tail -n 1; }
 
+# The desktop's close sent last: "main" when it closed the main window with no question up
+# (which may end the program), "question" when a question had the focus or was under it,
+# "" when the last thing sent was a key.
+LAST_CLOSE=""
+SAID_BEFORE_CLOSE=0 # lines said before the last close was sent
+CLOSES_SENT=0       # how many closes it sent at once
+
 KEYS_SENT="" # the keys sent, one a line, for the report
 
 # The keys left out on a line the program has just said: Enter on the main menu's "Quit"
-# ends the program, Space on the speech option moves the speech to the eSpeak NG voice,
-# which the harness does not hear.
+# ends the program.
 left_out_on() {
     case $1 in
     Quit) echo "Return KP_Enter space Right" ;;
-    "Speech: "*) echo "space" ;;
     esac
 }
 
@@ -107,6 +119,7 @@ send() {
         ;;
     esac
     for ((i = 0; i < count; i++)); do keys+=("$key"); done
+    LAST_CLOSE=""
     printf '%s\n' "${keys[@]}" >>"$KEYS_SENT"
     xdotool key --clearmodifiers "${keys[@]}" 2>/dev/null || true
 }
@@ -114,6 +127,51 @@ send() {
 # True when the window holding the keyboard belongs to the program (one xdotool call).
 program_has_focus() {
     [ "$(xdotool getwindowfocus getwindowpid 2>/dev/null)" = "$PLAYER_PROGRAM_PID" ]
+}
+
+# The desktop's close, as a window manager sends it (the harness runs one), named in the
+# keys sent: Alt+F4 on the window holding the focus, twice at once one time in three, or
+# one time in four on the main window under a question (activated, then closed).
+desktop_close() {
+    local how=$((RANDOM % 12)) main
+    LAST_CLOSE=question
+    SAID_BEFORE_CLOSE=$(player_said | wc -l)
+    CLOSES_SENT=1
+    main_window_focused && LAST_CLOSE=main
+    if ((how < 3)) && [ "$LAST_CLOSE" = question ]; then
+        main=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' |
+            head -n 1)
+        echo "desktop-close-of-the-main-window-under-a-question" >>"$KEYS_SENT"
+        [ -z "$main" ] || xdotool windowactivate "$main" 2>/dev/null || true
+        xdotool key --clearmodifiers alt+F4 2>/dev/null || true
+    elif ((how < 7)); then
+        echo "desktop-close(alt+F4)x2" >>"$KEYS_SENT"
+        CLOSES_SENT=2
+        xdotool key --clearmodifiers alt+F4 alt+F4 2>/dev/null || true
+    else
+        echo "desktop-close(alt+F4)" >>"$KEYS_SENT"
+        xdotool key --clearmodifiers alt+F4 2>/dev/null || true
+    fi
+}
+
+# A key that may open a window, with COUNT other keys drawn pressed behind it at once,
+# before the window manager has given the new window the focus. The keys left out on some
+# lines (left_out_on) are not among them: no one knows which line they would reach.
+send_with_burst_behind() {
+    local opener=$1 count=$2 keys=() key i
+    for ((i = 0; i < count; i++)); do
+        key=${KEYS[RANDOM % ${#KEYS[@]}]}
+        case $key in Return | KP_Enter | space | Right) continue ;; esac
+        excluded "$key" || keys+=("$key")
+    done
+    case $opener in
+    *Return | *KP_Enter | *space | *Right)
+        [[ " $(left_out_on "$(last_said)") " != *" ${opener##*+} "* ]] || opener=Up
+        ;;
+    esac
+    LAST_CLOSE=""
+    printf '%s\n' "$opener" "${keys[@]}" >>"$KEYS_SENT"
+    xdotool key --clearmodifiers "$opener" "${keys[@]}" 2>/dev/null || true
 }
 
 # ---- what makes the run fail ---------------------------------------------------------------
@@ -138,17 +196,83 @@ check_sanitizers() {
     fi
 }
 
-# The program ended: through the main menu's Quit (heard just before) it is started again
-# and the run goes on from the main menu; otherwise the run fails.
+# Starts the program again after an allowed end, and waits for it to hold the keyboard.
+start_again() {
+    echo "$1; started again" >&2
+    LAST_CLOSE=""
+    player_launch "$VELLUMAR"
+    player_until "$PLAYER_WAIT" "the program to hold the focus again" player_has_focus
+}
+
+# The options file, and where its speech byte lies: after the format's first byte and the
+# account name (its length, then its bytes) of the format that has one.
+OPTIONS_VERSION=98
+SCREEN_READER=1
+options_file() { find "$HOME" -name options.ini -print -quit; }
+speech_offset() {
+    local bytes
+    read -r -a bytes < <(od -An -tu1 -N 2 -v "$1")
+    if [ "${bytes[0]:-0}" -eq "$OPTIONS_VERSION" ]; then
+        echo $((2 + ${bytes[1]:-0}))
+    else
+        echo 1
+    fi
+}
+
+# The speech the options written hold; the screen reader before any are written.
+written_speech() {
+    local file
+    file=$(options_file)
+    if [ -z "$file" ]; then
+        echo "$SCREEN_READER"
+        return
+    fi
+    od -An -tu1 -j "$(speech_offset "$file")" -N 1 -v "$file" | tr -d ' \n'
+}
+
+# When the player has moved the speech away from the screen reader (to the eSpeak NG
+# voice, or to none), the harness hears nothing more: the program is ended, the screen
+# reader written back, and the program started again. False when the speech is unmoved.
+restart_when_speech_left() {
+    local speech file
+    speech=$(written_speech)
+    [ "$speech" != "$SCREEN_READER" ] || return 1
+    player_stop_program
+    file=$(options_file)
+    printf "\\$(printf %03o "$SCREEN_READER")" |
+        dd of="$file" bs=1 seek="$(speech_offset "$file")" conv=notrunc status=none
+    echo "speech-moved-away-from-the-screen-reader($speech)" >>"$KEYS_SENT"
+    start_again "the player moved the speech away from the screen reader ($speech)"
+}
+
+# The program ended: through the main menu's Quit (heard just before), or the desktop's
+# close of the main window with no question up, it is started again and the run goes on
+# from the main menu; otherwise the run fails.
 check_running() {
     player_program_running && return 0
-    local status=0
+    local status=0 why=""
     wait "$PLAYER_PROGRAM_PID" 2>/dev/null || status=$?
     check_sanitizers
-    if [ "$(last_said)" = Quit ] && [ "$status" -eq 0 ]; then
-        echo "the main menu's Quit ended the program; started again" >&2
-        player_launch "$VELLUMAR"
-        player_until "$PLAYER_WAIT" "the program to hold the focus again" player_has_focus
+    if [ "$status" -eq 0 ]; then
+        [ "$(last_said)" != Quit ] || why="the main menu's Quit"
+        [ "$LAST_CLOSE" != main ] || why="the desktop's close of the main window"
+    fi
+    # A double close may first close a window that may be closed (a question with a Cancel,
+    # a list), which answers, and then the main window under it: no question was up any
+    # more. A yes/no question that refused the close would have said so last.
+    local answered
+    answered=$(player_said | tail -n "+$((SAID_BEFORE_CLOSE + 1))" | tail -n 1)
+    if [ "$LAST_CLOSE" = question ] && [ "$CLOSES_SENT" -eq 2 ] && [ "$status" -eq 0 ] &&
+        [ -n "$answered" ] && [ "$answered" != "Answer yes or no" ]; then
+        why="the desktop's close of the main window, after a question was cancelled"
+        LAST_CLOSE=""
+    fi
+    [ "$LAST_CLOSE" != question ] ||
+        report "the program ended (exit status $status) on the desktop's close with a question up"
+    if [ -n "$why" ]; then
+        [ "$why" = "the main menu's Quit" ] ||
+            why="$why, on \"$(player_said | head -n "$SAID_BEFORE_CLOSE" | tail -n 1)\","
+        start_again "$why ended the program"
         return 0
     fi
     report "the program ended (exit status $status)"
@@ -174,6 +298,8 @@ probe() {
     wait_focus
     send Escape 8
     sleep 1
+    # The Escapes close the options, which write the speech chosen.
+    ! restart_when_speech_left || return 0
     for key in Down Up shift+Tab; do
         wait_focus
         said=$(player_said | wc -l)
@@ -185,6 +311,7 @@ probe() {
             sleep 0.3
         done
     done
+    ! restart_when_speech_left || return 0
     report "trapped: after Escape x 8, Down, Up and Shift+Tab went unanswered for ${RANDOM_KEYS_TRAP} s"
 }
 
@@ -222,13 +349,25 @@ while ((SECONDS < end)); do
     key=${KEYS[RANDOM % ${#KEYS[@]}]}
     key="$(modifiers_for)$key"
     excluded "$key" && continue
-    # One in ten keys is a burst, pressed as fast as the keyboard repeats.
-    count=1
-    ((RANDOM % 10 != 0)) || count=$((3 + RANDOM % 6))
     check_running
     wait_focus
-    send "$key" "$count"
-    sent=$((sent + count))
+    roll=$((RANDOM % 40))
+    if ((roll == 0)); then
+        # One in forty is the desktop's close.
+        desktop_close
+        sent=$((sent + 1))
+    elif ((roll < 3)); then
+        # One in twenty, a key that may open a window with others pressed behind it.
+        count=$((3 + RANDOM % 6))
+        send_with_burst_behind "$key" "$count"
+        sent=$((sent + 1 + count))
+    else
+        # One in ten keys is a burst, pressed as fast as the keyboard repeats.
+        count=1
+        ((RANDOM % 10 != 0)) || count=$((3 + RANDOM % 6))
+        send "$key" "$count"
+        sent=$((sent + count))
+    fi
     # A pause as a player's, from nothing to half a second.
     sleep "0.$((RANDOM % 5))"
     check_sanitizers
