@@ -146,6 +146,7 @@ class DialogModality : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::WindowActivate) KeepDialogActive(*watched);
         const bool key = IsKeyEvent(type);
         const bool closing = type == QEvent::Close && event->spontaneous();
         if (!key && !closing && !IsPointerEvent(type)) return false;
@@ -166,6 +167,21 @@ class DialogModality : public QObject {
     }
 
   private:
+    // The desktop may activate another window of the program under an open dialog (from
+    // its taskbar, or to close it): the dialog takes the activation back, so the keyboard
+    // focus, and with it the screen reader, stays where the keys go.
+    static void KeepDialogActive(QObject& watched) {
+        if (!watched.isWidgetType() || !static_cast<QWidget&>(watched).isWindow()) return;
+        if (QApplication::activePopupWidget() != nullptr) return;
+        QDialog* dialog = OpenDialog();
+        if (dialog == nullptr || WithinDialog(watched, *dialog)) return;
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (!dialog->isVisible()) return;
+            dialog->raise();
+            dialog->activateWindow();
+        });
+    }
+
     // True when the key is held rather than delivered now.
     static bool HoldKey(QObject& watched, QEvent& event) {
         HeldKeys& held = Held();

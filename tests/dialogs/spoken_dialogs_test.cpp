@@ -568,6 +568,32 @@ TEST_F(SpokenDialogsTest, ClosingAYesNoQuestionLeavesItUpForItsAnswer) {
                                         "Answer yes or no", "Answer yes or no", "No"}));
 }
 
+// Counts the activations of the window it watches.
+struct ActivationCounter : QObject {
+    int activations = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) ++activations;
+        return false;
+    }
+};
+
+// The desktop activates the window under a question (its taskbar does): the question takes
+// the activation back, so the keyboard focus is where its keys go.
+TEST_F(SpokenDialogsTest, AWindowActivatedUnderAQuestionGivesItBackTheFocus) {
+    test::KeyCountingWindow main;
+    ASSERT_TRUE(main.ShowActive());
+    ActivationCounter counter;
+    main.installEventFilter(&counter);
+    OnWindow(1, [&main, &counter](DialogWindow& window) {
+        main.activateWindow();
+        EXPECT_TRUE(
+            test::QtWaitUntil([&] { return counter.activations > 0 && test::HoldsFocus(window); },
+                              test::kWaitLimit, "the question active again"));
+        test::KeyToFocus(window, Qt::Key_Y);
+    });
+    EXPECT_EQ(dialogs.MsgBox2("Save changes?", 4, "Confirm", -1), 6);
+}
+
 // Keys sent in a burst to a box that one of them closes (the window system sends them to
 // its window until the next box has the focus) go, in order, to the boxes that come up
 // after it: none is lost, none answers a box under another.

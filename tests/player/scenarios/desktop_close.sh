@@ -35,6 +35,8 @@ scenario_desktop_close_keeps_the_save_question() {
     player_wait_said 3 '^Answer yes or no$'
     close_the_main_window
     player_wait_said 4 '^Answer yes or no$'
+    # The question takes back the activation the desktop gave the window under it.
+    player_wait_focus '^Confirm$'
     [ -z "$(player_said_since_mark '^(Cancel|No|Main Menu)$')" ] ||
         player_fail "the close answered the question: $(player_said_since_mark .)"
     # The main window, activated under the question, hands its keys to the question.
