@@ -14,8 +14,9 @@ close_the_main_window() {
     xdotool key --clearmodifiers alt+F4
 }
 
-# The builder's question of saving, asked as the builder is left, closed by the desktop
-# in each way: it stays up and says how it is left; yes then saves the map.
+# The builder's question of saving, asked as the desktop closes the window the map is
+# built in, closed by the desktop in each way: it stays up and says how it is left; yes then
+# saves the map.
 scenario_desktop_close_keeps_the_save_question() {
     player_session
     first_start
@@ -24,7 +25,7 @@ scenario_desktop_close_keeps_the_save_question() {
     player_hear '^sea at 1, 1\.'
     player_key k
     player_hear '^land at 1, 1\.'
-    player_key q
+    close_the_main_window
     player_hear '^Would you like to save any changes you may have made\?$'
     player_wait_focus '^Confirm$'
     player_said_mark
