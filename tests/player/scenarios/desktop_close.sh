@@ -122,9 +122,10 @@ scenario_keys_behind_an_error_box() {
         xdotool key --clearmodifiers Return Escape Escape Escape Escape Escape Escape Escape Escape
         player_wait_said_in_order '^Value must be numeric$' '^Ok$' '^Enter the number of columns' \
             '^Main Menu$'
-        # The six Escapes left are the main menu's, each answered with its line.
+        # The six Escapes left are the main menu's, each answered with its line. Each line
+        # cuts the one before it, the menu's title too, so only the last is sure to be heard.
         player_wait_said 7 '^Single-Player Game$'
-        player_hear '^Main Menu$'
+        player_hear '^Single-Player Game$'
         player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
     done
 }
