@@ -286,10 +286,11 @@ log_in_again() {
 # counted go on from the host's.
 server_restarts() {
     local name
-    local -A units_from
+    local -A units_from logins_before
     for name in Hanna Jon; do
         player_as "$name"
         units_from[$name]=$((PLAYER_CURSOR + 1))
+        logins_before[$name]=$(logins_of_the_other)
     done
     game_server_stop
     for name in Hanna Jon; do
@@ -301,11 +302,36 @@ server_restarts() {
         player_as "$name"
         back_online
     done
+    # Connected is not yet logged in, and a chat reaches only those logged in. Each program
+    # tells everyone on the server of its login once it is in, so the later of the two
+    # logins reaches the earlier one: after that both are in.
+    player_until "$PLAYER_WAIT" "either player told of the other's login" \
+        the_other_logged_in_again "${logins_before[Hanna]}" "${logins_before[Jon]}"
     TWO_PLAYERS_CHAT_LIMIT=$((2 * TWO_PLAYERS_PERIOD_LIMIT)) chat_while_units_wait \
         'the server is back' 'so am I' "${units_from[Hanna]}" "${units_from[Jon]}"
     player_as Hanna
     TWO_PLAYERS_PERIOD=$(current_period)
     periods 2
+}
+
+# How many times the program of the session in use was told of the other player's login.
+logins_of_the_other() {
+    local other=Jon
+    [ "$PLAYER_NAME" != Jon ] || other=Hanna
+    player_said | grep -c -E -- "^(\*\*\*)?Chat from Server to all $other has just logged in" ||
+        true
+}
+
+# Whether Hanna or Jon was told of the other's login since they were told of HANNAS and
+# JONS logins. Usage: the_other_logged_in_again HANNAS JONS
+the_other_logged_in_again() {
+    local -A before=([Hanna]=$1 [Jon]=$2)
+    local name found=1
+    for name in Hanna Jon; do
+        player_as "$name"
+        (($(logins_of_the_other) > before[$name])) && found=0
+    done
+    return "$found"
 }
 
 # Waits for the program of the session in use to connect again. What it sends to the game
