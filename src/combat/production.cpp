@@ -14,6 +14,7 @@
 #include "movement/status_flags.h"
 #include "net/unit_state_messages.h"
 #include "reports/unit_names.h"
+#include "reports/unit_reports.h"
 #include "world/cell_occupants.h"
 #include "world/mine_fields.h"
 #include "world/regions.h"
@@ -307,7 +308,15 @@ bool ChooseProduction(Game& game, int16_t player, int16_t unit) {
     else
         StartProduction(game, unit, code);
 
-    if (choice.outcome == ProductionMenuOutcome::Chosen) return true;
+    if (choice.outcome == ProductionMenuOutcome::Chosen) {
+        // A new item is confirmed as the producer's report says it, whatever question came
+        // before (the radar's or none), so every choice is heard.
+        if (code != oldCode) {
+            const std::string confirmation = ProductionStatusText(game, unit);
+            if (!confirmation.empty()) game.services.Say(confirmation, 0);
+        }
+        return true;
+    }
     const std::string_view reason =
         choice.outcome == ProductionMenuOutcome::Empty ? kNothingToOffer : kNothingChosen;
     game.services.Say(std::string(reason) + name + std::string(kStaysIdle), 0);

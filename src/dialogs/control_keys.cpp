@@ -20,6 +20,13 @@ int AcceleratorButton(int keyCode, int modifiers,
     return 0;
 }
 
+std::optional<int> EdgeLineOfKey(int keyCode, int modifiers, int lineCount) {
+    if (modifiers != 0 || lineCount <= 0) return std::nullopt;
+    if (keyCode == kKeyHome) return 0;
+    if (keyCode == kKeyEnd) return lineCount - 1;
+    return std::nullopt;
+}
+
 TypingEcho EchoForKey(int keyCode, int caret, int textLength) {
     switch (keyCode) {
     case kKeyRight:

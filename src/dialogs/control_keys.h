@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace vellumar::dialogs {
@@ -25,6 +26,11 @@ inline constexpr int kKeyDelete = 46;
 // the order 1 to 4. 0 when none, and for a key that types no letter or digit.
 int AcceleratorButton(int keyCode, int modifiers,
                       const std::array<std::string_view, 4>& visibleCaptions);
+
+// The line Home and End take a list or a menu to, the first and the last, which is then
+// said even when the list already stood on it. Nothing for any other key, for a key with
+// a modifier (Shift+Home marks lines in some lists) and for an empty list.
+std::optional<int> EdgeLineOfKey(int keyCode, int modifiers, int lineCount);
 
 // What the text box's echo speaks for a key, given the caret (characters before it) and the
 // text's length in characters, before the key acts.

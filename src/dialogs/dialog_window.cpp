@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <optional>
 #include <utility>
 
 #include "audio/speech.h"
@@ -373,6 +374,15 @@ bool DialogWindow::ListKey(QKeyEvent& key) {
     if (kind_ == DialogKind::PickList && HasNoModifiers(key) &&
         (IsEnterKey(key) || key.key() == Qt::Key_Space)) {
         ChooseSelectedLine();
+        return true;
+    }
+    if (const std::optional<int> edge =
+            EdgeLineOfKey(GameKeyCode(key), GameShiftBits(key), LSTGeneric->count())) {
+        // Home and End: the first or the last line, said even when the list stands on it.
+        if (*edge == LSTGeneric->currentRow())
+            SelectionChanged(*edge);
+        else
+            LSTGeneric->setCurrentRow(*edge);
         return true;
     }
     if (StaysOnLine(*LSTGeneric, key)) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "audio/cues.h"
+#include "dialogs/control_keys.h"
 #include "dialogs/select_list.h"
 #include "dialogs/select_list_view_keys.h"
 #include "movement/order_snapshot.h"
@@ -599,6 +601,11 @@ void MoveCurrentLine(Game& game, int16_t keyCode, int16_t shift) {
     SelectListModel& s = SelectListOf(game);
     if (!s.IsOpen() || s.Rows.empty() || (shift & ~kShift) != 0) return;
     const int last = LineCount(s) - 1;
+    if (const std::optional<int> edge = dialogs::EdgeLineOfKey(keyCode, shift, last + 1)) {
+        // Home and End say the line even when the list already stands on it.
+        if (*edge != s.Current) return SetSelectListCurrent(game, *edge);
+        return SelectList_Click(game);
+    }
     int to = s.Current;
     switch (keyCode) {
     case kUp:
@@ -606,12 +613,6 @@ void MoveCurrentLine(Game& game, int16_t keyCode, int16_t shift) {
         break;
     case kDown:
         to = std::min(last, s.Current + 1);
-        break;
-    case kHome:
-        to = 0;
-        break;
-    case kEnd:
-        to = last;
         break;
     case kSpace:
         if (shift == 0 && s.Current >= 0) {

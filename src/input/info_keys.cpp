@@ -11,6 +11,7 @@
 #include "gamestate/packed_string.h"
 #include "input/key_commands.h"
 #include "input/order_key_common.h"
+#include "movement/order_commands.h"
 #include "net/unit_state_messages.h"
 #include "reports/map_summaries.h"
 #include "reports/surroundings.h"
@@ -20,7 +21,6 @@
 #include "world/area_names.h"
 #include "world/sightings.h"
 #include "world/unit_naming.h"
-#include "movement/order_commands.h"
 
 namespace vellumar {
 namespace {
@@ -33,7 +33,9 @@ constexpr int16_t kDirectionMenuC = 67;
 constexpr std::string_view kDebugMenu = "DEBUG//00";
 constexpr int kCueVolume = -800;
 
-bool RemoteGame(const Game& game) { return game.Announcements.RemoteGame != 0; }
+bool RemoteGame(const Game& game) {
+    return game.Announcements.RemoteGame != 0;
+}
 
 const std::string& Handle(const Game& game, int16_t player) {
     return game.Players[static_cast<size_t>(player)].GamerHandle;
@@ -42,8 +44,10 @@ const std::string& Handle(const Game& game, int16_t player) {
 // A door the front end has not fitted is refused aloud rather than left silent.
 template <typename... Args>
 void ThroughDoor(Game& game, const std::function<void(Args...)>& door, Args... args) {
-    if (door) door(args...);
-    else PlayErrorSound(game);
+    if (door)
+        door(args...);
+    else
+        PlayErrorSound(game);
 }
 
 struct MenuKey {
@@ -61,7 +65,8 @@ constexpr std::array<MenuKey, 5> kMenuKeys{{
 bool MenuKeyRun(Program& program, int16_t value) {
     for (const MenuKey& key : kMenuKeys) {
         if (key.value != value) continue;
-        if (value == kDirectionMenuX || value == kDirectionMenuC) program.Menus.DirectionMenuMode = value;
+        if (value == kDirectionMenuX || value == kDirectionMenuC)
+            program.Menus.DirectionMenuMode = value;
         MenuRoutine(program, key.menuId, 1);
         return true;
     }
@@ -73,7 +78,8 @@ void SpeakUnitNumber(Game& game) {
     int16_t unit = UnitShownAtCursor(game);
     if (unit == 0) unit = game.SelectedUnit;
     if (!game.Units.IsValidSlot(unit) || unit == 0) return;
-    SayText(game, "#" + std::to_string(unit) + " " + game.Units.UnitName[static_cast<size_t>(unit)]);
+    SayText(game,
+            "#" + std::to_string(unit) + " " + game.Units.UnitName[static_cast<size_t>(unit)]);
 }
 
 bool Charted(const Game& game) {
@@ -130,7 +136,8 @@ void Pause(Program& program, Game& game) {
                                   PackInteger(static_cast<int16_t>(paused), 1));
     const std::string& name = game.Players[static_cast<size_t>(game.LocalPlayer)].DisplayName;
     game.services.SendGameMessage(kServerSendToGame, kSSChat, host, "Server",
-                                  name + (paused != 0 ? " paused the game." : " unpaused the game."));
+                                  name +
+                                      (paused != 0 ? " paused the game." : " unpaused the game."));
 }
 
 void RefuseProduction(Game& game) {
@@ -155,9 +162,11 @@ bool AgreesToLoseProgress(Game& game, int16_t producer) {
     const auto u = static_cast<size_t>(producer);
     if (units.ProductionProgress[u] <= 0 || units.Production[u] <= 0) return true;
     game.Announcements.QuietFlag = 0;
+    // The plural ends its sentence: the next one opens after a full stop and a blank.
     const std::string text = UnitName(game, producer) + " is currently producing " +
                              game.Rules.Type(units.Production[u]).NamePlural +
-                             "You have already spent " + std::to_string(units.ProductionProgress[u]) +
+                             ". You have already spent " +
+                             std::to_string(units.ProductionProgress[u]) +
                              " time units building one. This will be lost if you continue. Go "
                              "ahead anyway?";
     constexpr int16_t kYesNoCancel = 3;
@@ -219,23 +228,43 @@ bool ReportKey(Program& program, Game& game, int16_t value) {
     CommandKeyDoors& doors = program.KeyCommands.Doors;
     const CellCoord c = game.MapCursor;
     switch (value) {
-    case 65: SpeakSurroundings(game, SelectedOrShownUnit(game), 0); return true;
-    case 72: ThroughDoor(game, doors.DisplayHistory, int16_t{0}); return true;
-    case 113: ListMapRegionSummary(game); return true;
-    case 1113: ListUnitCountsByType(game, 1, -1); return true;
-    case 4113: ListUnitCountsByType(game, 2, -1); return true;
-    case 2113: SayText(game, SpeakDistancesFromHere(game, c.x, c.y, 1)); return true;
-    case 3113: SayText(game, SpeakDistancesFromHere(game, c.x, c.y, 2)); return true;
-    case 4071: SpeakConvoyStatus(game); return true;
+    case 65:
+        SpeakSurroundings(game, SelectedOrShownUnit(game), 0);
+        return true;
+    case 72:
+        ThroughDoor(game, doors.DisplayHistory, int16_t{0});
+        return true;
+    case 113:
+        ListMapRegionSummary(game);
+        return true;
+    case 1113:
+        ListUnitCountsByType(game, 1, -1);
+        return true;
+    case 4113:
+        ListUnitCountsByType(game, 2, -1);
+        return true;
+    case 2113:
+        SayText(game, SpeakDistancesFromHere(game, c.x, c.y, 1));
+        return true;
+    case 3113:
+        SayText(game, SpeakDistancesFromHere(game, c.x, c.y, 2));
+        return true;
+    case 4071:
+        SpeakConvoyStatus(game);
+        return true;
     case 1191:
         SpeakGameSummary(game, doors.SummaryClock ? doors.SummaryClock() : GameSummaryClock{});
         return true;
-    case 2191: SpeakUnitNumber(game); return true;
+    case 2191:
+        SpeakUnitNumber(game);
+        return true;
     case 7082: // recomputes all the player sees; the cue tells it is done
         UpdateSightings(game, 0, game.LocalPlayer);
         PlaySuccessCue(game, kCueVolume);
         return true;
-    case 3082: ThroughDoor(game, doors.ReplyToChat); return true;
+    case 3082:
+        ThroughDoor(game, doors.ReplyToChat);
+        return true;
     default:
         if (value < 115 || value > 119) return false;
         SpeakUnitStatus(game, value);
@@ -249,17 +278,32 @@ void RunInformationKey(Program& program, Game& game, int16_t value) {
     if (ReportKey(program, game, value) || MenuKeyRun(program, value)) return;
     switch (value) {
     case 78:
-    case 1078: return Naming(game, value);
-    case 83: SentryCommand(game, game.LocalPlayer, false, false); return;
-    case 1083: SentryCommand(game, game.LocalPlayer, true, false); return;
-    case 2083: SentryCommand(game, game.LocalPlayer, false, true); return;
-    case 82: return Roam(game);
-    case 2082: OrderMoveRandomly(game); return;
-    case 80: return Pause(program, game);
-    case 1080: return ChangeProduction(game);
-    case 7115: return DebugLock(program, game);
-    case 7114: return DebugMenu(program, game);
-    default: return;
+    case 1078:
+        return Naming(game, value);
+    case 83:
+        SentryCommand(game, game.LocalPlayer, false, false);
+        return;
+    case 1083:
+        SentryCommand(game, game.LocalPlayer, true, false);
+        return;
+    case 2083:
+        SentryCommand(game, game.LocalPlayer, false, true);
+        return;
+    case 82:
+        return Roam(game);
+    case 2082:
+        OrderMoveRandomly(game);
+        return;
+    case 80:
+        return Pause(program, game);
+    case 1080:
+        return ChangeProduction(game);
+    case 7115:
+        return DebugLock(program, game);
+    case 7114:
+        return DebugMenu(program, game);
+    default:
+        return;
     }
 }
 

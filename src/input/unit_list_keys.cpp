@@ -27,9 +27,13 @@ constexpr std::string_view kFirstCorner =
     "First corner defined. Now move to the opposit corner of your area and press Control-B "
     "once more.";
 
-int16_t& Flags(Game& game) { return game.Options.UnitListFlags; }
+int16_t& Flags(Game& game) {
+    return game.Options.UnitListFlags;
+}
 
-int16_t Flip(int16_t flag) { return flag != 0 ? 0 : -1; }
+int16_t Flip(int16_t flag) {
+    return flag != 0 ? 0 : -1;
+}
 
 struct CriteriaKey {
     int16_t value;
@@ -151,18 +155,17 @@ void ListAnchorDistance(Game& game) {
     SayText(game, AnchorDistanceText(game.MapCursor, game.Reports.List.ListAnchor));
 }
 
-bool IsDigitRange(int16_t value) { return value >= 4048 && value <= 4057; }
+bool IsDigitRange(int16_t value) {
+    return value >= 4048 && value <= 4057;
+}
 
 } // namespace
 
 std::string AnchorDistanceText(CellCoord cursor, CellCoord anchor) {
     const int16_t d = CellDistance(cursor, anchor);
     if (d == 0) return "No distance away.";
-    std::string text = "The distance  is " + std::to_string(d) + " away, and this unit is ";
-    const int dy = cursor.y - anchor.y, dx = cursor.x - anchor.x;
-    if (dy != 0) text += std::to_string(std::abs(dy)) + (dy > 0 ? " to the north" : " to the south");
-    if (dx != 0) text += std::to_string(std::abs(dx)) + (dx < 0 ? " to the west" : " to the east");
-    return text + " of the anchor.";
+    return "The distance  is " + std::to_string(d) + " away, and this unit is " +
+           AnchorOffsetText(cursor, anchor);
 }
 
 void ListRefresh(Program& program, Game& game) {
@@ -181,14 +184,17 @@ void ListRefresh(Program& program, Game& game) {
     ShowUnitList(game, c.ListUnitType, c.ListScope, c.ListSide, Flags(game), -1, range);
     if (keep <= 0) return;
     SelectListModel& shown = list.Select;
-    const auto line = std::find_if(shown.Rows.begin(), shown.Rows.end(),
-                                   [keep](const SelectListRow& row) { return row.ItemData == keep; });
+    const auto line =
+        std::find_if(shown.Rows.begin(), shown.Rows.end(),
+                     [keep](const SelectListRow& row) { return row.ItemData == keep; });
     if (line == shown.Rows.end()) return;
     shown.Current = static_cast<int>(line - shown.Rows.begin());
     shown.Changed();
 }
 
-void RefreshUnitList(Program& program, Game& game) { ListRefresh(program, game); }
+void RefreshUnitList(Program& program, Game& game) {
+    ListRefresh(program, game);
+}
 
 void RunUnitListKey(Program& program, Game& game, int16_t value) {
     for (const CriteriaKey& key : kCriteriaKeys) {
@@ -202,27 +208,43 @@ void RunUnitListKey(Program& program, Game& game, int16_t value) {
         return ListRefresh(program, game);
     }
     switch (value) {
-    case 46: SwitchCities(game); return ListRefresh(program, game);
-    case 5001: return ListRefresh(program, game);
+    case 46:
+        SwitchCities(game);
+        return ListRefresh(program, game);
+    case 5001:
+        return ListRefresh(program, game);
     case 5002: // the menu that sends it has closed: the cue confirms
         game.Computer.ComputerFreeTurns = 10;
         return PlaySuccessCue(game, -800);
-    case 4118: return SwitchSort(game);
-    case 4119: return SwitchBrief(game);
-    case 86: return EnemyList(game, -1);
-    case 4086: return EnemyList(game, kDefaultRange);
-    case 2066: return BoxList(game);
-    case 4077: return SelectionConditionKey(program, game, true);
-    case 4078: return SelectionConditionKey(program, game, false);
-    case 2088: return SetAnchor(program, game);
+    case 4118:
+        return SwitchSort(game);
+    case 4119:
+        return SwitchBrief(game);
+    case 86:
+        return EnemyList(game, -1);
+    case 4086:
+        return EnemyList(game, kDefaultRange);
+    case 2066:
+        return BoxList(game);
+    case 4077:
+        return SelectionConditionKey(program, game, true);
+    case 4078:
+        return SelectionConditionKey(program, game, false);
+    case 2088:
+        return SetAnchor(program, game);
     case 2086:
         return SpeakAnchorDistance(game, program.KeyCommands.MeasureAnchor,
                                    program.KeyCommands.MeasureAnchorUnit);
-    case 7086: return ListAnchorDistance(game);
-    case kBackspace: return JumpToPreviousLocation(game, program.Locations);
-    case 4081: return MenuRoutine(program, "SURVEY//GE", 1);
-    case 4080: return MenuRoutine(program, "SURVEY//PI", 1);
-    default: return;
+    case 7086:
+        return ListAnchorDistance(game);
+    case kBackspace:
+        return JumpToPreviousLocation(game, program.Locations);
+    case 4081:
+        return MenuRoutine(program, "SURVEY//GE", 1);
+    case 4080:
+        return MenuRoutine(program, "SURVEY//PI", 1);
+    default:
+        return;
     }
 }
 

@@ -79,6 +79,9 @@ void GeneralDebug(DebugContext& c) {
     std::error_code error;
     std::filesystem::create_directories(c.folders->DataFolder / kTraceFolderName, error);
     std::ofstream(c.folders->DataFolder / kDebugLogName, std::ios::trunc);
+    // The game's moves, fights and productions write to these files from now on; each
+    // writer looks at the switch itself, so switched off they stay silent.
+    InstallDebugFiles(c.game, c.folders->DataFolder);
 }
 
 void ResetMoves(DebugContext& c) {

@@ -1,8 +1,10 @@
 #include "menus/menu_engine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "audio/cues.h"
+#include "dialogs/control_keys.h"
 #include "input/key_names.h"
 #include "reports/cell_report.h"
 #include "world/game.h"
@@ -205,6 +207,13 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
         return;
     default:
         break;
+    }
+    if (const std::optional<int> edge =
+            dialogs::EdgeLineOfKey(keyCode, shift, static_cast<int>(lines_.size()))) {
+        // Home and End: the first or the last line, said as an arrow key says it; the key
+        // is the menu's, not a command for the map behind it.
+        keyCode = 0;
+        return view_.SelectLine(*edge);
     }
     if (state_.PassKeys != 0) {
         const int16_t passed = keyCode;

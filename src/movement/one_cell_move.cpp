@@ -154,7 +154,8 @@ bool AcceptFuelRisk(Game& game, int16_t unit, CellCoord target) {
         }
         return true;
     }
-    Announce(game, Name(game, unit) + "Will run out of fuel" +
+    // The warning is a sentence of its own after the name, not glued to it.
+    Announce(game, Name(game, unit) + " Will run out of fuel" +
                        FormatAtCoordinates(units.Position[unit], -1, -1));
     return true;
 }
@@ -306,9 +307,13 @@ void MoveUnitOneCell(Game& game, int16_t key) {
     // went: its name and its new cell, as the focus names a unit. An arrival names the unit
     // it joined; an exit names only what was left (a city, a transport), not the new cell, and
     // joining own units that share their cell names nothing: the player's last unit would
-    // be answered only by the end of his moves ("OK" in a network game).
-    if (whereUnheard && !arrivalTold && units.IsUnit(unit) && units.Position[unit] == target)
+    // be answered only by the end of his moves ("OK" in a network game). Named here, the
+    // unit counts as announced, so the hand-over after it says only the moves left instead
+    // of the same line again.
+    if (whereUnheard && !arrivalTold && units.IsUnit(unit) && units.Position[unit] == target) {
         Say(game, Name(game, unit) + FormatAtCoordinates(target, -1, -1));
+        game.Cues.LastAnnouncedUnit = unit;
+    }
 }
 
 } // namespace vellumar

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/cues.h"
@@ -103,12 +105,20 @@ Probe ProbeNeighbours(const Game& game, CellCoord centre, int16_t kind, int16_t 
     return probe;
 }
 
+// One sentence a border, a blank between two of them (a corner touches two borders).
 std::string BorderText(const Game& game, CellCoord c) {
+    const std::pair<bool, std::string_view> borders[] = {
+        {c.y == game.Map.Height(), "Border to the north."},
+        {c.x == 1, "Border to the west."},
+        {c.x == game.Map.Width(), "Border to the east."},
+        {c.y == 1, "Border to the south."},
+    };
     std::string text;
-    if (c.y == game.Map.Height()) text += "Border to the north.";
-    if (c.x == 1) text += "Border to the west.";
-    if (c.x == game.Map.Width()) text += "Border to the east.";
-    if (c.y == 1) text += "Border to the south.";
+    for (const auto& [touches, sentence] : borders) {
+        if (!touches) continue;
+        if (!text.empty()) text += ' ';
+        text += sentence;
+    }
     return text;
 }
 

@@ -258,7 +258,10 @@ std::string UnitStatusText(Game& game, int16_t unit, bool shortForm) {
         }
         if (def.CityType != 0 && HasStatus(units.Status[unit], OnSentry))
             text += " Auto Sentry is on. ";
-        if (units.Hits[unit] < def.Hits) text += " Hits remaining " + Num(units.Hits[unit]) + ". ";
+        // An installation is not worn down by fights (a taken city keeps the hits of its
+        // capture, which nothing repairs): as on the map, only other units are damaged.
+        if (def.CityType == 0 && units.Hits[unit] < def.Hits)
+            text += " Hits remaining " + Num(units.Hits[unit]) + ". ";
     }
     text += OrdersText(game, unit, said);
     if (!shortForm && def.UsesFuel != 0)
@@ -270,6 +273,13 @@ std::string UnitStatusText(Game& game, int16_t unit, bool shortForm) {
     }
     if (!said) text += " Idle. ";
     return SpokenText(text);
+}
+
+std::string ProductionStatusText(Game& game, int16_t unit) {
+    if (!game.Units.IsUnit(unit) || game.TypeOf(unit).BuildList.empty()) return {};
+    bool said = false;
+    const std::string text = ProductionText(game, unit, said);
+    return said ? SpokenText(text) : std::string();
 }
 
 std::string DistanceToDestinationText(const Game& game, int16_t unit) {
@@ -329,6 +339,16 @@ void SpeakUnitStatus(Game& game, int16_t command) {
     }
 }
 
+std::string AnchorOffsetText(CellCoord cursor, CellCoord anchor) {
+    const int dy = cursor.y - anchor.y, dx = cursor.x - anchor.x;
+    std::string text;
+    if (dy != 0) text += Num(std::abs(dy)) + (dy > 0 ? " to the north" : " to the south");
+    // Two offsets are two numbers: a word between them keeps the second off the first.
+    if (dy != 0 && dx != 0) text += " and ";
+    if (dx != 0) text += Num(std::abs(dx)) + (dx < 0 ? " to the west" : " to the east");
+    return text + " of the anchor.";
+}
+
 void SpeakAnchorDistance(Game& game, CellCoord anchor, int16_t anchorUnit) {
     if (anchor.x == 0) {
         game.services.Say("Anchor not set", 0);
@@ -340,12 +360,9 @@ void SpeakAnchorDistance(Game& game, CellCoord anchor, int16_t anchorUnit) {
         game.services.Say("No distance away.", 0);
         return;
     }
-    const int dy = cursor.y - anchor.y, dx = cursor.x - anchor.x;
-    std::string text =
-        "The straight line distance  is " + Num(distance) + " away, and this unit is ";
-    if (dy != 0) text += Num(std::abs(dy)) + (dy > 0 ? " to the north" : " to the south");
-    if (dx != 0) text += Num(std::abs(dx)) + (dx < 0 ? " to the west" : " to the east");
-    game.services.Say(text + " of the anchor.", 0);
+    game.services.Say("The straight line distance  is " + Num(distance) +
+                          " away, and this unit is " + AnchorOffsetText(cursor, anchor),
+                      0);
     if (anchorUnit == 0) return;
     const int16_t steps = PathLength(game, anchorUnit, 0, 0, cursor.x, cursor.y);
     game.services.Say(steps == kNoPathLength ? std::string("There is no actual route for this unit")

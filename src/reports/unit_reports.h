@@ -31,12 +31,21 @@ std::string UnitPlacementAndMovesText(Game& game, int16_t unit);
 // convoy membership; " Idle. " when none applies. Trimmed.
 std::string UnitStatusText(Game& game, int16_t unit, bool shortForm);
 
+// What a producer makes and in how many moves ("Will produce a Transport in 20 moves."), as
+// its report says it; trimmed, and empty for a unit that makes nothing the report names.
+std::string ProductionStatusText(Game& game, int16_t unit);
+
 // " Distance to destination" and the steps left of the unit's stored path; "" without one.
 std::string DistanceToDestinationText(const Game& game, int16_t unit);
 
 // One quick status command on the selected unit (else the unit the cursor cell shows); the
 // bump cue when that is not a unit of the local player. Other commands do nothing.
 void SpeakUnitStatus(Game& game, int16_t command);
+
+// Where the cursor lies from the anchor, after "this unit is ": the rows north or south and
+// the columns west or east, joined by " and " when both are there ("3 to the north and 2
+// to the west"), then " of the anchor.".
+std::string AnchorOffsetText(CellCoord cursor, CellCoord anchor);
 
 // How far the cursor lies from the anchor cell (column 0: not set), in a straight line and
 // along the anchor unit's path (unit 0: no travel sentence).

@@ -34,8 +34,10 @@ constexpr int kMostPeriods = 20;
 struct ProgramRun {
     explicit ProgramRun(StartupHost host) : desktop(program, window, services, game, host) {
         window.SetGame(&game);
+        services.checkRepeatedLines = true; // one event says its line once
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        services.NextEvent();
         QTest::keyClick(&desktop.MenuList(), key, modifiers);
     }
     void Keys(Qt::Key key, int times) {

@@ -271,13 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"northWest",
                    {8, 13},
                    {10, 10},
-                   "The distance  is 3 away, and this unit is 3 to the north2 to the west of the "
-                   "anchor."},
+                   "The distance  is 3 away, and this unit is 3 to the north and 2 to the west of "
+                   "the anchor."},
         AnchorCase{"southEast",
                    {12, 9},
                    {10, 10},
-                   "The distance  is 2 away, and this unit is 1 to the south2 to the east of the "
-                   "anchor."},
+                   "The distance  is 2 away, and this unit is 1 to the south and 2 to the east of "
+                   "the anchor."},
         AnchorCase{"east",
                    {15, 10},
                    {10, 10},
@@ -310,8 +310,8 @@ TEST_F(CommandKeys, AnchorKeysMeasureFromTheMarkedCell) {
     EXPECT_EQ(program.KeyCommands.MeasureAnchor, (CellCoord{10, 10}));
     game.MapCursor = {8, 13};
     Press(7086);
-    EXPECT_EQ(Spoken().back(), "The distance  is 3 away, and this unit is 3 to the north2 to the "
-                               "west of the anchor.");
+    EXPECT_EQ(Spoken().back(), "The distance  is 3 away, and this unit is 3 to the north and 2 to "
+                               "the west of the anchor.");
 }
 
 TEST_F(CommandKeys, SwitchesSpeakTheirNewState) {

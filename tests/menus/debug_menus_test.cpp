@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "fake_menu_view.h"
+#include "movement/one_cell_move.h"
 #include "support/ascii_map.h"
 #include "support/temp_folder.h"
 
@@ -77,6 +81,33 @@ TEST_F(DebugMenuTest, GeneralDebugPreparesTheLogAndSaysWhenOff) {
     EXPECT_TRUE(fs::is_directory(root / "debug"));
     Run("General debug");
     EXPECT_TRUE(world.services.WasSaid("debug off"));
+}
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// With general debugging on, a step writes its line to the debug log and its trace line to
+// the unit's trace file; switched off, nothing more is written.
+TEST_F(DebugMenuTest, GeneralDebugWritesTheMoveLogAndTheUnitTrace) {
+    Run("General debug");
+    const int16_t infantry = world.UnitAt(2, 3);
+    game().SelectedUnit = infantry;
+    MoveUnitOneCell(game(), kKeySouth);
+    ASSERT_EQ(game().Units.Position[infantry], (CellCoord{2, 2}));
+    const std::string id = std::to_string(infantry);
+    const std::string logged = "\"***" + id + " pcplayer 1 move 2, 3 to 2, 2.\"\r\n";
+    EXPECT_EQ(FileText(root / "debug.txt"), logged);
+    const fs::path trace = root / "debug" / ("Infantry " + id + ".txt");
+    EXPECT_EQ(FileText(trace), "2, 2. moving time " + std::to_string(game().TurnNumber) + "\r\n");
+
+    Run("General debug");
+    game().Units.MovesUsed[infantry] = 0;
+    game().SelectedUnit = infantry;
+    MoveUnitOneCell(game(), kKeyNorth);
+    ASSERT_EQ(game().Units.Position[infantry], (CellCoord{2, 3}));
+    EXPECT_EQ(FileText(root / "debug.txt"), logged);
 }
 
 TEST_F(DebugMenuTest, TheDebugMoveTakesTheWholeCellAndNeedsTheMark) {

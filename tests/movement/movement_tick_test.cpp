@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/announce.h"
+#include "movement/one_cell_move.h"
 #include "movement/order_commands.h"
 #include "movement/path_orders.h"
 #include "tick_fixture.h"
@@ -183,6 +184,23 @@ TEST_F(MovementTickTest, SentryUnitKeepsItsMovesAndIsPassedBy) {
     RunTicks();
     EXPECT_EQ(UnitMovesLeft(game(), 1), 1);
     EXPECT_EQ(game().Combat.TurnFinishedFlags[1], -1);
+}
+
+// A ship stepped out of its port by a key while the focus was last announced for another
+// unit: its name and new cell are heard once, from the step, and the hand-over that follows
+// says only its moves left (it said the same line a second time).
+TEST_F(MovementTickTest, AShipLeavingPortIsNamedOnceByTheStepAndTheHandOver) {
+    Build({".1.."});
+    const int16_t ship = AddNamed(test::kDestroyer, 1, 2, 1);
+    game().Cues.LastAnnouncedUnit = 1; // the city was announced last
+    game().SelectedUnit = ship;
+    MoveUnitOneCell(game(), kKeyEast);
+    ASSERT_EQ(Where(ship), CellCoord(3, 1));
+    RunTicks();
+    const auto said = Said();
+    const std::string where = "Unit " + std::to_string(ship) + " at 3, 1";
+    EXPECT_EQ(std::count(said.begin(), said.end(), where), 1) << ::testing::PrintToString(said);
+    EXPECT_TRUE(SaidContaining("moves left")) << ::testing::PrintToString(said);
 }
 
 // A unit rested for the period (E) is not handed the focus again: the next unit is, and

@@ -238,7 +238,7 @@ TEST_F(KeyMoveTest, FuelWarningAndQuestionAtTheirDistances) {
     const Case cases[] = {
         {8, false, {}},
         {9, true, {}},
-        {10, false, {"***Unit 2Will run out of fuel at 2, 1"}},
+        {10, false, {"***Unit 2 Will run out of fuel at 2, 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cityColumn);

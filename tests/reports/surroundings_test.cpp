@@ -54,7 +54,7 @@ TEST(Surroundings, TableOfNeighbourhoods) {
         {"north-west corner",
          {"##.", "##.", "..."},
          {1, 3},
-         {"Border to the north.Border to the west.", "There is land from the East to South."}},
+         {"Border to the north. Border to the west.", "There is land from the East to South."}},
     };
     for (const Case& c : cases) {
         ReportWorld w(c.picture);

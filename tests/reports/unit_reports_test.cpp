@@ -78,6 +78,9 @@ TEST_F(UnitReports, DetailsOfTheFullForm) {
     g.Units.Hits[armour] = 7;
     EXPECT_EQ(Status(armour), "Hits remaining 7. Idle.");
     EXPECT_EQ(Status(armour, true), "Idle.");
+    // A taken city keeps the hits of its capture (0); it is not damaged.
+    g.Units.Hits[city] = 0;
+    EXPECT_EQ(Status(city).find("Hits remaining"), std::string::npos) << Status(city);
     const int16_t fighter = w.world.AddUnit(test::kFighter, 1, 3, 1);
     EXPECT_EQ(Status(fighter), "Fuel remaining 20. Idle.");
     g.Players[2].IsComputer = -1;
@@ -177,7 +180,7 @@ TEST_F(UnitReports, AnchorDistance) {
     SpeakAnchorDistance(g, {1, 1}, inf);
     EXPECT_EQ(w.Heard(), (std::vector<std::string>{
                              "The straight line distance  is 2 away, and this unit is 1 to the "
-                             "north2 to the east of the anchor.",
+                             "north and 2 to the east of the anchor.",
                              "The travel distance is 2"}));
     w.Clear();
     g.MapCursor = {4, 2};

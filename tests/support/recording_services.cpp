@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/spoken_line_checks.h"
+
 namespace vellumar::test {
 
 namespace {
@@ -54,6 +56,7 @@ bool RecordingServices::SoundPlayed(const std::string& name) const {
 }
 
 void RecordingServices::Clear() {
+    NextEvent();
     spoken.clear();
     sounds.clear();
     asked.clear();
@@ -62,7 +65,18 @@ void RecordingServices::Clear() {
     pausesPumped.clear();
 }
 
+void RecordingServices::CheckWhole(std::string_view route, std::string_view text) const {
+    if (!checkGluedSentences) return;
+    if (const auto at = GluedSentenceAt(text))
+        ADD_FAILURE() << route << " glues a sentence to the word before it at \""
+                      << text.substr(*at > 12 ? *at - 12 : 0, 24) << "\": \"" << text << "\"";
+}
+
 void RecordingServices::Say(std::string_view text, int16_t flags) {
+    CheckWhole("Say", text);
+    if (checkRepeatedLines && lastLine_ && *lastLine_ == text && !text.empty())
+        ADD_FAILURE() << "The same line was said twice for one event: \"" << text << "\"";
+    lastLine_ = std::string(text);
     spoken.push_back({std::string(text), flags});
 }
 
@@ -83,6 +97,8 @@ void RecordingServices::RunInterrupt() {
 }
 
 bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer) {
+    CheckWhole(KindName(kind), text);
+    NextEvent(); // the answer is the player's next event
     RunInterrupt();
     if (script_.empty()) {
         if (cancelUnscripted) return false;
@@ -126,7 +142,10 @@ std::string RecordingServices::picklist(std::string_view pickListSpec, int16_t, 
 int16_t RecordingServices::PauseWithInterrupt(double seconds, bool pumpEvents, bool, bool) {
     pauses.push_back(seconds);
     pausesPumped.push_back(pumpEvents);
-    if (pumpEvents) RunInterrupt(); // keys arrive only while events are pumped
+    if (pumpEvents) {
+        NextEvent();
+        RunInterrupt(); // keys arrive only while events are pumped
+    }
     clock += seconds;
     return -1;
 }

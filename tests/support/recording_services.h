@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ class RecordingServices : public Services {
     bool AllAnswersUsed() const { return script_.empty(); }
     // When set, a question nobody scripted is answered Cancel instead of failing the test.
     bool cancelUnscripted = false;
+    // Every line heard, every question and every list is checked: a sentence glued to the
+    // word before it fails the test.
+    bool checkGluedSentences = true;
+    // When set, a line said again with nothing between (no question, no pause that lets
+    // keys in) fails the test: one event says its line once. Whole games set it; a test
+    // whose one call rightly says a line twice (two units destroyed alike) leaves it off,
+    // and a test that drives several events calls NextEvent between them.
+    bool checkRepeatedLines = false;
+    void NextEvent() { lastLine_.reset(); }
 
     std::vector<SpokenText> spoken;
     std::vector<SoundCall> sounds;
@@ -77,8 +87,8 @@ class RecordingServices : public Services {
     // Runs once inside the next question or pause that pumps events, as a key pressed
     // meanwhile would.
     std::function<void()> interrupt;
-    double clock = 0.0;                   // seconds of the fake monotonic clock
-    double midnightOffset = 12 * 3600.0;  // the fake wall clock reads clock + this
+    double clock = 0.0;                  // seconds of the fake monotonic clock
+    double midnightOffset = 12 * 3600.0; // the fake wall clock reads clock + this
 
     // Every spoken text, in order, without flags.
     std::vector<std::string> SpokenTexts() const;
@@ -130,8 +140,12 @@ class RecordingServices : public Services {
     bool TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer);
     void RunInterrupt();
 
+    // Fails the test for a glued sentence in a line, list or question.
+    void CheckWhole(std::string_view route, std::string_view text) const;
+
     std::deque<ScriptedAnswer> script_;
     SoundId nextSound_ = 1;
+    std::optional<std::string> lastLine_; // the line said last in the current event
 };
 
 } // namespace vellumar::test

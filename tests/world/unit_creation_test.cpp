@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gamestate/packed_string.h"
 #include "movement/status_flags.h"
 #include "reports/unit_names.h"
@@ -284,13 +286,19 @@ TEST(SetUnitOwner, CapturedCityIsNumberedOrNamedForTheLocalPlayer) {
     EXPECT_EQ(units.UnitName[1], "City 1");
     EXPECT_EQ(game.MapCursor, (CellCoord{3, 2}));
 
-    // Prompted: the player hears where the city is and names it.
+    // Prompted: the player hears where the city is and names it; what lies around it is
+    // said once, before the name question, not again with the production question.
     game.Options.NumericOptions[9] = kNamingPrompted;
     units.Owner[1] = 2;
     units.UnitName[1] = "Oakford";
     world.services.AnswerInputBox("Lakeside", "Name of city at 3, 2 in land?");
     world.services.AnswerPickList("Infantry, Build Time 6/5", "What would you like to produce");
+    world.services.Clear();
     SetUnitOwner(game, 1, 1);
+    const auto said = world.services.SpokenTexts();
+    ASSERT_FALSE(said.empty());
+    for (const std::string& line : said)
+        EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line;
     EXPECT_EQ(units.Production[1], test::kInfantry);
     EXPECT_EQ(units.UnitName[1], "Lakeside");
     EXPECT_TRUE(world.services.WasSaid("***Your new city"));
