@@ -208,10 +208,12 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
     default:
         break;
     }
-    if (const std::optional<int> edge =
-            dialogs::EdgeLineOfKey(keyCode, shift, static_cast<int>(lines_.size()))) {
-        // Home and End: the first or the last line, said as an arrow key says it; the key
-        // is the menu's, not a command for the map behind it.
+    // Home and End: the first or the last line, said as an arrow key says it; the key is
+    // the menu's, not a command for the map behind it. A menu that hands the next key to
+    // the game (the directions) hands these on too.
+    const std::optional<int> edge =
+        dialogs::EdgeLineOfKey(keyCode, shift, static_cast<int>(lines_.size()));
+    if (edge && state_.PassKeys == 0) {
         keyCode = 0;
         return view_.SelectLine(*edge);
     }

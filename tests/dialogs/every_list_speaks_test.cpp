@@ -159,6 +159,10 @@ TEST_P(EveryListSpeaksTest, EveryLineIsSpokenAsTheListShowsIt) {
     Press(Qt::Key_Home);
     Press(Qt::Key_End);
     EXPECT_EQ(Model().Current, lines - 1);
+    // End where the list already stands says its line again, as Home on the first does.
+    const size_t atTheEnd = world.services.spoken.size();
+    Press(Qt::Key_End);
+    if (!LineSpoken(lines - 1, atTheEnd)) silent.push_back("last line after End at the end");
 
     EXPECT_TRUE(silent.empty()) << "silent lines: " << ::testing::PrintToString(silent);
     EXPECT_TRUE(uncut.empty()) << "keys that did not cut the speech: "

@@ -389,6 +389,20 @@ TEST_F(SpokenDialogsTest, PickListKeepsItsLineAtItsEdgesWithTheEdgeCue) {
     }
 }
 
+// Home and End go to the first and the last line and say it, also where the list already
+// stands (the window's own voice; a screen reader reads the lines itself).
+TEST_F(SpokenDialogsTest, PickListHomeAndEndSayTheLineAtTheEnd) {
+    ownVoice = true;
+    OnWindow(1, [this](DialogWindow& window) {
+        spoken.clear();
+        Press(window, {{Qt::Key_End}, {Qt::Key_Home}, {Qt::Key_Home}, {Qt::Key_End}});
+        EXPECT_EQ(SpokenTexts(), (std::vector<std::string>{"Blue", "Red", "Red", "Blue"}));
+        EXPECT_EQ(window.LSTGeneric->currentRow(), 1);
+        Press(window, {{Qt::Key_Return}});
+    });
+    EXPECT_EQ(dialogs.picklist("p:Which side?|Red|*Blue", 0, "null"), "Blue");
+}
+
 TEST_F(SpokenDialogsTest, PickListWithoutLinesAnswersEmptyWithoutAWindow) {
     ownVoice = true;
     EXPECT_EQ(dialogs.picklist("p:Nothing to choose", 0, "null"), "");

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "app/desktop_program.h"
 #include "app/main_window.h"
@@ -169,6 +170,18 @@ class EveryMenuSpeaksTest : public testing::TestWithParam<Situation> {
         for (int row = std::max(List().currentRow(), 0); row < lines - 1; ++row)
             Step(Qt::Key_Down, walk);
         if (List().currentRow() != lines - 1) walk.silentLines.push_back("last line not reached");
+        // A menu that hands the next key to the game (the directions) has no keys of its own.
+        if (program.Menus.PassKeys != 0) return walk;
+        // Home and End: the ends of the menu, each said, also where the menu already stands.
+        const std::pair<Qt::Key, int> ends[] = {{Qt::Key_Home, 0},
+                                                {Qt::Key_Home, 0},
+                                                {Qt::Key_End, lines - 1},
+                                                {Qt::Key_End, lines - 1}};
+        for (const auto& [key, row] : ends) {
+            Step(key, walk);
+            if (List().currentRow() != row)
+                walk.silentLines.push_back(LineName(List().currentRow()) + " not at the end");
+        }
         return walk;
     }
 

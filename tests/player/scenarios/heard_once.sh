@@ -17,65 +17,80 @@ built_port_city_map() {
     builder_map_saved_and_left
 }
 
-# Shift+P on our city, the cursor put on it by its coordinates; a production in progress
-# is first asked about, and the answer given is the argument (y or n). Ends on the
-# question or the menu's prompt, whichever came.
-# Usage: change_production_of_our_city ANSWER
-change_production_of_our_city() {
+# The cursor put on our city by its coordinates; the land of a new map has no name yet,
+# and the first look at it asks for one.
+cursor_to_our_city() {
     player_key g
     player_hear '^Enter the X, Y coordinates:'
     player_type '7, 7'
     player_key Return
-    player_hear 'at 7, 7\.'
-    player_key shift+P
-    player_hear '^(What would you like to produce for Your City +at 7, 7\?|.*Go ahead anyway\?)'
-    if [[ $PLAYER_LAST_HEARD == *"Go ahead anyway?" ]]; then
-        player_key "$1"
-        [ "$1" = y ] && player_hear '^What would you like to produce for Your City +at 7, 7\?'
+    player_hear '^(Please enter a name for the land|.*at 7, 7\.)'
+    if [[ $PLAYER_LAST_HEARD == "Please enter a name for the land"* ]]; then
+        player_key Return
+        player_hear 'at 7, 7\.'
     fi
     return 0
 }
 
-# A Transport chosen for the coastal city is confirmed as its report says it; after a
-# period on it, Shift+P asks before giving it up, in two sentences.
-scenario_production_heard_whole() {
+# Shift+P on the city at the cursor, up to its production menu's first line (a production
+# begun meanwhile is given up first).
+production_menu_of_our_city() {
+    player_key shift+P
+    player_hear '^(What would you like to produce for Your City +at 7, 7\?|.*Go ahead anyway\?)'
+    if [[ $PLAYER_LAST_HEARD == *"Go ahead anyway?" ]]; then
+        player_key y
+        player_hear '^What would you like to produce for Your City +at 7, 7\?'
+    fi
+    player_hear '^Infantry, '
+}
+
+# A Transport chosen with Shift+P for the coastal city is confirmed as its report says it;
+# so is a Destroyer after its radar question, once.
+scenario_production_choice_confirmed() {
     player_session
     first_start
     built_port_city_map
     built_duel_game
-    # The land of the new map has no name yet: the first look at it asks for one.
-    player_key g
-    player_hear '^Enter the X, Y coordinates:'
-    player_type '7, 7'
-    player_key Return
-    player_hear '^Please enter a name for the land'
-    player_key Return
-    player_hear 'at 7, 7\.'
-    change_production_of_our_city y
-    player_hear '^Infantry, '
+    cursor_to_our_city
+    production_menu_of_our_city
     down_to '^Transport, ' 8
     player_key Return
     player_hear '^Will produce a Transport in [0-9]+ moves\.$'
-    # A period passes on the Transport: the question says what is lost, each sentence whole.
-    player_hear '^Time [0-9]+$' 120
+    production_menu_of_our_city
+    down_to '^Destroyer, ' 8
+    player_key Return
+    player_hear '^Would you like to build this unit with'
+    player_key n
+    player_hear '^Will produce a Destroyer in [0-9]+ moves\.$'
+    player_silent_for 3 'Will produce a Destroyer'
+}
+
+# After two periods on its Infantry, Shift+P asks before giving it up, in whole sentences;
+# No keeps it.
+scenario_production_question_whole() {
+    player_session
+    first_start
+    built_port_city_map
+    built_duel_game
+    player_hear '^Time 2$' 120
+    cursor_to_our_city
     player_key shift+P
     player_hear 'Go ahead anyway\?$'
-    local whole='^Your City +is currently producing Transports\. You have already spent [0-9]+ time units building one\. This will be lost if you continue\. Go ahead anyway\?$'
+    local whole='^Your City +is currently producing Infantry\. You have already spent [0-9]+ time units building one\. This will be lost if you continue\. Go ahead anyway\?$'
     grep -q -E -- "$whole" <<<"$PLAYER_LAST_HEARD" ||
         player_fail "the production question was not whole: $PLAYER_LAST_HEARD"
     player_key n
+    player_silent_for 2 '^What would you like to produce'
 }
 
-# Our city at 7, 7 with a Transport in it, an Infantry of ours at 9, 9, a Submarine of the
-# enemy's at 5, 5 (next to the sea cell 6, 6) and the enemy's city at 14, 14.
+# Our city at 7, 7 with a Transport in it, a Submarine of the enemy's at 5, 5 (next to the
+# sea cell 6, 6) and the enemy's city at 14, 14.
 built_port_with_a_submarine_map() {
     builder_sea_with_a_land_box
     player_key F5
     player_hear '^Player 1'
     builder_city
     builder_transport
-    builder_cursor_to 9 9
-    builder_infantry
     builder_cursor_to 5 5
     player_key F5
     player_hear '^Player 2'
@@ -93,27 +108,15 @@ built_port_with_a_submarine_map() {
     builder_map_saved_and_left
 }
 
-# The Transport stepped out of its port by a key while the focus was last told for the
-# Infantry: the alert, what is next to it, its new cell once, then only its moves left.
+# The Transport stepped out of its port by a key, next to the enemy's Submarine: the alert
+# wakes it and what is next to it is said; its new cell is said once, by the step, and the
+# hand-over after it says only its moves left (it said the same line a second time).
 scenario_port_alert_heard_once() {
     player_session
     first_start
     built_port_with_a_submarine_map
     built_duel_game
-    player_hear '^Your (Transport +at 7, 7 within|Infantry +at 9, 9)' 120
-    if [[ $PLAYER_LAST_HEARD == "Your Transport"* ]]; then
-        player_key d
-        player_hear '^Your Infantry +at 9, 9'
-    fi
-    player_key g
-    player_hear '^Enter the X, Y coordinates:'
-    player_type '7, 7'
-    player_key Return
-    player_hear '^(Please enter a name for the land|.*at 7, 7\.)'
-    if [[ $PLAYER_LAST_HEARD == "Please enter a name for the land"* ]]; then
-        player_key Return
-        player_hear 'at 7, 7\.'
-    fi
+    player_hear '^Your Transport +at 7, 7 within ' 120
     player_key "$(step_key -1 -1)"
     player_hear '^Your Transport +is alerted +at 6, 6'
     player_hear "^(Player 2|Enemy)'s Submarine"
