@@ -83,45 +83,36 @@ scenario_production_question_whole() {
     player_silent_for 2 '^What would you like to produce'
 }
 
-# Our city at 7, 7 with a Transport in it, a Submarine of the enemy's at 5, 5 (next to the
-# sea cell 6, 6) and the enemy's city at 14, 14.
-built_port_with_a_submarine_map() {
+# Our city at 7, 8 on the land box's west edge with a Transport in it, and the enemy's city
+# beside it at 7, 9, next to the sea cell 6, 8 as well.
+built_port_beside_the_enemy_map() {
     builder_sea_with_a_land_box
+    builder_cursor_to 7 8
     player_key F5
     player_hear '^Player 1'
     builder_city
     builder_transport
-    builder_cursor_to 5 5
+    builder_cursor_to 7 9
     player_key F5
     player_hear '^Player 2'
-    player_key F6
-    player_hear '^Select the unit to Add for'
-    player_hear '^Infantry'
-    down_to '^Submarine' 8
-    player_key Return
-    player_hear 'Use Enter to place an identical unit'
-    player_hear '^How many units would you like to create\?'
-    player_type 1
-    player_key Return
-    builder_cursor_to 14 14
     builder_city
     builder_map_saved_and_left
 }
 
-# The Transport stepped out of its port by a key, next to the enemy's Submarine: the alert
-# wakes it and what is next to it is said; its new cell is said once, by the step, and the
+# The Transport stepped out of its port by a key, next to the enemy's city: the alert wakes
+# it and what is next to it is said; its new cell is said once, by the step, and the
 # hand-over after it says only its moves left (it said the same line a second time).
 scenario_port_alert_heard_once() {
     player_session
     first_start
-    built_port_with_a_submarine_map
+    built_port_beside_the_enemy_map
     built_duel_game
-    player_hear '^Your Transport +at 7, 7 within ' 120
-    player_key "$(step_key -1 -1)"
-    player_hear '^Your Transport +is alerted +at 6, 6'
-    player_hear "^(Player 2|Enemy)'s Submarine"
-    player_hear '^Your Transport +at 6, 6$'
-    player_hear '^(Your Transport +at 6, 6|[0-9]+ moves left)$'
+    player_hear '^Your Transport +at 7, 8 within ' 120
+    player_key "$(step_key -1 0)"
+    player_hear '^Your Transport +is alerted +at 6, 8'
+    player_hear '^(Player 2|Enemy).* to the '
+    player_hear '^Your Transport +at 6, 8$'
+    player_hear '^(Your Transport +at 6, 8|[0-9]+ moves left)$'
     [[ $PLAYER_LAST_HEARD == *"moves left" ]] ||
         player_fail "the Transport's new cell was said twice: $PLAYER_LAST_HEARD"
 }
