@@ -847,7 +847,7 @@ void NetworkGame::ReconnectToGame() {
         return;
     reconnecting_ = true;
     client_.UnloadForm();
-    client_.MakeConnection(true); // its login puts the player back (BackOnServer)
+    client_.ReconnectBehindTheGame(); // its login puts the player back (BackOnServer)
     reconnecting_ = false;
 }
 

@@ -59,6 +59,7 @@ class RecordingServices : public Services {
     std::vector<ServerMessage> server;
     std::vector<double> pauses;
     std::vector<bool> pausesPumped;       // per pause: whether it let events run
+    std::vector<bool> pausesTookKeys;     // per pause: whether a key pressed in it was its own
     std::vector<SoundId> stillPlaying;    // IsPlaying says yes to these ids
     std::vector<std::string> knownSounds; // ValidSoundFile says yes to these, in any case
     std::vector<std::string> soundPacksOpened;
@@ -77,8 +78,8 @@ class RecordingServices : public Services {
     // Runs once inside the next question or pause that pumps events, as a key pressed
     // meanwhile would.
     std::function<void()> interrupt;
-    double clock = 0.0;                   // seconds of the fake monotonic clock
-    double midnightOffset = 12 * 3600.0;  // the fake wall clock reads clock + this
+    double clock = 0.0;                  // seconds of the fake monotonic clock
+    double midnightOffset = 12 * 3600.0; // the fake wall clock reads clock + this
 
     // Every spoken text, in order, without flags.
     std::vector<std::string> SpokenTexts() const;
