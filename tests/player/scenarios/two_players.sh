@@ -281,9 +281,9 @@ log_in_again() {
 # (its period runs out otherwise), so the chat counts units from before the stop. What a
 # player said while the other was not back on the server yet (that his moves are done) is
 # lost with the server, and the period then ends when its time runs out: the chat may come
-# a period later. A period that the host began just as the server went down may never be
-# announced to the other: the next one follows from the host's next call, so the periods
-# counted go on from the host's.
+# a period later. A period that the host began just as the server went down reaches the
+# other once both are back (the host sends its opening again), so the periods counted go on
+# from the host's.
 server_restarts() {
     local name
     local -A units_from logins_before
