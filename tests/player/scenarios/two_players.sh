@@ -134,10 +134,16 @@ join_the_game() {
 # Usage: chat_to_game FROM TO TEXT
 chat_to_game() {
     player_as "$1"
-    press_until_heard ctrl+c '^Chat to"$'
-    player_hear '^Fellow Game Players$'
-    player_key Return
-    player_hear '^Enter Chat:'
+    # A period that runs out closes the chat menu under the player (a loaded machine may
+    # take the period's last seconds over the menu): he opens it again.
+    local attempt
+    for attempt in 1 2 3; do
+        press_until_heard ctrl+c '^Chat to"$'
+        player_hear '^Fellow Game Players$'
+        player_key Return
+        player_try_hear '^Enter Chat:' 30 && break
+        ((attempt < 3)) || player_fail "the chat box did not open"
+    done
     player_type "$3"
     player_key Return
     player_hear '^Sent$'
