@@ -1,6 +1,8 @@
 #include "net/game_items.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "audio/announce.h"
 #include "combat/combat_events.h"
@@ -549,6 +551,18 @@ PackedString BuildEndOfTurnBatch(Game& game, const BatchState& state) {
     game.Production.MapChangedForSync = 0;
     game.Production.TerrainChangedForSync = 0;
     return BatchFlag(1) + items + BatchFlag(0);
+}
+
+PackedString BuildPeriodOpeningAgain(Game& game, const BatchState& state) {
+    const std::vector<int16_t> pending = game.Units.SyncPending;
+    ProductionState& production = game.Production;
+    const int16_t mapChanged = std::exchange(production.MapChangedForSync, -1);
+    const int16_t terrainChanged = std::exchange(production.TerrainChangedForSync, -1);
+    PackedString batch = BuildEndOfTurnBatch(game, state);
+    game.Units.SyncPending = pending;
+    production.MapChangedForSync = mapChanged;
+    production.TerrainChangedForSync = terrainChanged;
+    return batch;
 }
 
 PackedString BuildTurnChangesBatch(Game& game, const BatchState& state) {

@@ -127,6 +127,11 @@ PackedString UnitNameItem(const Game& game, int16_t unit);
 // when changed, TurnComplete, NewUnit marks and every player's record, inside BatchFlag 1
 // and 0). Clears the sent SyncPending bits and both map-change flags.
 PackedString BuildEndOfTurnBatch(Game& game, const BatchState& state);
+// The host's batch of a period's opening sent again to players who may have missed it: as
+// BuildEndOfTurnBatch, from the game as it stands now, with the map and terrain always in it
+// (the missed batch may have held them); nothing is marked as sent, as the players who had
+// the opening take none of it.
+PackedString BuildPeriodOpeningAgain(Game& game, const BatchState& state);
 // A non-host player's batch for the host: its own changed units, its pending names, its
 // record and its PlayerFinishedItem, inside BatchFlag 1 and 0.
 PackedString BuildTurnChangesBatch(Game& game, const BatchState& state);

@@ -423,6 +423,13 @@ int16_t NetworkClient::MakeConnection(bool withLogin, std::string_view gameDescr
     });
 }
 
+int16_t NetworkClient::ReconnectBehindTheGame() {
+    const bool taking = std::exchange(connectWaitTakesKeys_, false);
+    const int16_t result = MakeConnection(true);
+    connectWaitTakesKeys_ = taking;
+    return result;
+}
+
 int16_t NetworkClient::ConnectWithNewAccount() {
     return Connect([this] {
         session.LoggedInElsewhere = false;
@@ -451,7 +458,7 @@ int16_t NetworkClient::Connect(const std::function<void()>& login) {
     for (int attempt = 1; attempt <= settings_.ConnectTries && !connected; ++attempt) {
         UnloadForm();
         LoadForm();
-        services_.PauseWithInterrupt(1.0, true, true, true);
+        services_.PauseWithInterrupt(1.0, true, connectWaitTakesKeys_, connectWaitTakesKeys_);
         connected = link_.Connected();
     }
     if (!connected) {

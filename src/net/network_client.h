@@ -150,6 +150,10 @@ class NetworkClient {
     // back on the server (OnLoggedIn), a host's offered with `gameDescription`.
     int16_t MakeConnection(bool withLogin,
                            std::string_view gameDescription = kRestartedGameDescription);
+    // The reconnect of a game in play that the program makes on its own (MakeConnection with
+    // login): the player does not wait for it, so its waits take none of his keys; a key he
+    // presses meanwhile (the Return that closes a box open under it) does its own work.
+    int16_t ReconnectBehindTheGame();
     // Connects and sets up a new account under the handle the player gives. The account
     // file keeps the account it holds until the server has made the new one; without a
     // handle (Escape) no account is made and the file's account logs in again. -1 when
@@ -204,6 +208,7 @@ class NetworkClient {
     void HandleLockReply(std::string_view payload);
     // The tries of connecting, then `login`; -1 when connected, else 0.
     int16_t Connect(const std::function<void()>& login);
+    bool connectWaitTakesKeys_ = true; // a key ends a wait between the tries, and only that
     void LoginWithAccountFile(std::string_view gameDescription);
     void LogInWithAccount(const AccountFileContents& account, std::string_view gameDescription);
     // Asks the handle and sends the new account's login; false (nothing sent) without one.

@@ -250,14 +250,9 @@ void NetworkGame::OnGameOperation(const IncomingGameMessage& message) {
     case kSSTimeIsUp:
         TimeIsUp();
         return;
-    case kSSMove: {
-        PackedReader in(message.Data, 1);
-        const int16_t turn = in.S2();
-        if (in.Failed()) return;
-        game_.TurnNumber = turn;
-        SendTurnChanges();
+    case kSSMove:
+        ChangesCalled(message);
         return;
-    }
     case kSSGameMessaging:
         ApplyBatch(message);
         return;
@@ -317,6 +312,21 @@ void NetworkGame::FinishedTurn(const IncomingGameMessage& message) {
     NoteWaitingChat(game_);
 }
 
+// The host's call for the changes of a period. A call for a period this player has opened
+// already is the host's opening of it sent again for a player who missed it: neither the
+// call nor the batch that follows it is for him.
+void NetworkGame::ChangesCalled(const IncomingGameMessage& message) {
+    PackedReader in(message.Data, 1);
+    const int16_t turn = in.S2();
+    if (in.Failed()) return;
+    if (game_.LocalPlayer != 1 && turn <= openedPeriod_) {
+        skipOpeningAgain_ = true;
+        return;
+    }
+    game_.TurnNumber = turn;
+    SendTurnChanges();
+}
+
 void NetworkGame::TimeIsUp() {
     game_.Period.TimeUpSelectedUnit = game_.SelectedUnit;
     game_.Period.TimeUpCursor = game_.MapCursor;
@@ -349,10 +359,19 @@ void NetworkGame::ApplyBatch(const IncomingGameMessage& message) {
     const int16_t player = FindPlayerByHandle(message.Sender);
     // A batch from someone who plays no side here changes nothing.
     if (player == 0 && !FromHost(message)) return;
+    if (skipOpeningAgain_ && FromHost(message)) {
+        skipOpeningAgain_ = false;
+        return;
+    }
     const ItemSender sender{player, FromHost(message)};
     game_.Announcements.NoticeQueueMode = 1;
     ApplyGameItems(game_, Batch, message.Data, 1, sender);
     game_.Announcements.NoticeQueueMode = 0;
+    // An answer to a call the host has closed: the player may not have had the period's
+    // opening, lost while the server was away; he is sent it again.
+    if (game_.LocalPlayer == 1 && game_.Period.ChangesCalledFor == 0 && player > 1 &&
+        Batch.PlayerFinished[player])
+        SendPeriodOpeningTo(player);
     AfterBatch();
 }
 
@@ -386,6 +405,7 @@ void NetworkGame::AfterBatch() {
         Batch.EndTurnRequested = false;
         // The host's call is answered: a later answer to it ends no period.
         if (game_.LocalPlayer == 1) game_.Period.ChangesCalledFor = 0;
+        if (game_.LocalPlayer != 1) openedPeriod_ = game_.TurnNumber;
         if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();
     }
     PublishSession();
@@ -714,6 +734,9 @@ void NetworkGame::AnnounceGameStart() {
     // Changes sent in a game played before answer no call of this one.
     answer_.clear();
     answeredPeriod_ = -1;
+    openedPeriod_ = game_.TurnNumber;
+    skipOpeningAgain_ = false;
+    openingSentTo_.fill(-1);
     // On a restart the players keep what they charted; the whole map is given out once.
     if (game_.TurnNumber == 0) SetMapKnown(game_);
     if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();
@@ -824,23 +847,28 @@ void NetworkGame::ReconnectToGame() {
         return;
     reconnecting_ = true;
     client_.UnloadForm();
-    client_.MakeConnection(true); // its login puts the player back (BackOnServer)
+    client_.ReconnectBehindTheGame(); // its login puts the player back (BackOnServer)
     reconnecting_ = false;
 }
 
 // A new login knows no game: the server keeps a player's place in a game with his
 // connection, and loses it with a server restart or with a login of his account elsewhere.
 // However the connection came back (the clock's reconnect, or the player's own by the
-// menus), he takes his place again; what he said while he was away was lost, so a player
-// whose moves are done says so again, as the host may be waiting for it. Not while what
-// came before the fall is still unread: it may begin a new period, whose moves are not done.
+// menus), he takes his place again; what was said while he was away was lost:
+// - the host sends the opening of his period again, which may have gone to no one;
+// - a player who answered a call whose period he has not seen open answers it again: the
+//   host may be waiting for it, or has moved on and sends him the opening again;
+// - a player whose moves are done says so again, as the host may be waiting for it. Not
+//   while what came before the fall is still unread: it may begin a new period, whose
+//   moves are not done.
 void NetworkGame::BackOnServer(std::string_view description) {
     if (!InNetworkGame()) return;
     SetPlayerStatus(game_.LocalPlayer, kStatusInGame);
     PublishSession();
     client_.RegisterGameAgain(description);
-    if (game_.LocalPlayer != 1 && game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0 &&
-        client_.Ring().Empty())
+    if (game_.LocalPlayer == 1) return SendPeriodOpeningToGame();
+    if (AwaitingPeriodOpening()) return SendTurnChanges();
+    if (game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0 && client_.Ring().Empty())
         SendToGame(kSSFinishedTurn, "");
 }
 
@@ -862,7 +890,37 @@ void NetworkGame::SendTurnChanges() {
 void NetworkGame::SendEndOfTurn() {
     if (game_.LocalPlayer != 1) return;
     PublishSession();
+    openedPeriod_ = game_.TurnNumber;
+    openingSentTo_.fill(-1);
     SendToGame(kSSGameMessaging, BuildEndOfTurnBatch(game_, Batch));
+}
+
+bool NetworkGame::AwaitingPeriodOpening() const {
+    return answeredPeriod_ > openedPeriod_;
+}
+
+// Only a period the host has opened, and whose changes he is not calling for, is sent
+// again: between his call and his opening, the players' answers are what he waits for.
+void NetworkGame::SendPeriodOpeningToGame() {
+    if (openedPeriod_ != game_.TurnNumber || game_.Period.ChangesCalledFor != 0) return;
+    SendPeriodOpeningAgain(kOpSendToGame, game_.UnitsOnMap.NetworkGameName);
+}
+
+// A player's stray answers (a repeated call answered twice, or a player behind) get the
+// opening once a period.
+void NetworkGame::SendPeriodOpeningTo(int16_t player) {
+    if (openedPeriod_ != game_.TurnNumber || openingSentTo_[player] == game_.TurnNumber) return;
+    openingSentTo_[player] = game_.TurnNumber;
+    SendPeriodOpeningAgain(kOpSendToGamer, game_.Players[player].GamerHandle);
+}
+
+// The period's call, whose number tells a player whether he has the period already, then the
+// host's game as it stands, ending the period the player waits to see end.
+void NetworkGame::SendPeriodOpeningAgain(uint8_t op, std::string_view target) {
+    PublishSession();
+    client_.SendGameMessage(op, kSSMove, target, "", PackInteger(game_.TurnNumber, 2));
+    client_.SendGameMessage(op, kSSGameMessaging, target, "",
+                            BuildPeriodOpeningAgain(game_, Batch));
 }
 
 } // namespace vellumar

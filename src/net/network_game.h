@@ -10,6 +10,7 @@
 // program's join request to that game is pending.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -146,6 +147,7 @@ class NetworkGame {
     void ForeignGameMessage(const IncomingGameMessage& message);
     void HostLeft();
     void FinishedTurn(const IncomingGameMessage& message);
+    void ChangesCalled(const IncomingGameMessage& message);
     void TimeIsUp();
     void GameResult(const IncomingGameMessage& message);
     void ApplyBatch(const IncomingGameMessage& message);
@@ -155,6 +157,14 @@ class NetworkGame {
     void TransferControl(const IncomingGameMessage& message);
     void EndGame();
     void AfterBatch();
+    // Whether this player answered the host's call for a period whose opening has not
+    // reached him yet.
+    bool AwaitingPeriodOpening() const;
+    // The host: the opening of the period sent again, to the whole game or to one player
+    // (once a period), for players who may have missed it while the server was away.
+    void SendPeriodOpeningToGame();
+    void SendPeriodOpeningTo(int16_t player);
+    void SendPeriodOpeningAgain(uint8_t op, std::string_view target);
     int16_t ChooseSide(const std::string& account, const std::string& handle, bool& freeSide,
                        bool& handedOver);
     void SendToGame(uint8_t gameOp, std::string_view data);
@@ -168,6 +178,14 @@ class NetworkGame {
     // The changes sent for the host's last call, and the period it called them for.
     PackedString answer_;
     int16_t answeredPeriod_ = -1;
+    // The period this program last opened with the game: on the host the one its
+    // end-of-period batch went out for, on any other player the one the host's batch began.
+    int16_t openedPeriod_ = -1;
+    // A player: the host called again for a period he has opened; the host's batch that
+    // follows that call (the opening sent again) is not applied.
+    bool skipOpeningAgain_ = false;
+    // The host: by player, the period whose opening was last sent to him alone.
+    std::array<int16_t, kPlayerSlots> openingSentTo_{};
 };
 
 } // namespace vellumar

@@ -341,11 +341,22 @@ TEST_F(Client, AWrongPasswordIsNeverTakenForALogin) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
+// The player's connect waits a second between tries, which a key of his cuts short. The
+// reconnect the program makes on its own while a game is played waits as long, but takes
+// none of his keys: the Return that closes a box open under it closes the box.
 TEST_F(Client, ServerDownTriesTenTimesThenSaysSo) {
     link.connectOnOpen = false;
     EXPECT_EQ(client.MakeConnection(true), 0);
     EXPECT_EQ(link.opens, 1 + 10);
     EXPECT_TRUE(services.WasSaid("***No response from server. The server is most likely offline."));
+    EXPECT_EQ(services.pausesTookKeys, std::vector<bool>(10, true));
+    services.pausesTookKeys.clear();
+    EXPECT_EQ(client.ReconnectBehindTheGame(), 0);
+    EXPECT_EQ(link.opens, 1 + 2 * 10);
+    EXPECT_EQ(services.pausesTookKeys, std::vector<bool>(10, false));
+    services.pausesTookKeys.clear();
+    EXPECT_EQ(client.MakeConnection(true), 0);
+    EXPECT_EQ(services.pausesTookKeys, std::vector<bool>(10, true));
 }
 
 } // namespace

@@ -687,6 +687,7 @@ TEST_F(NetworkGameTest, ARepeatedCallForThePeriodsChangesGetsTheSameAnswer) {
     EXPECT_EQ(sent[2].Data.find(state), std::string::npos);
     // A game begun again (another game, or a rejoin) answers a call for a period of the
     // same number afresh.
+    game.TurnNumber = 5; // begun again at the period before
     network.AnnounceGameStart();
     game.Units.SyncPending[unit] |= 0x02;
     network.OnGameOperation(Message("hostacct", kSSMove, 77, PackInteger(6, 2)));
@@ -712,6 +713,71 @@ TEST_F(NetworkGameTest, OnlyChangesThatAnswerTheHostsCallEndThePeriod) {
     EXPECT_NE(game.Period.PlayerFinishedMarks[2], 0);
     network.OnGameOperation(changes); // the same answer again, before the period has ended
     EXPECT_EQ(endRequests, 1);
+}
+
+// The host's opening of a period (his call, then his batch) sent again after the server's
+// restart: a player who answered the call but never saw the period open, and who said so by
+// answering again once back on the server, opens it; one who has opened it takes neither
+// the call nor the batch, and answers the next call as ever.
+TEST_F(NetworkGameTest, AnOpeningSentAgainOpensThePeriodOnlyWhereItHasNotOpened) {
+    const std::filesystem::path folder = PlayAsTheJoiner("reopened");
+    game.UnitsOnMap.NetworkGameName = "hostacct";
+    game.Combat.TurnFinishedFlags[2] = -1; // his moves of the period before are done
+    int opened = 0;
+    network.Hooks().RequestEndTurn = [&opened] { ++opened; };
+    const auto sent = [this](uint8_t gameOp) {
+        const auto messages = link.GameMessages();
+        return std::count_if(
+            messages.begin(), messages.end(),
+            [gameOp](const IncomingGameMessage& m) { return m.GameOperation == gameOp; });
+    };
+    const IncomingGameMessage call = Message("hostacct", kSSMove, 77, PackInteger(5, 2));
+    const IncomingGameMessage opening =
+        Message("hostacct", kSSGameMessaging, 77, EncodePlainItem({kTurnCompleteItem, {}, {}}));
+    network.OnGameOperation(call);
+    client.OnLoggedIn("");
+    EXPECT_EQ(sent(kSSGameMessaging), 2) << "the answer, and the same again once back";
+    EXPECT_EQ(sent(kSSFinishedTurn), 0) << "done with a period he has not seen open";
+    for (int time = 0; time < 2; ++time) {
+        network.OnGameOperation(call);
+        network.OnGameOperation(opening);
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(game.TurnNumber, 5);
+    EXPECT_EQ(sent(kSSGameMessaging), 3) << "the call already opened is not answered";
+    network.OnGameOperation(Message("hostacct", kSSMove, 77, PackInteger(6, 2)));
+    EXPECT_EQ(sent(kSSGameMessaging), 4);
+    std::filesystem::remove_all(folder);
+}
+
+// The host sends the opening of his period again, as its call and the game as it stands:
+// to the game when he is back on the server, and to a player whose answer comes after the
+// period opened, once a period. Not while he calls for the changes of the next period.
+TEST_F(NetworkGameTest, TheHostSendsHisPeriodsOpeningAgainOnceBackAndToALatePlayer) {
+    game.Players[2].GamerHandle = "joiner";
+    network.SetPlayerStatus(2, 1);
+    game.TurnNumber = 8;
+    network.SendEndOfTurn();
+    const auto openings = [this](uint8_t op) {
+        const auto messages = link.GameMessages();
+        int calls = 0;
+        for (std::size_t i = 0; i + 1 < messages.size(); ++i)
+            calls += messages[i].Operation == op && messages[i].GameOperation == kSSMove &&
+                     messages[i].Data == PackInteger(8, 2) &&
+                     messages[i + 1].GameOperation == kSSGameMessaging;
+        return calls;
+    };
+    client.OnLoggedIn("");
+    EXPECT_EQ(openings(kOpSendToGame), 1);
+    const IncomingGameMessage lateAnswer =
+        Message("joiner", kSSGameMessaging, 77, EncodePlainItem({kPlayerFinishedItem, {2}, {}}));
+    for (int time = 0; time < 2; ++time)
+        network.OnGameOperation(lateAnswer);
+    EXPECT_EQ(openings(kOpSendToGamer), 1);
+    game.Period.ChangesCalledFor = -1; // the next period's call
+    ++game.TurnNumber;
+    client.OnLoggedIn("");
+    EXPECT_EQ(openings(kOpSendToGame), 1);
 }
 
 // A second program playing side 2 of the fixture's host game as "joiner" (Jon): his copies

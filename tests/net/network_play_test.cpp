@@ -470,6 +470,75 @@ TEST_P(NetworkPlay, BothComeBackIntoTheGameAfterTheServerRestarts) {
     PlayPeriod(host, {&joiner});
 }
 
+// The server goes away just as the host opens a period, before the joiner has the opening:
+// it went to a closed connection (the server stopped first), or the server took it in but
+// never passed it on (frozen, then killed). Whichever player is back first, once both are
+// the joiner has opened the host's period once, with the host's game, and the game goes on.
+TEST_P(NetworkPlay, APeriodOpenedAsTheServerGoesAwayReachesTheJoinerOnceBothAreBack) {
+    Start();
+    PlayPeriod(host, {&joiner});
+    struct Case {
+        const char* what;
+        bool sentBeforeTheStop;
+        Program* firstBack;
+        Program* secondBack;
+    };
+    const Case cases[] = {
+        {"sent to a closed connection, host back first", false, &host, &joiner},
+        {"sent to a server that never passed it on, joiner back first", true, &joiner, &host},
+    };
+    Game& hosts = host.game();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int joinerEnded = joiner.periodsEnded;
+        const int hostEnded = host.periodsEnded;
+        // The host calls for the next period's changes; the joiner's answer reaches him.
+        ++hosts.TurnNumber;
+        hosts.Period.ChangesCalledFor = -1;
+        host.Client().SendGameMessage(kOpSendToGame, kSSMove, hosts.UnitsOnMap.NetworkGameName, "",
+                                      PackInteger(hosts.TurnNumber, 2));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                joiner.Tick();
+                return host.endTurnRequested;
+            },
+            "the joiner's answer to reach the host"));
+        if (c.sentBeforeTheStop) {
+            server.Freeze();
+            host.Tick();
+            server.Kill();
+        } else {
+            server.Stop();
+            ASSERT_TRUE(PumpUntil([&] { return !host.Client().Connected(); }, "the host's drop"));
+            // The opening and the game's messages of the period's end each find no
+            // connection, and each says so.
+            for (int box = 0; box < 2; ++box)
+                host.services.AnswerMsgBox(kAnswerOk, "There is no connection with the server");
+            host.Tick();
+            EXPECT_TRUE(host.services.AllAnswersUsed());
+        }
+        ASSERT_EQ(host.periodsEnded, hostEnded + 1) << "the host opened the period";
+        for (Program* p : programs)
+            ASSERT_TRUE(PumpUntil([&] { return !p->Client().Connected(); }, "the line to drop"));
+        server.StartAgain();
+        for (Program* p : {c.firstBack, c.secondBack}) {
+            p->network->ReconnectToGame();
+            ASSERT_TRUE(p->Client().Connected());
+            ASSERT_TRUE(p->Client().RequestUserRecords(p->Account()));
+        }
+        ASSERT_TRUE(Play([&] { return joiner.periodsEnded > joinerEnded; },
+                         "the joiner to open the host's period"));
+        EXPECT_EQ(joiner.game().TurnNumber, hosts.TurnNumber);
+        EXPECT_EQ(TablesOf(joiner.game()), TablesOf(hosts))
+            << "units that differ:" << UnitsThatDiffer(hosts, joiner.game());
+        // An opening sent again that he had already opens nothing a second time.
+        PlayPeriod(host, {&joiner});
+        EXPECT_EQ(joiner.periodsEnded, joinerEnded + 2);
+        EXPECT_EQ(joiner.game().TurnNumber, hosts.TurnNumber);
+        ExpectAgreement();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TurnModes, NetworkPlay, ::testing::Values(int16_t{0}, int16_t{1}),
                          [](const ::testing::TestParamInfo<int16_t>& info) {
                              return info.param == 0 ? std::string("ByPeriod")

@@ -76,8 +76,23 @@ class ServerProcess {
     // operator restarts it.
     void Restart() {
         Stop();
-        Start(std::to_string(port_));
+        StartAgain();
     }
+    // Holds the server where it is: what reaches it meanwhile waits unread.
+    void Freeze() {
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
+    // Ends the server at once, as a crash would (a frozen one too): what it had not read yet
+    // is lost.
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    // Starts the stopped server again on its port with its data.
+    void StartAgain() { Start(std::to_string(port_)); }
 
   private:
     void Start(const std::string& port) {

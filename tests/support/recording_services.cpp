@@ -63,6 +63,7 @@ void RecordingServices::Clear() {
     server.clear();
     pauses.clear();
     pausesPumped.clear();
+    pausesTookKeys.clear();
 }
 
 void RecordingServices::CheckWhole(std::string_view route, std::string_view text) const {
@@ -139,9 +140,11 @@ std::string RecordingServices::picklist(std::string_view pickListSpec, int16_t, 
     return TakeAnswer(DialogKind::PickList, pickListSpec, answer) ? answer.text : std::string();
 }
 
-int16_t RecordingServices::PauseWithInterrupt(double seconds, bool pumpEvents, bool, bool) {
+int16_t RecordingServices::PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
+                                              bool) {
     pauses.push_back(seconds);
     pausesPumped.push_back(pumpEvents);
+    pausesTookKeys.push_back(watchKeys);
     if (pumpEvents) {
         NextEvent();
         RunInterrupt(); // keys arrive only while events are pumped

@@ -69,6 +69,7 @@ class RecordingServices : public Services {
     std::vector<ServerMessage> server;
     std::vector<double> pauses;
     std::vector<bool> pausesPumped;       // per pause: whether it let events run
+    std::vector<bool> pausesTookKeys;     // per pause: whether a key pressed in it was its own
     std::vector<SoundId> stillPlaying;    // IsPlaying says yes to these ids
     std::vector<std::string> knownSounds; // ValidSoundFile says yes to these, in any case
     std::vector<std::string> soundPacksOpened;

@@ -134,10 +134,16 @@ join_the_game() {
 # Usage: chat_to_game FROM TO TEXT
 chat_to_game() {
     player_as "$1"
-    press_until_heard ctrl+c '^Chat to"$'
-    player_hear '^Fellow Game Players$'
-    player_key Return
-    player_hear '^Enter Chat:'
+    # A period that runs out closes the chat menu under the player (a loaded machine may
+    # take the period's last seconds over the menu): he opens it again.
+    local attempt
+    for attempt in 1 2 3; do
+        press_until_heard ctrl+c '^Chat to"$'
+        player_hear '^Fellow Game Players$'
+        player_key Return
+        player_try_hear '^Enter Chat:' 30 && break
+        ((attempt < 3)) || player_fail "the chat box did not open"
+    done
     player_type "$3"
     player_key Return
     player_hear '^Sent$'
@@ -281,9 +287,9 @@ log_in_again() {
 # (its period runs out otherwise), so the chat counts units from before the stop. What a
 # player said while the other was not back on the server yet (that his moves are done) is
 # lost with the server, and the period then ends when its time runs out: the chat may come
-# a period later. A period that the host began just as the server went down may never be
-# announced to the other: the next one follows from the host's next call, so the periods
-# counted go on from the host's.
+# a period later. A period that the host began just as the server went down reaches the
+# other once both are back (the host sends its opening again), so the periods counted go on
+# from the host's.
 server_restarts() {
     local name
     local -A units_from logins_before
