@@ -35,6 +35,7 @@ bool IsKeyEvent(const QEvent* event) {
 MainWindow::MainWindow(Program& program, QWidget* parent)
     : QMainWindow(parent), program_(program), messageBox_(new QPlainTextEdit(this)),
       map_(new VisualMap(this)) {
+    dialogs::StartWithMainWindow();
     setWindowTitle(QStringLiteral("Vellumar"));
     setAccessibleName(QStringLiteral("Vellumar"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -257,6 +257,10 @@ bool ProgramEnding() {
     return Ending();
 }
 
+void StartWithMainWindow() {
+    Ending() = false;
+}
+
 void RunDialog(QDialog& dialog) {
     // A box asked for as the program ends is never shown: it is left as its Cancel leaves it.
     if (ProgramEnding()) return;

@@ -34,4 +34,8 @@ void EndWithMainWindow();
 // True once the main window has closed for good: a loop that waits for keys ends.
 bool ProgramEnding();
 
+// A main window is made: the program (a test may make several, one after the other) runs
+// until it closes for good.
+void StartWithMainWindow();
+
 } // namespace vellumar::dialogs
