@@ -171,8 +171,8 @@ class DialogModality : public QObject {
         const bool key = IsKeyEvent(type);
         const bool closing = type == QEvent::Close && event->spontaneous();
         if (!key && !closing && !IsPointerEvent(type)) return false;
-        // The program ends: what the window system still sends reaches nothing.
-        if (ProgramEnding() && event->spontaneous()) return true;
+        // The program ends: the keys and clicks the window system still sends reach nothing.
+        if (ProgramEnding() && event->spontaneous() && !closing) return true;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         if (key && event->spontaneous() && HoldKey(*watched, *event)) return true;
         // A popup (a menu of a control) takes the keys while it is open.
