@@ -124,8 +124,10 @@ void DesktopProgram::WireMenus() {
     };
     program_.Keyboard.Hooks.Quit = [this] {
         // A second request while the question is up is answered by the bump: the question
-        // on show is the one to answer. So is one in the burst of keys that left it.
-        if (quitAsked_ || quitLeft_.Running()) return PlayErrorBoop(game_);
+        // on show is the one to answer. So is the desktop's close in the burst of keys
+        // that left it.
+        if (quitAsked_ || (quitLeft_.Running() && quitLeft_.LatestWasClose()))
+            return PlayErrorBoop(game_);
         {
             const QScopedValueRollback asking(quitAsked_, true);
             quit(game_, quitHost_);

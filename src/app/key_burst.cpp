@@ -32,7 +32,10 @@ void KeyBurst::Begin() {
 }
 
 bool KeyBurst::eventFilter(QObject* watched, QEvent* event) {
-    if (Running() && SentByTheDesktop(*event)) quiet_.start();
+    if (SentByTheDesktop(*event)) {
+        latestWasClose_ = event->type() == QEvent::Close;
+        if (Running()) quiet_.start();
+    }
     return QObject::eventFilter(watched, event);
 }
 

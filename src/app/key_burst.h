@@ -19,12 +19,15 @@ class KeyBurst : public QObject {
     void Begin();
     // True while the burst begun last goes on.
     bool Running() const { return quiet_.isActive(); }
+    // True when the window system's latest key or close was a close (the desktop's Alt+F4).
+    bool LatestWasClose() const { return latestWasClose_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QTimer quiet_; // runs out once no key or close has come for a moment
+    bool latestWasClose_ = false;
 };
 
 } // namespace vellumar
