@@ -7,14 +7,17 @@
 # seed (1 unless named): the manual's keys, with Shift, Control and Alt, some in bursts
 # (a key repeated, or a key that may open a window with other keys pressed behind it before
 # the window has the focus), and the desktop's close as a window manager sends it: Alt+F4
-# (once or twice at once) on the window holding the focus, or on the main window under it.
+# (once or twice at once) on the window holding the focus, or on the main window under it,
+# and bursts of two or three closes with Escapes between them, in a game and in the key
+# review opened from a game's help menu.
 # Every so often the player presses Escape eight times and then a key that is answered
 # wherever he is (Down, Up or Shift+Tab).
 # Fails, keeping the session's folder, when the sanitizers report, when the program ends
 # by itself, or when it is trapped: it no longer holds the keyboard, or the keys after the
 # Escapes are not answered within 30 seconds. The desktop's close of the main window with
-# no question up may end the program (the main menu's, the key review's): it is started
-# again and the run goes on; a program that ends after a close with a question up fails.
+# no question up and no game played may end the program (the main menu's, the key review's
+# opened from it): it is started again and the run goes on; a program that ends after a
+# close with a question up fails, and so does the end of a game that no quit choice made.
 # Space on the options' speech line may move the speech to the eSpeak NG voice or to none,
 # which the harness does not hear: when the options written say so, the program is started
 # again with the screen reader and the run goes on.
@@ -92,6 +95,18 @@ excluded() {
 # The last line the program said (heard or cut).
 last_said() { player_said | tail -n 1; }
 
+# Lines said before the program was started last: what a run since then said comes after.
+SAID_AT_START=0
+said_since_start() { player_said | tail -n "+$((SAID_AT_START + 1))"; }
+
+# A game is played when a period was announced since the start; a quit choice was made (or
+# may have been: the player walked the quitting question to it) when the question said one.
+# Only a quit choice ends a game.
+QUIT_CHOICE='^(Normal Quit - |Emergency Quit - |Surrender - |Let the computer take over my game|Abandon this not yet started game)'
+game_left_without_a_quit_choice() {
+    said_since_start | grep -q -E '^Time [0-9]+$' && ! said_since_start | grep -q -E "$QUIT_CHOICE"
+}
+
 # The desktop's close sent last: "main" when it closed the main window with no question up
 # (which may end the program), "question" when a question had the focus or was under it,
 # "" when the last thing sent was a key.
@@ -154,6 +169,43 @@ desktop_close() {
     fi
 }
 
+# Two or three desktop's closes in one burst with Escapes between them: the quitting
+# question opened, left and asked for again as it goes.
+desktop_close_burst() {
+    local closes=$((2 + RANDOM % 2)) keys=(alt+F4) i
+    for ((i = 1; i < closes; i++)); do keys+=(Escape alt+F4); done
+    LAST_CLOSE=question
+    main_window_focused && LAST_CLOSE=main
+    SAID_BEFORE_CLOSE=$(player_said | wc -l)
+    CLOSES_SENT=$closes
+    echo "desktop-close-burst(${keys[*]})" >>"$KEYS_SENT"
+    xdotool key --clearmodifiers "${keys[@]}" 2>/dev/null || true
+}
+
+# In a game, the key review of the help menu (F10, H, K), which waits for keys in a loop of
+# its own, then a burst of closes in it, and a second one behind it; Control+F1 and Escape
+# leave the review and the menus. Elsewhere, a burst of closes.
+key_review_close_burst() {
+    if ! game_left_without_a_quit_choice || ! main_window_focused; then
+        desktop_close_burst
+        return
+    fi
+    echo "key-review(F10 h k)" >>"$KEYS_SENT"
+    xdotool key --clearmodifiers F10 h k 2>/dev/null || true
+    sleep 1
+    check_running
+    desktop_close_burst
+    sleep 0.8
+    check_running
+    printf '%s\n' Escape alt+F4 Escape >>"$KEYS_SENT"
+    xdotool key --clearmodifiers Escape alt+F4 Escape 2>/dev/null || true
+    sleep 1
+    check_running
+    wait_focus
+    printf '%s\n' ctrl+F1 Escape Escape >>"$KEYS_SENT"
+    xdotool key --clearmodifiers ctrl+F1 Escape Escape 2>/dev/null || true
+}
+
 # A key that may open a window, with COUNT other keys drawn pressed behind it at once,
 # before the window manager has given the new window the focus. The keys left out on some
 # lines (left_out_on) are not among them: no one knows which line they would reach.
@@ -200,6 +252,7 @@ check_sanitizers() {
 start_again() {
     echo "$1; started again" >&2
     LAST_CLOSE=""
+    SAID_AT_START=$(player_said | wc -l)
     player_launch "$VELLUMAR"
     player_until "$PLAYER_WAIT" "the program to hold the focus again" player_has_focus
 }
@@ -253,6 +306,8 @@ check_running() {
     local status=0 why=""
     wait "$PLAYER_PROGRAM_PID" 2>/dev/null || status=$?
     check_sanitizers
+    ! game_left_without_a_quit_choice ||
+        report "the program ended (exit status $status) in a game that no quit choice ended"
     if [ "$status" -eq 0 ]; then
         [ "$(last_said)" != Quit ] || why="the main menu's Quit"
         [ "$LAST_CLOSE" != main ] || why="the desktop's close of the main window"
@@ -262,7 +317,7 @@ check_running() {
     # more. A yes/no question that refused the close would have said so last.
     local answered
     answered=$(player_said | tail -n "+$((SAID_BEFORE_CLOSE + 1))" | tail -n 1)
-    if [ "$LAST_CLOSE" = question ] && [ "$CLOSES_SENT" -eq 2 ] && [ "$status" -eq 0 ] &&
+    if [ "$LAST_CLOSE" = question ] && [ "$CLOSES_SENT" -ge 2 ] && [ "$status" -eq 0 ] &&
         [ -n "$answered" ] && [ "$answered" != "Answer yes or no" ]; then
         why="the desktop's close of the main window, after a question was cancelled"
         LAST_CLOSE=""
@@ -356,6 +411,11 @@ while ((SECONDS < end)); do
         # One in forty is the desktop's close.
         desktop_close
         sent=$((sent + 1))
+    elif ((roll == 3)); then
+        # One in forty, closes in a burst with Escapes between them, in a game one time in
+        # two in the key review.
+        if ((RANDOM % 2 == 0)); then desktop_close_burst; else key_review_close_burst; fi
+        sent=$((sent + 5))
     elif ((roll < 3)); then
         # One in twenty, a key that may open a window with others pressed behind it.
         count=$((3 + RANDOM % 6))

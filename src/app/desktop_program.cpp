@@ -16,6 +16,7 @@
 #include "audio/cues.h"
 #include "combat/end_of_period.h"
 #include "combat/move_or_attack.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/select_list_desk.h"
 #include "gamestate/atomic_file.h"
 #include "gamestate/scrambler.h"
@@ -105,6 +106,10 @@ DesktopProgram::~DesktopProgram() = default;
 
 void DesktopProgram::WireMenus() {
     menus::MenuHooks hooks = menus::ProgramMenuHooks(program_, game_);
+    // The key review's own loop ends with the program's window, whatever its keys did.
+    hooks.keyReviewMode = [reviewing = hooks.keyReviewMode] {
+        return !dialogs::ProgramEnding() && reviewing();
+    };
     hooks.endProgram = [this] { Run(host_.EndProgram); };
     hooks.resetSounds = [this] { Run(host_.ResetSounds); };
     hooks.setSoundVolume = [this] { SetSoundVolume(); };
@@ -119,10 +124,15 @@ void DesktopProgram::WireMenus() {
     };
     program_.Keyboard.Hooks.Quit = [this] {
         // A second request while the question is up is answered by the bump: the question
-        // on show is the one to answer.
-        if (quitAsked_) return PlayErrorBoop(game_);
-        const QScopedValueRollback asking(quitAsked_, true);
-        quit(game_, quitHost_);
+        // on show is the one to answer. So is the desktop's close in the burst of keys
+        // that left it.
+        if (quitAsked_ || (quitLeft_.Running() && quitLeft_.LatestWasClose()))
+            return PlayErrorBoop(game_);
+        {
+            const QScopedValueRollback asking(quitAsked_, true);
+            quit(game_, quitHost_);
+        }
+        quitLeft_.Begin();
     };
     program_.Keyboard.Hooks.ShowHelp = [this] { menus::ShowProgramHelp(*menus_); };
     program_.Keyboard.Hooks.SetMenuDepth = [this](int16_t depth) {

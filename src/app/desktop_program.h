@@ -15,6 +15,7 @@
 #include "app/app_folders.h"
 #include "app/fast_tick.h"
 #include "app/intro_and_theme.h"
+#include "app/key_burst.h"
 #include "app/names_database.h"
 #include "app/quit.h"
 #include "app/turn_clock.h"
@@ -134,6 +135,8 @@ class DesktopProgram : public QObject {
     // The quitting question is being asked: Q and the desktop's close pressed together ask
     // it once, not one question over the other.
     bool quitAsked_ = false;
+    // The burst of keys the quitting question was left in: it asks no second question.
+    KeyBurst quitLeft_;
     FastTickState fastTick_;
     FastTickHost fastHost_;
     std::function<HookList()> networkHooks_;

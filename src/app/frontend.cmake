@@ -3,6 +3,7 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/desktop_program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_services.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hand_over_wiring.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/key_burst.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/new_game_wizard_desk.cpp

@@ -3,10 +3,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/program.h"
+#include "audio/cues.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/dialog_text.h"
 #include "input/key_dispatcher.h"
 #include "input/key_names.h"
@@ -31,6 +35,7 @@ bool IsKeyEvent(const QEvent* event) {
 MainWindow::MainWindow(Program& program, QWidget* parent)
     : QMainWindow(parent), program_(program), messageBox_(new QPlainTextEdit(this)),
       map_(new VisualMap(this)) {
+    dialogs::StartWithMainWindow();
     setWindowTitle(QStringLiteral("Vellumar"));
     setAccessibleName(QStringLiteral("Vellumar"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -80,17 +85,39 @@ void MainWindow::CloseForGood() {
     close();
 }
 
+bool MainWindow::GamePlayed() const {
+    return game_ != nullptr && game_->Combat.GameInProgress != 0;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    const bool gamePlayed = game_ != nullptr && game_->Combat.GameInProgress != 0;
-    if (closing_ || !gamePlayed || !program_.Keyboard.Hooks.Quit) {
+    if (closing_ || !GamePlayed() || !program_.Keyboard.Hooks.Quit) {
         // The program ends with its window. The key review waits for its keys in a loop of
         // its own, which nothing could end once the window is gone: it ends here, as the
-        // program does.
+        // program does, and so does every box, with the keys held for one.
         program_.Keyboard.KeyReviewMode = 0;
+        dialogs::EndWithMainWindow();
         return event->accept();
     }
     event->ignore();
+    const QScopedValueRollback answering(answeringClose_, true);
     AltF4();
+}
+
+bool MainWindow::SecondClose(QEvent& event) {
+    if (!answeringClose_) return false;
+    // The toolkit would take a second close, while the first is being answered, for one
+    // already accepted: the window and the program would go with the game. The question
+    // (or the builder's leaving) the first close asked is the one to answer.
+    event.ignore();
+    if (game_ != nullptr) PlayErrorBoop(*game_);
+    return true;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    // The window system's closes reach the window's handle, which answers a second close
+    // without asking the window: they are looked at there (SecondClose).
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::AltF4() {
@@ -158,6 +185,8 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == windowHandle() && SecondClose(*event))
+        return true;
     if (!IsKeyEvent(event)) return QMainWindow::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (watched == map_) {

@@ -51,12 +51,19 @@ class MainWindow : public QMainWindow, public MessageLogView {
     // holds the focus itself hands them to its key handler rather than move the focus.
     bool event(QEvent* event) override;
     // A close from the desktop (its Alt+F4 or close button) during a game asks the quitting
-    // question rather than dropping the game; in the map builder it leaves the builder.
-    // Otherwise it ends the program, and the key review's own loop with it.
+    // question rather than dropping the game, however many closes come and whatever state
+    // the question is in; in the map builder it leaves the builder. Otherwise it ends the
+    // program, and the key review's own loop and every box with it.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void KeyDown(const QKeyEvent& event);
+    // A game (or the map builder) is being played: the desktop's close asks first.
+    bool GamePlayed() const;
+    // A close of the window sent while an earlier one is being answered: refused with the
+    // bump. True when it was.
+    bool SecondClose(QEvent& event);
     // Alt+F4 outside the map box (the desktop's close, the message box): the quitting
     // question, or in the map builder the builder's leaving.
     void AltF4();
@@ -66,7 +73,8 @@ class MainWindow : public QMainWindow, public MessageLogView {
 
     Program& program_;
     Game* game_ = nullptr;
-    bool closing_ = false; // quitting was decided: the close goes through
+    bool closing_ = false;        // quitting was decided: the close goes through
+    bool answeringClose_ = false; // a close of the window is being answered
     QPlainTextEdit* messageBox_;
     VisualMap* map_;
     std::unique_ptr<MessageLogBox> log_; // keeps the box in step with the message log

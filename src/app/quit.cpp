@@ -12,6 +12,7 @@
 #include "net/game_items.h"
 #include "net/payloads.h"
 #include "net/server_operations.h"
+#include "reports/cell_report.h"
 #include "world/game.h"
 #include "world/unit_rules.h"
 
@@ -135,7 +136,11 @@ void Abandon(Quitting& q) {
     EndGameToMenu(q.game);
 }
 
-void Stay(Quitting&) {}
+// Back in the game: the player hears where on the map he is, as a list left over the map
+// says it.
+void Stay(Quitting& q) {
+    SayCursorPlace(q.game);
+}
 
 void NormalQuit(Quitting& q) {
     Game& game = q.game;
@@ -237,7 +242,8 @@ void quit(Game& game, const QuitHost& host) {
         AnswerPair(game.services.picklist(QuitQuestion(game), 0, kNullDefault));
     const auto answer = std::find_if(kAnswers.begin(), kAnswers.end(),
                                      [&pair](const QuitAnswer& a) { return a.Pair == pair; });
-    if (answer != kAnswers.end()) answer->Act(q);
+    if (answer == kAnswers.end()) return Stay(q); // Cancel, Escape or the desktop's close
+    answer->Act(q);
 }
 
 void TransferPlayerToComputer(Game& game, int16_t player) {

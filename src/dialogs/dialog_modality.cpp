@@ -19,6 +19,11 @@
 namespace vellumar::dialogs {
 namespace {
 
+bool& Ending() {
+    static bool ending = false;
+    return ending;
+}
+
 // The dialogs being run, oldest first.
 std::vector<QPointer<QDialog>>& RunningDialogs() {
     static std::vector<QPointer<QDialog>> running;
@@ -62,9 +67,21 @@ bool IsShownWindow(const QObject& watched) {
     return true;
 }
 
+// The program's shown window that no box stands for (the main window), nullptr when none:
+// the window under a box that closed, before the window system has given it the keyboard.
+QWindow* ShownWindowUnderBoxes() {
+    const auto windows = QGuiApplication::topLevelWindows();
+    const auto under = std::find_if(windows.begin(), windows.end(), [](const QWindow* w) {
+        return w->isVisible() && w->transientParent() == nullptr && w->type() == Qt::Window;
+    });
+    return under != windows.end() ? *under : nullptr;
+}
+
 // Where a held key goes now: the newest open dialog's window; while a dialog closes (the
 // next may come up), nowhere yet (nullptr); else the window that has the keyboard, else the
-// window the key was sent to, while it is shown. `dropped` when no window can take it.
+// window the key was sent to, while it is shown, else the window under the boxes (the box
+// it was sent to is gone, and the window system has not yet handed the keyboard back).
+// `dropped` when no window can take it.
 QObject* HeldKeyTarget(QObject* sentTo, bool& dropped) {
     dropped = false;
     if (QDialog* dialog = OpenDialog())
@@ -73,6 +90,7 @@ QObject* HeldKeyTarget(QObject* sentTo, bool& dropped) {
     if (!RunningDialogs().empty()) return nullptr;
     if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
     if (sentTo != nullptr && IsShownWindow(*sentTo)) return sentTo;
+    if (QWindow* under = ShownWindowUnderBoxes()) return under;
     dropped = true;
     return nullptr;
 }
@@ -87,6 +105,8 @@ class HeldKeys : public QObject {
   public:
     bool Holding() const { return !keys_.empty(); }
 
+    void Drop() { keys_.clear(); }
+
     void Hold(QObject& sentTo, const QKeyEvent& key) {
         keys_.push_back({&sentTo, std::unique_ptr<QKeyEvent>(key.clone())});
         AskForDelivery(0);
@@ -97,6 +117,7 @@ class HeldKeys : public QObject {
 
     // Hands the held keys on, in order, while a window can take them.
     void Deliver() {
+        if (ProgramEnding()) return Drop();
         while (!keys_.empty()) {
             bool dropped = false;
             QObject* target = closing ? nullptr : HeldKeyTarget(keys_.front().sentTo, dropped);
@@ -150,6 +171,8 @@ class DialogModality : public QObject {
         const bool key = IsKeyEvent(type);
         const bool closing = type == QEvent::Close && event->spontaneous();
         if (!key && !closing && !IsPointerEvent(type)) return false;
+        // The program ends: the keys and clicks the window system still sends reach nothing.
+        if (ProgramEnding() && event->spontaneous() && !closing) return true;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         if (key && event->spontaneous() && HoldKey(*watched, *event)) return true;
         // A popup (a menu of a control) takes the keys while it is open.
@@ -201,6 +224,12 @@ DialogModality& Modality() {
     return *modality;
 }
 
+void InstallModality() {
+    // Installed once and kept: keys held for the topmost box may outlive the last dialog.
+    [[maybe_unused]] static const bool installed =
+        (QCoreApplication::instance()->installEventFilter(&Modality()), true);
+}
+
 } // namespace
 
 QDialog* OpenDialog() {
@@ -218,17 +247,36 @@ QObject* KeyReceiver() {
     return QApplication::activeWindow();
 }
 
+void EndWithMainWindow() {
+    Ending() = true;
+    Held().Drop();
+    InstallModality();
+}
+
+bool ProgramEnding() {
+    return Ending();
+}
+
+void StartWithMainWindow() {
+    Ending() = false;
+}
+
 void RunDialog(QDialog& dialog) {
+    // A box asked for as the program ends is never shown: it is left as its Cancel leaves it.
+    if (ProgramEnding()) return;
     auto& running = RunningDialogs();
-    // Installed once and kept: keys held for the topmost box may outlive the last dialog.
-    [[maybe_unused]] static const bool installed =
-        (QCoreApplication::instance()->installEventFilter(&Modality()), true);
+    InstallModality();
     running.emplace_back(&dialog);
     {
         // A dialog opened while another closes is not closing: its keys reach it.
         const QScopedValueRollback open(Held().closing, false);
         QEventLoop loop;
-        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        // Keys the toolkit hands out after the one that closed the box, before its loop
+        // ends, are held from the moment it closes: the window under it is not theirs.
+        QObject::connect(&dialog, &QDialog::finished, &loop, [&loop] {
+            Held().closing = true;
+            loop.quit();
+        });
         dialog.show();
         if (dialog.isVisible()) loop.exec();
     }

@@ -6,6 +6,7 @@
 // dialog instead, and clicks in the other windows are refused, as modality does. Keys pressed
 // in a burst as a dialog closes (the window system still sends them to its window) are held
 // and handed on, in the order pressed, to the box that comes up next, or the window under it.
+// Once the main window has closed for good, no box opens and every key is dropped.
 #pragma once
 
 class QDialog;
@@ -23,5 +24,18 @@ QDialog* OpenDialog();
 // Where a key pressed now goes: the open dialog's focused control (the dialog when none
 // holds the focus), else the focused widget, else the active window; nullptr when none.
 QObject* KeyReceiver();
+
+// The main window has closed for good and the program ends with it: the keys held for the
+// next box, and every key the window system still sends, are dropped (held, they would
+// start something again in a window that is gone), and no box opens any more, so that
+// every loop waiting for a box ends.
+void EndWithMainWindow();
+
+// True once the main window has closed for good: a loop that waits for keys ends.
+bool ProgramEnding();
+
+// A main window is made: the program (a test may make several, one after the other) runs
+// until it closes for good.
+void StartWithMainWindow();
 
 } // namespace vellumar::dialogs

@@ -12,6 +12,7 @@
 #include "net/game_items.h"
 #include "net/payloads.h"
 #include "net/server_operations.h"
+#include "reports/cell_report.h"
 #include "support/ascii_map.h"
 #include "support/recording_services.h"
 #include "support/temp_folder.h"
@@ -52,6 +53,26 @@ TEST(Quit, NormalAndEmergencyQuitOfASinglePlayer) {
     EXPECT_EQ(game.Period.TurnSecondsElapsed, 32000);
     EXPECT_TRUE(services.spoken.empty());
     EXPECT_TRUE(services.menusOpened.empty()); // the turn clock ends it
+}
+
+// Back in the game by the first choice, by Cancel or by Escape (an empty answer): the
+// player hears where on the map he is, as a list left over the map says it.
+TEST(Quit, StayingSaysTheCursorsPlace) {
+    test::TestWorld world{{"#####", "#i#I#", "#####"}};
+    Game& game = world.game;
+    game.Combat.GameInProgress = -1;
+    game.LocalPlayer = 1;
+    game.MapCursor = {2, 2};
+    const std::string place = CursorPlaceText(game);
+    ASSERT_FALSE(place.empty());
+    for (const char* answer : {kStay, ""}) {
+        SCOPED_TRACE(answer);
+        world.services.Clear();
+        world.services.AnswerPickList(answer);
+        quit(game);
+        EXPECT_TRUE(world.services.WasSaid(place));
+        EXPECT_NE(game.Combat.GameInProgress, 0);
+    }
 }
 
 // The surrender question says the game will be deleted: the game the period's end saved

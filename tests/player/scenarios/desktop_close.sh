@@ -129,3 +129,87 @@ scenario_keys_behind_an_error_box() {
         player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
     done
 }
+
+# True while the program runs with its main window shown.
+main_window_shown() {
+    player_program_running &&
+        xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' \
+            >/dev/null 2>&1
+}
+
+# After a burst: the program runs on with its window, every quitting question the burst
+# left up is left, and the main window has the keys again.
+still_running_with_its_window() {
+    main_window_shown || player_fail "the program or its window is gone after: $1"
+    player_until "$PLAYER_WAIT" "the quitting question left after: $1" leave_the_quitting_question
+    main_window_shown || player_fail "the program or its window is gone after: $1"
+}
+
+# A key the program answers where the player is, and the line that answers it.
+# Usage: answers_a_key KEY REGEX
+answers_a_key() {
+    player_said_mark
+    player_key "$1"
+    player_wait_said 1 "$2"
+}
+
+# Bursts with the desktop's close in them, in a game and in the key review opened from
+# it: Alt+F4 comes as the quitting question opens, is up, closes and has just been left.
+# Each time the game and its window stay, and the program answers the next key; the burst
+# asks one quitting question, and leaving it says where on the map the player is.
+scenario_desktop_close_bursts_keep_the_game() {
+    player_session
+    first_start
+    new_practise_game
+    first_unit
+    local round burst="alt+F4 Escape alt+F4 Escape alt+F4"
+    for ((round = 0; round < ${PLAYER_ROUNDS:-4}; round++)); do
+        player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
+        player_said_mark
+        # shellcheck disable=SC2086 # the burst's keys, one word each
+        xdotool key --clearmodifiers $burst
+        player_wait_said 1 '^Quitting\? Select one of the following'
+        still_running_with_its_window "$burst"
+        local asked
+        asked=$(player_said_since_mark '^Quitting\?' | wc -l || true)
+        ((asked == 1)) || player_fail "$asked quitting questions for one burst: $(player_said_since_mark .)"
+        answers_a_key Tab '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
+    done
+    # Left by its first line, the question says where on the map the player is.
+    player_key q
+    player_hear '^Quitting\? Select one of the following'
+    player_hear '^Sorry, I really do not want to quit right now$'
+    player_wait_focus '^Select$'
+    player_key Return
+    player_hear ' at [0-9]+, [0-9]+\.?$'
+
+    # The key review, opened from the game's help menu, waits for keys in a loop of its own.
+    # F10 opens the orders of the waiting unit; H is the help menu's hot letter, K the key
+    # review's in it.
+    player_key F10
+    player_hear '^Move Infantry$'
+    player_key h
+    player_hear '^Help Menu$'
+    player_key k
+    player_hear '^Press Control-F1 when finished\.$'
+    player_hear '^Key Review$'
+    local first="ctrl+b alt+F4 Escape Escape alt+F4 Escape Down Down Return"
+    local second="h r Escape Return Escape alt+F4 r"
+    for ((round = 0; round < ${PLAYER_ROUNDS:-4}; round++)); do
+        player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
+        player_said_mark
+        # shellcheck disable=SC2086
+        xdotool key --clearmodifiers $first
+        sleep 0.8
+        # shellcheck disable=SC2086
+        xdotool key --clearmodifiers $second
+        player_wait_said 1 '^Quitting\? Select one of the following'
+        still_running_with_its_window "$first, then $second"
+        answers_a_key ctrl+b '^Mark a box and list own units in it$'
+    done
+    player_key ctrl+F1
+    player_hear '^Key Review off$'
+    player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
+    player_key Escape Escape
+    answers_a_key Tab '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
+}
