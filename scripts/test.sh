@@ -17,5 +17,10 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$PWD/.ci/lsan.supp"
 # Every wait in a test has a limit of its own (30 s) and fails the test past it; the slowest
 # case, a campaign map of thousands of units played by keys, took 70 s on a loaded machine.
-# A test still running after five minutes hangs.
-ctest --test-dir "$dir" --output-on-failure --timeout 300 --parallel "$(nproc)"
+# A test still running after five minutes hangs. The player scenarios take their slots of
+# player-slots.json (written by the build) and mostly wait for speech: the other tests run
+# beside them on every core.
+spec="$(realpath "$dir")/player-slots.json"
+slots=$(sed -n 's/.*"slots": \([0-9]*\).*/\1/p' "$spec")
+ctest --test-dir "$dir" --output-on-failure --timeout 300 --parallel "$(($(nproc) + slots))" \
+    --resource-spec-file "$spec"

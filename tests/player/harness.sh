@@ -51,6 +51,31 @@ PLAYER_SESSION_VARIABLES=(PLAYER_DIR PLAYER_HEARD PLAYER_PROGRAM_PID PLAYER_CURS
     PLAYER_LAST_HEARD DISPLAY HOME SPEECHD_ADDRESS XDG_RUNTIME_DIR XDG_CONFIG_HOME
     XDG_DATA_HOME)
 
+# A pause without a process of its own: a read that times out on a pipe nobody writes to.
+# The waits below poll several times a second for minutes on end, and on a loaded machine a
+# process started for every pause costs more than the programs under test.
+exec {PLAYER_NAP_FD}<> <(:)
+player_nap() { read -r -t "$1" -u "$PLAYER_NAP_FD" || true; }
+
+# True when FILE may hold something the last search in it, with the same KEY (what was
+# searched for, from where), did not find: it changed since, or that search was of another
+# key. A mark file is touched as each search begins; a line written in the same tick of the
+# file clock as the mark leaves the file no older than it, so the next check searches again.
+# This spares a search, and its processes, on each poll that finds the file as it was.
+# A search that found what it looked for calls player_found_in FILE: the next one searches.
+# Usage: player_may_have_news FILE KEY
+declare -A PLAYER_SEARCHED=()
+player_may_have_news() {
+    local mark="$1.searched"
+    if [[ -n $2 && ${PLAYER_SEARCHED[$1]-} == "$2" && $mark -nt $1 ]]; then
+        return 1
+    fi
+    PLAYER_SEARCHED[$1]=$2
+    : >"$mark"
+}
+
+player_found_in() { PLAYER_SEARCHED[$1]=""; }
+
 player_fail() {
     echo "FAIL${PLAYER_NAME:+ ($PLAYER_NAME)}: $*" >&2
     if ((${#PLAYER_NAMES[@]} == 0)); then
@@ -114,7 +139,7 @@ player_stop() {
         kill "${PLAYER_PIDS[$i]}" 2>/dev/null || true
     done
     while player_any_running "${PLAYER_PIDS[@]}" && ((SECONDS < deadline)); do
-        sleep 0.2
+        player_nap 0.2
     done
     for ((i = ${#PLAYER_PIDS[@]} - 1; i >= 0; i--)); do
         kill -KILL "${PLAYER_PIDS[$i]}" 2>/dev/null || true
@@ -135,7 +160,7 @@ player_until() {
     local deadline=$((SECONDS + seconds))
     until "$@"; do
         ((SECONDS < deadline)) || player_fail "waited ${seconds} s for $what"
-        sleep 0.2
+        player_nap 0.2
     done
 }
 
@@ -291,9 +316,8 @@ player_wait_exit() {
 
 # True when the window holding the keyboard focus belongs to the program.
 player_has_focus() {
-    local window pid
-    window=$(xdotool getwindowfocus 2>/dev/null) || return 1
-    pid=$(xdotool getwindowpid "$window" 2>/dev/null) || return 1
+    local pid
+    pid=$(xdotool getwindowfocus getwindowpid 2>/dev/null) || return 1
     [ "$pid" = "$PLAYER_PROGRAM_PID" ]
 }
 
@@ -331,36 +355,48 @@ player_find() {
     tail -n "+$((PLAYER_CURSOR + 1))" "$PLAYER_HEARD" | grep -n -E -m 1 -- "$1"
 }
 
+# As player_find, leaving the line in PLAYER_FOUND; spares the search while the heard file
+# is as the last search of the same regex from the same line found it.
+player_seek() {
+    player_may_have_news "$PLAYER_HEARD" "$PLAYER_CURSOR $1" || return 1
+    PLAYER_FOUND=$(player_find "$1") || return 1
+    player_found_in "$PLAYER_HEARD"
+}
+
+# Consumes the heard lines up to the one player_seek found.
+player_consume_found() {
+    PLAYER_CURSOR=$((PLAYER_CURSOR + ${PLAYER_FOUND%%:*}))
+    PLAYER_LAST_HEARD=${PLAYER_FOUND#*:}
+}
+
 # Waits for a heard line matching the extended regex, after the lines already consumed, and
 # consumes up to it. Usage: player_hear REGEX [SECONDS]
 player_hear() {
-    local regex=$1 seconds=${2:-$PLAYER_WAIT} found
+    local regex=$1 seconds=${2:-$PLAYER_WAIT}
     local deadline=$((SECONDS + seconds))
-    until found=$(player_find "$regex"); do
+    until player_seek "$regex"; do
         if ((SECONDS >= deadline)); then
             player_fail "waited ${seconds} s to hear a line matching /$regex/"
         fi
         player_program_running || {
-            sleep 0.5
-            found=$(player_find "$regex") && break
+            player_nap 0.5
+            PLAYER_FOUND=$(player_find "$regex") && break
             player_fail "the program ended while waiting to hear /$regex/"
         }
-        sleep 0.2
+        player_nap 0.2
     done
-    PLAYER_CURSOR=$((PLAYER_CURSOR + ${found%%:*}))
-    PLAYER_LAST_HEARD=${found#*:}
+    player_consume_found
 }
 
 # As player_hear, but a line not heard within the seconds is no failure: returns 1.
 player_try_hear() {
-    local regex=$1 seconds=$2 found
+    local regex=$1 seconds=$2
     local deadline=$((SECONDS + seconds))
-    until found=$(player_find "$regex"); do
+    until player_seek "$regex"; do
         ((SECONDS < deadline)) || return 1
-        sleep 0.2
+        player_nap 0.2
     done
-    PLAYER_CURSOR=$((PLAYER_CURSOR + ${found%%:*}))
-    PLAYER_LAST_HEARD=${found#*:}
+    player_consume_found
 }
 
 # Each regex heard in this order, each after the one before.
@@ -380,13 +416,13 @@ player_not_heard() {
 # Waits a given time and fails when a line matching the regex is heard meanwhile: for what
 # must NOT happen within a time (nothing else can show its absence).
 player_silent_for() {
-    local seconds=$1 regex=$2 found
+    local seconds=$1 regex=$2
     local deadline=$((SECONDS + seconds))
     while ((SECONDS < deadline)); do
-        if found=$(player_find "$regex"); then
-            player_fail "heard '${found#*:}' within ${seconds} s; it should not have been said"
+        if player_seek "$regex"; then
+            player_fail "heard '${PLAYER_FOUND#*:}' within ${seconds} s; it should not have been said"
         fi
-        sleep 0.5
+        player_nap 0.5
     done
 }
 
@@ -416,4 +452,9 @@ player_wait_said() {
         player_said_at_least "$1" "$2"
 }
 
-player_said_at_least() { [ "$(player_said_since_mark "$2" | wc -l)" -ge "$1" ]; }
+player_said_at_least() {
+    local log="$PLAYER_DIR/speech-dispatcher.log"
+    player_may_have_news "$log" "${PLAYER_SAID_MARK:-0} $*" || return 1
+    [ "$(player_said_since_mark "$2" | wc -l)" -ge "$1" ] || return 1
+    player_found_in "$log"
+}

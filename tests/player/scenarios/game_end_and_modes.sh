@@ -86,7 +86,7 @@ speech_kept() {
             seen && /DATA:\|(STOP|CANCEL) SELF/ { after = 1 }
             END { exit !after }' "$PLAYER_DIR/speech-dispatcher.log" ||
             player_fail "the program stopped its own speech after '$text'"
-        sleep 0.2
+        player_nap 0.2
     done
 }
 

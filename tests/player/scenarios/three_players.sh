@@ -257,14 +257,14 @@ three_hear_the_next_period() {
         for name in "${THREE_PLAYERS_NAMES[@]}"; do
             [ -z "${at[$name]:-}" ] || continue
             player_as "$name"
-            player_find "^Time $next\$" >/dev/null || continue
+            player_seek "^Time $next\$" || continue
             player_hear "^Time $next\$"
             three_periods_heard_in_order
             at[$name]=$SECONDS
             [ -n "$first" ] || first=$SECONDS
             last=$SECONDS
         done
-        sleep 0.2
+        player_nap 0.2
     done
     ((last - first <= 5)) ||
         player_fail "\"Time $next\" heard $((last - first)) s apart: Hanna ${at[Hanna]}, Jon ${at[Jon]}, Bo ${at[Bo]}"

@@ -198,7 +198,7 @@ periods() {
                 player_as "$name"
                 period_or_new_unit && announced+=" $name"
             done
-            sleep 0.2
+            player_nap 0.2
         done
     done
 }
@@ -206,8 +206,8 @@ periods() {
 # Looks at the first unread line of the session in use that announces the period or a new
 # unit: true (read) for the period; a new unit is put on sentry.
 period_or_new_unit() {
-    local regex="^(Time $TWO_PLAYERS_PERIOD|Your (new )?Infantry +at .*)\$" found
-    found=$(player_find "$regex") || return 1
+    local regex="^(Time $TWO_PLAYERS_PERIOD|Your (new )?Infantry +at .*)\$"
+    player_seek "$regex" || return 1
     player_hear "$regex"
     [[ "$PLAYER_LAST_HEARD" == Time* ]] && return 0
     sentry_new_unit
@@ -434,7 +434,7 @@ chat_while_units_wait() {
             tail -n "+${from[$name]}" "$PLAYER_HEARD" | grep -q -E '^Your (new )?Infantry +at ' &&
                 waiting=yes
         done
-        sleep 0.2
+        player_nap 0.2
     done
     chat_to_game Jon Hanna "$1"
     chat_to_game Hanna Jon "$2"
