@@ -278,7 +278,7 @@ QMetaObject::Connection HoldKeyboardAsItCloses(QDialog& dialog) {
     if (window == nullptr) return {};
     return QObject::connect(window, &QWindow::visibleChanged, &dialog, [&dialog](bool visible) {
         if (visible || dialog.windowHandle() == nullptr) return;
-        if (QWindow* next = NextKeyWindow(dialog)) HoldKeyboardFor(*next, *dialog.windowHandle());
+        if (QWindow* next = NextKeyWindow(dialog)) HoldKeyboardFor(*next);
     });
 }
 

@@ -17,27 +17,16 @@
 namespace vellumar::dialogs {
 namespace {
 
-// The longest the keyboard is held: the window manager has long given the keyboard back by
-// then, and its own keys (Alt+F4 among them) must not stay the program's.
-constexpr int kKeyboardHoldLimitMs = 750;
+// How long the keyboard is held as a box closes: the window manager has given the keyboard
+// to the window under the box, and taken note of it, long before then (its own keys act on
+// the window it has noted: Alt+F4 pressed before would close nothing), and its keys must not
+// stay the program's for longer.
+constexpr int kKeyboardHoldMs = 750;
 
 // The native events of the window system read here (X's, through the toolkit's xcb).
 constexpr const char* kNativeEventType = "xcb_generic_event_t";
 
 #if __has_include(<xcb/xcb.h>)
-
-// The window the window manager gave the keyboard to while the program held it (not the
-// hold's own move of the focus, nor a focus that only follows the pointer); 0 when the event
-// tells no such thing.
-WId FocusGivenWhileHeld(const void* message) {
-    const auto& event = *static_cast<const xcb_generic_event_t*>(message);
-    if ((event.response_type & ~0x80) != XCB_FOCUS_IN) return 0;
-    const auto& focus = *static_cast<const xcb_focus_in_event_t*>(message);
-    const bool given =
-        focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED && focus.detail != XCB_NOTIFY_DETAIL_POINTER &&
-        focus.detail != XCB_NOTIFY_DETAIL_POINTER_ROOT && focus.detail != XCB_NOTIFY_DETAIL_NONE;
-    return given ? focus.event : 0;
-}
 
 // The window a key press or release is sent to, nullptr for any other event.
 xcb_window_t* KeyEventWindow(void* message) {
@@ -47,10 +36,6 @@ xcb_window_t* KeyEventWindow(void* message) {
 }
 
 #else
-
-WId FocusGivenWhileHeld(const void*) {
-    return 0;
-}
 
 WId* KeyEventWindow(void*) {
     return nullptr;
@@ -62,19 +47,18 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
   public:
     KeyboardHold() {
         limit_.setSingleShot(true);
-        limit_.setInterval(kKeyboardHoldLimitMs);
+        limit_.setInterval(kKeyboardHoldMs);
         QObject::connect(&limit_, &QTimer::timeout, this, [this] { Release(); });
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
     bool Held() const { return !holder_.isNull(); }
 
-    void Hold(QWindow& next, const QWindow& closing) {
+    void Hold(QWindow& next) {
         // A hold taken again moves it to the new window: the window system keeps the
         // keyboard the program's throughout.
         if (!next.setKeyboardGrabEnabled(true)) return Release();
         holder_ = &next;
-        closing_ = &closing;
         limit_.start();
     }
 
@@ -82,13 +66,11 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
         limit_.stop();
         if (QWindow* holder = holder_.data()) holder->setKeyboardGrabEnabled(false);
         holder_.clear();
-        closing_.clear();
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != kNativeEventType) return false;
         KeepKeyOfGoneWindow(message);
-        if (Held() && IsShownWindowOfOurs(FocusGivenWhileHeld(message))) Release();
         return false; // the toolkit sees every event, as before
     }
 
@@ -122,17 +104,8 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
         return under != windows.end() ? *under : nullptr;
     }
 
-    bool IsShownWindowOfOurs(WId id) const {
-        if (id == 0) return false;
-        const auto windows = QGuiApplication::topLevelWindows();
-        return std::any_of(windows.begin(), windows.end(), [this, id](const QWindow* w) {
-            return w != closing_ && w->isVisible() && w->handle() != nullptr && w->winId() == id;
-        });
-    }
-
-    QTimer limit_; // the hold ends by then in any case
+    QTimer limit_; // the hold ends then
     QPointer<QWindow> holder_;
-    QPointer<const QWindow> closing_;
 };
 
 KeyboardHold& Hold() {
@@ -142,8 +115,8 @@ KeyboardHold& Hold() {
 
 } // namespace
 
-void HoldKeyboardFor(QWindow& next, const QWindow& closing) {
-    Hold().Hold(next, closing);
+void HoldKeyboardFor(QWindow& next) {
+    Hold().Hold(next);
 }
 
 void ReleaseKeyboard() {

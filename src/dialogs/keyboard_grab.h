@@ -2,8 +2,7 @@
 // from a window as it goes, and the window manager gives it to the window under it only a
 // moment later: keys pressed in that moment would reach no window of the program. So as a
 // box's window goes, the program takes the keyboard for the window that is to have it next,
-// and gives it back once the window manager has given the keyboard to a window of the
-// program, or after a short while in any case. Meanwhile the window manager's own keys do not
+// and gives it back a short while later. Meanwhile the window manager's own keys do not
 // reach it: Alt+F4 comes to the program as a key, and the program takes it for the desktop's
 // close of the window it was meant for (the dialogs' modality does). And the keys the window
 // system sent the box's window before it went, which the toolkit drops once it has destroyed
@@ -15,10 +14,9 @@ class QWindow;
 
 namespace vellumar::dialogs {
 
-// The window `closing` goes now and `next` is to have the keys: the keyboard is held for
-// `next` until the window manager has given it to a shown window of the program other than
-// `closing`, at most a short while.
-void HoldKeyboardFor(QWindow& next, const QWindow& closing);
+// A box's window goes now and `next` is to have the keys: the keyboard is held for `next`
+// for a short while (taken again, from then).
+void HoldKeyboardFor(QWindow& next);
 
 // Gives the keyboard back to the window system, if held.
 void ReleaseKeyboard();

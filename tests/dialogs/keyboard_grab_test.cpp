@@ -39,7 +39,7 @@ TEST(KeyboardGrab, KeysSentToAGoneBoxGoToTheWindowWithTheKeys) {
         gone = box.winId();
     }
     // Offscreen there is no keyboard to take: asking leaves nothing held.
-    HoldKeyboardFor(*window.windowHandle(), *window.windowHandle());
+    HoldKeyboardFor(*window.windowHandle());
     EXPECT_FALSE(KeyboardHeld());
 
     for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
