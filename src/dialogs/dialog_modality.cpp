@@ -1,5 +1,8 @@
 #include "dialogs/dialog_modality.h"
 
+#include "dialogs/dialog_text.h"
+#include "dialogs/keyboard_grab.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -95,12 +98,23 @@ QObject* HeldKeyTarget(QObject* sentTo, bool& dropped) {
     return nullptr;
 }
 
+// The desktop's close of the window a held key is handed to (a box's window, or the box).
+void CloseWindowOf(QObject& target) {
+    QWindow* window = target.isWindowType() ? static_cast<QWindow*>(&target)
+                                            : static_cast<QWidget&>(target).windowHandle();
+    if (window != nullptr)
+        window->close();
+    else if (target.isWidgetType())
+        static_cast<QWidget&>(target).close();
+}
+
 // Keys that reached no box able to take them: sent to a window that is no longer shown (a
 // box closed under a burst of keys still gets what the window system sent it before it
 // learned of the close), or pressed while a box was closing. They are handed on, in the
 // order pressed, to the topmost box once the program runs events again: one at a time, so
 // that a key that closes a box leaves the next one to the box that comes up after it.
-// Keys pressed while some are held wait behind them.
+// Keys pressed while some are held wait behind them. So does the desktop's close that
+// came as a key (Alt+F4 while the program held the keyboard).
 class HeldKeys : public QObject {
   public:
     bool Holding() const { return !keys_.empty(); }
@@ -109,6 +123,11 @@ class HeldKeys : public QObject {
 
     void Hold(QObject& sentTo, const QKeyEvent& key) {
         keys_.push_back({&sentTo, std::unique_ptr<QKeyEvent>(key.clone())});
+        AskForDelivery(0);
+    }
+
+    void HoldDesktopClose(QObject& sentTo) {
+        keys_.push_back({&sentTo, nullptr});
         AskForDelivery(0);
     }
 
@@ -126,7 +145,10 @@ class HeldKeys : public QObject {
             keys_.pop_front();
             if (dropped) continue;
             const QDialog* before = OpenDialog();
-            QCoreApplication::sendEvent(target, key.event.get());
+            if (key.event != nullptr)
+                QCoreApplication::sendEvent(target, key.event.get());
+            else
+                CloseWindowOf(*target);
             // A box closed or opened: the next key waits for events to run again, when
             // the box that comes up has been shown.
             if (OpenDialog() != before) return AskForDelivery(0);
@@ -148,7 +170,7 @@ class HeldKeys : public QObject {
 
     struct HeldKey {
         QPointer<QObject> sentTo;
-        std::unique_ptr<QKeyEvent> event;
+        std::unique_ptr<QKeyEvent> event; // nullptr: the desktop's close
     };
     std::deque<HeldKey> keys_;
     bool deliveryAsked_ = false;
@@ -210,11 +232,18 @@ class DialogModality : public QObject {
         HeldKeys& held = Held();
         // Keys held before go first, to where they can go now.
         if (held.Holding() && !held.closing) held.Deliver();
-        const bool hold = held.closing || held.Holding() || !IsShownWindow(watched);
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        // While the program holds the keyboard, the window manager's Alt+F4 comes as a key:
+        // it is the desktop's close all the same, in its place among the keys.
+        const bool desktopClose = KeyboardHeld() && IsAltF4(key);
+        const bool hold = desktopClose || held.closing || held.Holding() || !IsShownWindow(watched);
         if (!hold) return false;
         // The press and release that follow decide; Qt's shortcut check is not a key.
-        if (event.type() != QEvent::ShortcutOverride)
-            held.Hold(watched, static_cast<const QKeyEvent&>(event));
+        if (event.type() == QEvent::ShortcutOverride) return true;
+        if (!desktopClose)
+            held.Hold(watched, key);
+        else if (event.type() == QEvent::KeyPress)
+            held.HoldDesktopClose(watched);
         return true;
     }
 };
@@ -228,6 +257,29 @@ void InstallModality() {
     // Installed once and kept: keys held for the topmost box may outlive the last dialog.
     [[maybe_unused]] static const bool installed =
         (QCoreApplication::instance()->installEventFilter(&Modality()), true);
+}
+
+// The window that is to have the keys once the dialog has closed: the newest other dialog
+// still shown, else the window under the boxes; nullptr when none.
+QWindow* NextKeyWindow(const QDialog& closing) {
+    const auto& running = RunningDialogs();
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        const QDialog* d = it->data();
+        if (d != nullptr && d != &closing && d->isVisible() && d->windowHandle() != nullptr)
+            return d->windowHandle();
+    }
+    return ShownWindowUnderBoxes();
+}
+
+// The window leaves the screen before the dialog tells it has closed: the hold is taken
+// there, before the window system takes the keyboard from it.
+QMetaObject::Connection HoldKeyboardAsItCloses(QDialog& dialog) {
+    QWindow* window = dialog.windowHandle();
+    if (window == nullptr) return {};
+    return QObject::connect(window, &QWindow::visibleChanged, &dialog, [&dialog](bool visible) {
+        if (visible || dialog.windowHandle() == nullptr) return;
+        if (QWindow* next = NextKeyWindow(dialog)) HoldKeyboardFor(*next);
+    });
 }
 
 } // namespace
@@ -250,6 +302,7 @@ QObject* KeyReceiver() {
 void EndWithMainWindow() {
     Ending() = true;
     Held().Drop();
+    ReleaseKeyboard();
     InstallModality();
 }
 
@@ -278,7 +331,11 @@ void RunDialog(QDialog& dialog) {
             loop.quit();
         });
         dialog.show();
+        // As the box's window goes, the keyboard is held for the window that is to have it
+        // next, so that no key pressed meanwhile is lost.
+        const QMetaObject::Connection holding = HoldKeyboardAsItCloses(dialog);
         if (dialog.isVisible()) loop.exec();
+        QObject::disconnect(holding);
     }
     std::erase_if(running,
                   [&dialog](const QPointer<QDialog>& d) { return d.isNull() || d == &dialog; });

@@ -102,4 +102,8 @@ bool IsEnterKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+bool IsAltF4(const QKeyEvent& event) {
+    return event.key() == Qt::Key_F4 && event.modifiers().testFlag(Qt::AltModifier);
+}
+
 } // namespace vellumar::dialogs

@@ -20,5 +20,7 @@ int GameKeyCode(const QKeyEvent& event);
 int GameShiftBits(const QKeyEvent& event);
 // Return or the keypad's Enter.
 bool IsEnterKey(const QKeyEvent& event);
+// Alt+F4, the desktop's close of a window when the window manager takes it for itself.
+bool IsAltF4(const QKeyEvent& event);
 
 } // namespace vellumar::dialogs

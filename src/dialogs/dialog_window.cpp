@@ -48,10 +48,6 @@ bool IsCtrlTab(const QKeyEvent& key) {
            key.modifiers().testFlag(Qt::ControlModifier);
 }
 
-bool IsAltF4(const QKeyEvent& key) {
-    return key.key() == Qt::Key_F4 && key.modifiers().testFlag(Qt::AltModifier);
-}
-
 // Up at the first line or Down at the last: the list stays where it is.
 bool StaysOnLine(const QListWidget& list, const QKeyEvent& key) {
     const int row = list.currentRow();

@@ -8,6 +8,8 @@ target_sources(vellumar_frontend PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/file_chooser_desk.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gen_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gen_dialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/keyboard_grab.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/keyboard_grab.h
     ${CMAKE_CURRENT_LIST_DIR}/select_list_desk.cpp
     ${CMAKE_CURRENT_LIST_DIR}/select_list_desk.h
     ${CMAKE_CURRENT_LIST_DIR}/select_list_widget.cpp

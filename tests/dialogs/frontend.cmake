@@ -1,6 +1,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(dialogs_frontend_tests
     ${CMAKE_CURRENT_LIST_DIR}/gen_dialog_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/keyboard_grab_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spoken_dialogs_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/select_list_widget_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/select_list_program_test.cpp

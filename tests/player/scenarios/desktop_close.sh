@@ -130,6 +130,20 @@ scenario_keys_behind_an_error_box() {
     done
 }
 
+# The same burst ending in the desktop's close: it comes as the size box closes, while the
+# program holds the keyboard for the main window, and closes the main window all the same.
+scenario_desktop_close_behind_a_closing_box() {
+    player_session
+    first_start
+    builder_new_map
+    player_type .
+    player_said_mark
+    xdotool key --clearmodifiers Return Escape Escape alt+F4
+    player_wait_said_in_order '^Value must be numeric$' '^Ok$' '^Enter the number of columns' \
+        '^Main Menu$'
+    player_wait_exit
+}
+
 # True while the program runs with its main window shown.
 main_window_shown() {
     player_program_running &&
