@@ -6,6 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     jq # scripts/compile-alone.sh reads the compile commands with it
     qt6-base-dev
+    libxcb1-dev # the window system's key events, read beside the toolkit (src/dialogs)
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev lld
     libopenal-dev libsndfile1-dev
