@@ -1,5 +1,6 @@
 #include "audio/announce.h"
 
+#include <functional>
 #include <string>
 
 #include "reports/report_text.h"
@@ -46,6 +47,15 @@ void SendPlayerMessage(Game& game, std::string_view pieces, int16_t player, int1
         state.RemoteGame != 0) {
         state.PendingNotifications[player] += AnnounceItem(text);
     }
+}
+
+void HeardThroughTheSilence(Game& game, const std::function<void()>& asked) {
+    int16_t& quiet = game.Announcements.QuietFlag;
+    const int16_t keptQuiet = quiet;
+    const bool finishing = game.OrderKeys.PeriodEndQuiet != 0;
+    quiet = 0;
+    asked();
+    if (!finishing || game.OrderKeys.PeriodEndQuiet != 0) quiet = keptQuiet;
 }
 
 } // namespace vellumar

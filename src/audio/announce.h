@@ -56,4 +56,9 @@ void AnnounceMessage(Game& game, std::string_view text, int16_t player);
 // is dropped.
 void SendPlayerMessage(Game& game, std::string_view text, int16_t player, int16_t flag = -1);
 
+// What the player asked for is heard even while the moves of a network period that ran out
+// are finished in silence: the silence is lifted while it runs, and comes back after it
+// unless those moves were done meanwhile, which ends it.
+void HeardThroughTheSilence(Game& game, const std::function<void()>& asked);
+
 } // namespace vellumar

@@ -9,10 +9,12 @@
 
 #include "app/placement.h"
 #include "app/program.h"
+#include "audio/announce.h"
 #include "input/key_commands.h"
 #include "input/key_names.h"
 #include "input/location_history.h"
 #include "reports/text_commands.h"
+#include "world/game.h"
 
 namespace vellumar {
 namespace {
@@ -205,9 +207,7 @@ bool HandleListKeys(Program& program, Game& game, int16_t value) {
     return false;
 }
 
-} // namespace
-
-void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift) {
+void RunKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift) {
     KeyboardState& keys = program.Keyboard;
     if (HandleLatchKeys(program, game, keyCode, shift)) return;
     if (HandleWindowKeys(program, game, keyCode, shift)) return;
@@ -265,6 +265,15 @@ void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift)
         game.services.Say("You can press Q to quit or Semicolon  for multi-player menu", 0);
     }
     if (const KeyCommand command = RouteOf(value)) command(program, game, value);
+}
+
+} // namespace
+
+// A key pressed while the moves of a network period that ran out are finished in silence
+// answers all the same: the player who hears nothing would think it lost.
+void FormKeyDown(Program& program, Game& game, int16_t& keyCode, int16_t& shift) {
+    if (game.OrderKeys.PeriodEndQuiet == 0) return RunKeyDown(program, game, keyCode, shift);
+    HeardThroughTheSilence(game, [&] { RunKeyDown(program, game, keyCode, shift); });
 }
 
 void FormKeyUp(Program& program, Game& game, int16_t keyCode, int16_t shift) {

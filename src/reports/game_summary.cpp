@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/announce.h"
 #include "reports/cell_report.h"
 #include "reports/unit_names.h"
 #include "world/running_flag.h"
@@ -112,15 +113,10 @@ void SpeakGameSummary(Game& game, const GameSummaryClock& clock) {
     // the whole summary a second time, behind the first.
     if (game.Reports.SummaryOpen != 0) return;
     const RunningFlag open(game.Reports.SummaryOpen);
-    // The player asked for it: it is heard even while the moves of a period that ran out
-    // are finished in silence. The silence comes back after it, unless those moves were
-    // done meanwhile, which ends it.
-    int16_t& quiet = game.Announcements.QuietFlag;
-    const int16_t keptQuiet = quiet;
-    const bool finishing = game.OrderKeys.PeriodEndQuiet != 0;
-    quiet = 0;
-    game.services.MsgBox2(GameSummaryText(game, clock), 0, "Game Summary", 0);
-    if (!finishing || game.OrderKeys.PeriodEndQuiet != 0) quiet = keptQuiet;
+    // The player asked for it, whatever silence the game's own work keeps meanwhile.
+    HeardThroughTheSilence(game, [&game, &clock] {
+        game.services.MsgBox2(GameSummaryText(game, clock), 0, "Game Summary", 0);
+    });
 }
 
 } // namespace vellumar

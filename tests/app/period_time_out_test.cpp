@@ -9,9 +9,11 @@
 
 #include "../net/capturing_link.h"
 #include "app/fast_tick.h"
+#include "app/program.h"
 #include "app/quit.h"
 #include "app/turn_clock.h"
 #include "combat/end_of_period.h"
+#include "input/key_dispatcher.h"
 #include "movement/movement_tick.h"
 #include "net/frame.h"
 #include "net/game_items.h"
@@ -35,6 +37,8 @@ IncomingGameMessage FromHost(uint8_t gameOp, std::string data = {}) {
     message.Data = std::move(data);
     return message;
 }
+
+constexpr int16_t kKeyF = 70; // F: a path for the unit in focus
 
 // The host's game message as the connection receives it, framed.
 std::string FrameFromHost(uint8_t gameOp, std::string_view fromName, std::string_view data) {
@@ -110,6 +114,40 @@ TEST_F(JoinerTimeOutTest, TheTimeOutFinishesTheWaitingUnitsAndThePlayerHearsTheN
     FastTicks(3);
     EXPECT_TRUE(services.WasSaid("***Time 6"));
     EXPECT_EQ(game.Announcements.QuietFlag, 0) << "the player's keys are heard again";
+}
+
+// F pressed for the unit in focus just as the host's "time is up" comes answers, though the
+// moves that follow it are not spoken: while the moves are locked it says why nothing
+// moves; once the host asks for them, it asks for the path's destination. The silence
+// goes on after each key.
+TEST_F(JoinerTimeOutTest, AKeyPressedWhileTheMovesAreFinishedInSilenceIsAnswered) {
+    services.AnswerInputBox("Westland", "Please enter a name for the land :");
+    game.Movement.MovementTickRequested = -1;
+    FastTicks(1);
+    ASSERT_NE(game.SelectedUnit, 0) << "the Infantry waits for its orders";
+    services.silencedBy = &game.Announcements.QuietFlag;
+    game.Combat.GameKeysActive = -1;
+    Program program;
+
+    network.OnGameOperation(FromHost(kSSGameMessaging, EncodePlainItem({kTimeIsUpItem, {}, {}})));
+    struct Moment {
+        const char* what;
+        uint8_t hostSends; // 0: nothing more from the host
+        const char* answer;
+    };
+    for (const Moment& moment : {
+             Moment{"moves locked", 0,
+                    "Please wait, the game is currently waiting to begin or to be unlocked."},
+             Moment{"moves being finished", kSSTimeIsUp,
+                    "Move to desired destination and press T."},
+         }) {
+        SCOPED_TRACE(moment.what);
+        if (moment.hostSends != 0) network.OnGameOperation(FromHost(moment.hostSends));
+        services.spoken.clear();
+        DispatchKey(program, game, kKeyF, 0);
+        EXPECT_TRUE(services.WasSaid(moment.answer));
+        EXPECT_EQ(game.Announcements.QuietFlag, -1) << "the forced moves stay unspoken";
+    }
 }
 
 // The game summary asked for while the player's moves are finished in silence is heard:

@@ -74,6 +74,7 @@ void RecordingServices::CheckWhole(std::string_view route, std::string_view text
 }
 
 void RecordingServices::Say(std::string_view text, int16_t flags) {
+    if (silencedBy != nullptr && *silencedBy == -1) return;
     CheckWhole("Say", text);
     if (checkRepeatedLines && lastLine_ && *lastLine_ == text && !text.empty())
         ADD_FAILURE() << "The same line was said twice for one event: \"" << text << "\"";

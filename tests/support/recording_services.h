@@ -62,6 +62,9 @@ class RecordingServices : public Services {
     // and a test that drives several events calls NextEvent between them.
     bool checkRepeatedLines = false;
     void NextEvent() { lastLine_.reset(); }
+    // When set, nothing is said while the flag it points to is -1, as the desktop's speech
+    // is silenced by the game's QuietFlag.
+    const int16_t* silencedBy = nullptr;
 
     std::vector<SpokenText> spoken;
     std::vector<SoundCall> sounds;

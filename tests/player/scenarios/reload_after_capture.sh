@@ -61,13 +61,20 @@ reload_march_to() {
 # Jon's Infantry walks into the empty Hilltop and takes it; he keeps its name and its build.
 # Pia hears that she lost it, and puts her Infantry on sentry where it stopped. The three
 # sides' events come in no fixed order: each is taken as it is heard. A unit stopped on its
-# way (a step into rough ground may fail) is sent on again.
+# way (a step into rough ground may fail) is sent on again. Pia's loss may be told while her
+# sentry order is answered, before the answer that its wait consumes: it is looked for in
+# all she heard in this step.
 reload_hilltop_taken() {
     local deadline=$((SECONDS + 3 * TWO_PLAYERS_PERIOD_LIMIT)) name taken="" told="" posted=""
     local events='^(Your (new )?Infantry +at [0-9]+, [0-9]+.*|.*Hilltop occupied by .*)$'
+    player_as Pia
+    local pia_from=$PLAYER_CURSOR
     while [ -z "$taken" ] || [ -z "$told" ] || [ -z "$posted" ]; do
         ((SECONDS < deadline)) ||
             player_fail "Hilltop not taken in three periods (taken: ${taken:-no}, Pia told: ${told:-no}, her Infantry at its post: ${posted:-no})"
+        player_as Pia
+        reload_heard_since "$pia_from" "^Your City Hilltop occupied by Jon's Infantry at $RELOAD_HILLTOP\$" &&
+            told=yes
         for name in "${RELOAD_NAMES[@]}"; do
             player_as "$name"
             player_find "$events" >/dev/null || continue
@@ -88,7 +95,9 @@ reload_hilltop_taken() {
             # Jon's Infantry in the city it took waits for him: it holds the periods from
             # now on, for the sides to be compared within one.
             "Jon: Your Infantry at $RELOAD_HILLTOP within Your City Hilltop"*) ;;
-            "Jon: Your"*) reload_march_to "$RELOAD_HILLTOP" ;;
+            # A unit Lakeside makes once Hilltop is taken stays: a path from there is cut
+            # short at once by the free city beside it, which keeps asking for it again.
+            "Jon: Your"*) if [ -n "$taken" ]; then sentry_new_unit; else reload_march_to "$RELOAD_HILLTOP"; fi ;;
             "Pia: Your"*) reload_march_to "$RELOAD_PIAS_POST" ;;
             "Hanna: Your"*) sentry_new_unit ;;
             *) player_fail "unlooked-for: $PLAYER_LAST_HEARD" ;;
@@ -96,6 +105,12 @@ reload_hilltop_taken() {
         done
         sleep 0.2
     done
+}
+
+# True when a line after line FROM of the session's transcript matches the regex, consumed
+# or not. Usage: reload_heard_since FROM REGEX
+reload_heard_since() {
+    tail -n "+$(($1 + 1))" "$PLAYER_HEARD" | grep -q -E -- "$2"
 }
 
 # The report of the cell "X, Y" by the go-to key, left in PLAYER_LAST_HEARD.
@@ -247,8 +262,9 @@ reload_no_new_start() {
 }
 
 scenario_reload_after_capture() {
-    # A failure shows all each player heard: the three transcripts tell what went wrong where.
-    PLAYER_FAIL_LINES=100000
+    # A failure shows the last lines each player heard, few enough for all three to be seen
+    # in a CI log that cuts a test's output (a whole transcript can run to a thousand lines).
+    PLAYER_FAIL_LINES=60
     step reload_three_join
     step reload_first_units
     step reload_hilltop_taken

@@ -31,15 +31,34 @@ direction_key() {
     esac
 }
 
-# The unit in focus is sent on a path to the cell TARGET_X, TARGET_Y.
+# The unit in focus is sent on a path to the cell TARGET_X, TARGET_Y. In a network game
+# the period may end between the keys: while its moves are finished F asks to wait, and
+# the next period gives the unit the focus again, its cursor back on the unit. The order
+# is then given again from F, as a player does who hears the new period come.
 march_on_the_target() {
+    local attempt
+    for attempt in 1 2 3; do
+        march_once && return 0
+    done
+    player_fail "the period ended three times while the unit was sent to $TARGET_X, $TARGET_Y"
+}
+
+# One try of march_on_the_target; fails (status 1) when the period ended meanwhile.
+march_once() {
+    local from=$PLAYER_CURSOR
     player_key f
-    player_hear '^Move to desired destination and press T\.$'
+    player_hear '^(Move to desired destination and press T\.|Please wait, the game is currently waiting to begin or to be unlocked\.)$'
+    if [[ $PLAYER_LAST_HEARD == "Please wait"* ]]; then
+        player_hear '^Time [0-9]+$'
+        return 1
+    fi
     player_key g
     player_hear '^Enter the X, Y coordinates:'
     player_type "$TARGET_X, $TARGET_Y"
     player_key Return
     player_hear "at $TARGET_X, $TARGET_Y\\."
+    ! grep -q -E '^Time [0-9]+$' < <(sed -n "$((from + 1)),${PLAYER_CURSOR}p" "$PLAYER_HEARD") ||
+        return 1
     player_key t
     player_hear '(Path set for|set to attack)'
 }
