@@ -70,16 +70,6 @@ bool IsShownWindow(const QObject& watched) {
     return true;
 }
 
-// The program's shown window that no box stands for (the main window), nullptr when none:
-// the window under a box that closed, before the window system has given it the keyboard.
-QWindow* ShownWindowUnderBoxes() {
-    const auto windows = QGuiApplication::topLevelWindows();
-    const auto under = std::find_if(windows.begin(), windows.end(), [](const QWindow* w) {
-        return w->isVisible() && w->transientParent() == nullptr && w->type() == Qt::Window;
-    });
-    return under != windows.end() ? *under : nullptr;
-}
-
 // Where a held key goes now: the newest open dialog's window; while a dialog closes (the
 // next may come up), nowhere yet (nullptr); else the window that has the keyboard, else the
 // window the key was sent to, while it is shown, else the window under the boxes (the box
@@ -283,6 +273,16 @@ QMetaObject::Connection HoldKeyboardAsItCloses(QDialog& dialog) {
 }
 
 } // namespace
+
+// The program's shown window that no box stands for (the main window), nullptr when none:
+// the window under a box that closed, before the window system has given it the keyboard.
+QWindow* ShownWindowUnderBoxes() {
+    const auto windows = QGuiApplication::topLevelWindows();
+    const auto under = std::find_if(windows.begin(), windows.end(), [](const QWindow* w) {
+        return w->isVisible() && w->transientParent() == nullptr && w->type() == Qt::Window;
+    });
+    return under != windows.end() ? *under : nullptr;
+}
 
 QDialog* OpenDialog() {
     const auto& running = RunningDialogs();

@@ -11,6 +11,7 @@
 
 class QDialog;
 class QObject;
+class QWindow;
 
 namespace vellumar::dialogs {
 
@@ -24,6 +25,10 @@ QDialog* OpenDialog();
 // Where a key pressed now goes: the open dialog's focused control (the dialog when none
 // holds the focus), else the focused widget, else the active window; nullptr when none.
 QObject* KeyReceiver();
+
+// The program's shown window that no box stands for (the main window), nullptr when none:
+// the window under a box that closed, before the window system has given it the keyboard.
+QWindow* ShownWindowUnderBoxes();
 
 // The main window has closed for good and the program ends with it: the keys held for the
 // next box, and every key the window system still sends, are dropped (held, they would

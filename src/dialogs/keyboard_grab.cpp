@@ -1,5 +1,7 @@
 #include "dialogs/keyboard_grab.h"
 
+#include "dialogs/dialog_modality.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -97,11 +99,7 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
         if (const QWindow* holder = holder_.data()) return holder;
         if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->handle())
             return focus;
-        const auto windows = QGuiApplication::topLevelWindows();
-        const auto under = std::find_if(windows.begin(), windows.end(), [](const QWindow* w) {
-            return w->handle() != nullptr && w->isVisible() && w->transientParent() == nullptr;
-        });
-        return under != windows.end() ? *under : nullptr;
+        return ShownWindowUnderBoxes();
     }
 
     QTimer limit_; // the hold ends then
