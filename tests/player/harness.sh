@@ -58,19 +58,24 @@ exec {PLAYER_NAP_FD}<> <(:)
 player_nap() { read -r -t "$1" -u "$PLAYER_NAP_FD" || true; }
 
 # True when FILE may hold something the last search in it, with the same KEY (what was
-# searched for, from where), did not find: it changed since, or that search was of another
-# key. A mark file is touched as each search begins; a line written in the same tick of the
-# file clock as the mark leaves the file no older than it, so the next check searches again.
-# This spares a search, and its processes, on each poll that finds the file as it was.
+# searched for, from where), did not find: it changed since, that search was of another key,
+# or it is a second old. A mark file is touched as each search begins; a line written in the
+# same tick of the file clock as the mark leaves the file no older than it, so the next check
+# searches again. The age bound covers a write whose time the file took before the mark was
+# touched but whose text the search did not yet see: nothing would make the file newer again.
+# This spares a search, and its processes, on most polls that find the file as it was.
 # A search that found what it looked for calls player_found_in FILE: the next one searches.
 # Usage: player_may_have_news FILE KEY
-declare -A PLAYER_SEARCHED=()
+declare -A PLAYER_SEARCHED=() PLAYER_SEARCHED_AT=()
+PLAYER_RESEARCH_US=1000000
 player_may_have_news() {
-    local mark="$1.searched"
-    if [[ -n $2 && ${PLAYER_SEARCHED[$1]-} == "$2" && $mark -nt $1 ]]; then
+    local mark="$1.searched" now=${EPOCHREALTIME//[.,]/}
+    if [[ -n $2 && ${PLAYER_SEARCHED[$1]-} == "$2" && $mark -nt $1 ]] &&
+        ((now - ${PLAYER_SEARCHED_AT[$1]:-0} < PLAYER_RESEARCH_US)); then
         return 1
     fi
     PLAYER_SEARCHED[$1]=$2
+    PLAYER_SEARCHED_AT[$1]=$now
     : >"$mark"
 }
 
@@ -81,8 +86,12 @@ player_fail() {
     if ((${#PLAYER_NAMES[@]} == 0)); then
         player_tail_heard
     else
-        local name
+        # The player who failed comes first: CI keeps only the head and tail of long output.
+        local name failed=$PLAYER_NAME others=()
         for name in "${PLAYER_NAMES[@]}"; do
+            [ "$name" = "$failed" ] || others+=("$name")
+        done
+        for name in ${failed:+"$failed"} "${others[@]}"; do
             player_as "$name"
             echo "--- $name:" >&2
             player_tail_heard

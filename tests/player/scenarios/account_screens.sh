@@ -187,7 +187,7 @@ same_account_twice() {
 }
 
 scenario_account_screens() {
-    PLAYER_FAIL_LINES=100000
+    PLAYER_FAIL_LINES=60
     game_server_start
     network_player Hanna
     log_in Hanna
@@ -219,7 +219,7 @@ switch_account() {
 # and the main menu, and her account file still holds the account she had, which the
 # multi-player menu logs in with (the menu is not offered before the login is taken).
 scenario_account_switch() {
-    PLAYER_FAIL_LINES=100000
+    PLAYER_FAIL_LINES=60
     game_server_start --accounts-per-address 3
     network_player Twin
     log_in Twin

@@ -37,7 +37,7 @@ sentry_while_chat_is_read() {
 }
 
 scenario_network_waits() {
-    PLAYER_FAIL_LINES=100000
+    PLAYER_FAIL_LINES=60
     game_server_start
     network_player Jon
     log_in Jon

@@ -85,7 +85,7 @@ summaries_count_jon_in() {
 }
 
 scenario_relogin() {
-    PLAYER_FAIL_LINES=100000
+    PLAYER_FAIL_LINES=60
     step relogin_host_join_and_twin
     step relogin_first_units
     step jon_logs_in_again_after_a_login_elsewhere

@@ -311,7 +311,7 @@ nobody_heard_a_negative_time() {
 }
 
 scenario_three_players_time_out() {
-    PLAYER_FAIL_LINES=100000
+    PLAYER_FAIL_LINES=60
     step three_host_and_join
     step three_first_units
     step time_runs_out

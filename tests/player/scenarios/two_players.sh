@@ -465,7 +465,7 @@ both_current_period() {
 
 scenario_two_players() {
     # A failure shows all each player heard: the two transcripts tell what went wrong where.
-    PLAYER_FAIL_LINES=100000
+    PLAYER_FAIL_LINES=60
     step host_and_join
     step chat_both_ways
     step joiner_takes_a_city
