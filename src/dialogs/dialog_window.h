@@ -39,6 +39,8 @@ class DialogWindow : public QDialog {
 
     DialogKind Kind() const { return kind_; }
     DialogPriority Priority() const { return priority_; }
+    // A control closed the window: it is going, though it may still exist a moment.
+    bool Closed() const { return closed_; }
 
     // What the closing control stored: the chosen line's number (pick list) or the text
     // (input box); empty after Cancel. ClickedCaption is the last of buttons 1-3 clicked.

@@ -151,14 +151,16 @@ class NetworkWiring : public QObject {
     // ask through the program's dialog hooks.
     void WireAccountDialogs() {
         Client().ShowAccountDialog = [this](AccountDialogKind kind) {
-            if (accountWindow_) {
+            if (accountWindow_ && !accountWindow_->Closed()) {
                 accountWindow_->Layout(kind);
                 return;
             }
             // A screen that a reply opens must not stay inside the handling of that reply:
             // the connection would read nothing more (the game's periods, his own finished
-            // moves) for as long as the player keeps it open. It opens just after.
-            if (Client().HandlingReceived()) {
+            // moves) for as long as the player keeps it open. It opens just after, and
+            // after the screen whose request it answers has gone: that one's last events,
+            // read as it closes, may bring the reply.
+            if (Client().HandlingReceived() || accountWindow_) {
                 QTimer::singleShot(kAccountScreenAfterReplyMs, this,
                                    [this, kind] { Client().ShowAccountDialog(kind); });
                 return;

@@ -49,6 +49,9 @@ namespace fs = std::filesystem;
 
 using Fields = std::vector<std::pair<AccountField, std::string>>;
 
+// Ample for the local server's reply to a request; a wait this long decides nothing.
+constexpr WaitLimit kReplyTime{2000};
+
 // The button of `window` whose caption reads `caption` is pressed; false when it has none
 // on show.
 bool Press(QWidget& window, const QString& caption) {
@@ -189,6 +192,33 @@ TEST_F(DesktopOnServer, AccountScreensFromTheMultiPlayerMenu) {
     EXPECT_TRUE(HearsSoon("You must login to your account first"));
     EXPECT_TRUE(HearsSoon("Please wait for login"));
     EXPECT_TRUE(HearsSoon("Logged in successfully"));
+}
+
+// The first step's reply read as its screen closes (the closing window's last events bring
+// it): the second step opens all the same, once the first screen has gone.
+TEST_F(DesktopOnServer, TheSecondStepOpensWhenItsReplyComesAsTheFirstCloses) {
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(LogInAs("Ann"));
+    script.Then("Create Account", [](QWidget& window) {
+        FillIn({{AccountField::RegName, "Ann Reader"}, {AccountField::Email, "ann@example.org"}},
+               {"OK"})(window);
+        // Closed but still there: the events run here bring the server's reply. The wait
+        // only gives the reply its time; a screen laid out again after its close is the
+        // fault, which the second step's absence then shows.
+        auto* screen = dynamic_cast<AccountWindow*>(&window);
+        (void)QtWaitUntil(
+            [screen] { return screen == nullptr || !screen->Box(AccountField::Phone)->isHidden(); },
+            kReplyTime, "the reply, while the first step closes");
+    });
+    script.Then("the new account's second step", FillIn({{AccountField::Phone, "555 0100"},
+                                                         {AccountField::Password1, "secret1"},
+                                                         {AccountField::Password2, "secret1"},
+                                                         {AccountField::Secret, "Rex"}},
+                                                        {"Save"}));
+    ASSERT_TRUE(OpenMultiPlayerMenu());
+    ASSERT_TRUE(Choose("Create Account"));
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(HearsSoon("Account created successfully"));
 }
 
 // The host of a network game: a second program's connection, driven by its functions, that
