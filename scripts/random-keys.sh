@@ -113,6 +113,10 @@ game_left_without_a_quit_choice() {
 LAST_CLOSE=""
 SAID_BEFORE_CLOSE=0 # lines said before the last close was sent
 CLOSES_SENT=0       # how many closes it sent at once
+LAST_CLOSE_AT=-100  # $SECONDS when the last close was sent
+# Seconds in which the window manager may still deliver a close it was sent: on a busy
+# machine it acts on a burst's last Alt+F4 late, on the program started again meanwhile.
+CLOSE_DELIVERED_WITHIN=10
 
 KEYS_SENT="" # the keys sent, one a line, for the report
 
@@ -150,6 +154,7 @@ program_has_focus() {
 desktop_close() {
     local how=$((RANDOM % 12)) main
     LAST_CLOSE=question
+    LAST_CLOSE_AT=$SECONDS
     SAID_BEFORE_CLOSE=$(player_said | wc -l)
     CLOSES_SENT=1
     main_window_focused && LAST_CLOSE=main
@@ -175,6 +180,7 @@ desktop_close_burst() {
     local closes=$((2 + RANDOM % 2)) keys=(alt+F4) i
     for ((i = 1; i < closes; i++)); do keys+=(Escape alt+F4); done
     LAST_CLOSE=question
+    LAST_CLOSE_AT=$SECONDS
     main_window_focused && LAST_CLOSE=main
     SAID_BEFORE_CLOSE=$(player_said | wc -l)
     CLOSES_SENT=$closes
@@ -198,6 +204,7 @@ key_review_close_burst() {
     sleep 0.8
     check_running
     printf '%s\n' Escape alt+F4 Escape >>"$KEYS_SENT"
+    LAST_CLOSE_AT=$SECONDS
     xdotool key --clearmodifiers Escape alt+F4 Escape 2>/dev/null || true
     sleep 1
     check_running
@@ -324,6 +331,12 @@ check_running() {
     fi
     [ "$LAST_CLOSE" != question ] ||
         report "the program ended (exit status $status) on the desktop's close with a question up"
+    # Outside a game (checked above) a close ends the program, also one the window manager
+    # delivered late, to the program started again after the close before it.
+    if [ "$status" -eq 0 ] && [ -z "$why" ] &&
+        ((SECONDS - LAST_CLOSE_AT <= CLOSE_DELIVERED_WITHIN)); then
+        why="a desktop's close delivered late by the window manager"
+    fi
     if [ -n "$why" ]; then
         [ "$why" = "the main menu's Quit" ] ||
             why="$why, on \"$(player_said | head -n "$SAID_BEFORE_CLOSE" | tail -n 1)\","

@@ -288,6 +288,10 @@ bool DesktopProgram::Start(const std::vector<std::string>& arguments) {
     progress_ = kProgressNames;
 
     PlayIntroAndTheme();
+    // The desktop's close of the window during start-up (the intro and the theme's fade
+    // let events in) ends the program, as it does before a game: the window is not shown
+    // again, to run on with every key refused.
+    if (dialogs::ProgramEnding()) return false;
 
     window_.show();
     progress_ = kProgressMenu;

@@ -140,6 +140,24 @@ TEST_F(StartupTest, KeysPressedWhileTheThemeFadesInOpenAndWalkTheMainMenu) {
     EXPECT_EQ(list->currentItem()->text(), QStringLiteral("HELP"));
 }
 
+// The desktop's close of the window while the theme fades in ends the program as it does
+// before a game: start-up stops there, and the window is not shown again.
+TEST_F(StartupTest, TheDesktopsCloseDuringTheThemeEndsTheProgram) {
+    AnswerFirstRun();
+    window.SetGame(&game);
+    bool closed = false;
+    host.SetVolume = [&](SoundId, int) {
+        if (closed || services.interrupt) return;
+        services.interrupt = [this] { window.close(); };
+        closed = true;
+    };
+    DesktopProgram desktop(program, window, services, game, host);
+    EXPECT_FALSE(desktop.Start({"vellumar"}));
+    ASSERT_TRUE(closed) << "the fade let no close through";
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(desktop.TurnTimer().isActive());
+}
+
 TEST_F(StartupTest, StoredFolderAsksNothingAndInitForgetsIt) {
     const fs::path data = root / "Documents" / "Mine";
     fs::create_directories(data);
