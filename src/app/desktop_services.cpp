@@ -179,6 +179,10 @@ std::string DesktopServices::picklist(std::string_view pickListSpec, int16_t ret
     return dialogs_->picklist(pickListSpec, returnValueAsPosition, defaultLowPriorityString);
 }
 
+bool DesktopServices::Ending() {
+    return dialogs::ProgramEnding();
+}
+
 int16_t DesktopServices::PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
                                             bool stopOnKey) {
     const double end = MonotonicSeconds() + seconds;

@@ -102,6 +102,7 @@ class DesktopServices : public Services, public ServerMessageRoute {
                           std::string_view defaultLowPriorityString) override;
     std::string picklist(std::string_view pickListSpec, int16_t returnValueAsPosition,
                          std::string_view defaultLowPriorityString) override;
+    bool Ending() override;
     int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
                                bool stopOnKey) override;
     double MonotonicSeconds() override;

@@ -12,11 +12,13 @@
 #include <algorithm>
 
 #include "dialogs/dialog_layout.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/dialog_text.h"
 #include "dialogs/dialog_window.h"
 #include "dialogs/message_box_rules.h"
 #include "dialogs/pick_list_spec.h"
 #include "dialogs/text_box_accessible.h"
+#include "world/services.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -102,6 +104,7 @@ void SpokenDialogs::Show(DialogWindow& window) {
 
 int16_t SpokenDialogs::MsgBox2(std::string_view textstring, int16_t dType2,
                                std::string_view heading, int16_t defaultLowPriorityReturn) {
+    if (ProgramEnding()) return kAnswerCancel;
     const bool network = hooks_.isNetworkGame && hooks_.isNetworkGame();
     const DialogPriority priority =
         PriorityOf(HasLowPriorityDefault(defaultLowPriorityReturn), network);
@@ -164,10 +167,11 @@ int16_t SpokenDialogs::MsgBox2(std::string_view textstring, int16_t dType2,
 std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_view heading,
                                      std::string_view defVal,
                                      std::string_view defaultLowPriorityString) {
+    inputBoxCancelled_ = ProgramEnding();
+    if (inputBoxCancelled_) return {};
     const bool network = hooks_.isNetworkGame && hooks_.isNetworkGame();
     const DialogPriority priority =
         PriorityOf(HasLowPriorityDefault(defaultLowPriorityString), network);
-    inputBoxCancelled_ = false;
     if (!Arrive(priority)) return std::string(defaultLowPriorityString);
     DialogWindow window(
         DialogKind::InputBox, priority, hooks_, [this] { Release(); }, parent_);
@@ -214,6 +218,7 @@ std::string SpokenDialogs::InputBox2(std::string_view textstring, std::string_vi
 
 std::string SpokenDialogs::picklist(std::string_view list, int16_t returnValueAsPosition,
                                     std::string_view defaultLowPriorityString) {
+    if (ProgramEnding()) return {};
     const bool network = hooks_.isNetworkGame && hooks_.isNetworkGame();
     const DialogPriority priority =
         PriorityOf(HasLowPriorityDefault(defaultLowPriorityString), network);

@@ -40,6 +40,9 @@ class Services {
                                   std::string_view defaultLowPriorityString) = 0;
     virtual std::string picklist(std::string_view pickListSpec, int16_t returnValueAsPosition,
                                  std::string_view defaultLowPriorityString) = 0;
+    // The program is ending (its window has closed for good): every question returns at
+    // once as its Cancel leaves it, so a loop that asks until it has an answer stops here.
+    virtual bool Ending() { return false; }
 
     // Waits; -1 when the time ran out, 0 when a key stopped the wait.
     virtual int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,

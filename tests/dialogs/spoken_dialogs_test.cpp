@@ -23,6 +23,7 @@
 #include "dialogs/dialog_window.h"
 #include "dialogs/spoken_dialogs.h"
 #include "support/qt_wait.h"
+#include "world/services.h"
 
 namespace vellumar::dialogs {
 namespace {
@@ -410,6 +411,21 @@ TEST_F(SpokenDialogsTest, PickListWithoutLinesAnswersEmptyWithoutAWindow) {
     EXPECT_EQ(windowsShown, 0);
     EXPECT_EQ(SpokenTexts(), std::vector<std::string>{"Nothing to choose"});
     EXPECT_EQ(soundLog, (std::vector<std::string>{"start", "stop", "start", "stop"}));
+    EXPECT_EQ(dialogs.State().DialogUpState, 0);
+}
+
+// Once the main window has closed for good, every question is left at once as its Cancel
+// leaves it, unheard and with no window, so that a loop asking until it has an answer ends.
+TEST_F(SpokenDialogsTest, AsTheProgramEndsEveryQuestionIsCancelledWithoutAWindow) {
+    EndWithMainWindow();
+    EXPECT_EQ(dialogs.MsgBox2("Save the map?", kMsgBoxYesNo, "Save", -1), kAnswerCancel);
+    EXPECT_EQ(dialogs.InputBox2("Enter the number of columns", "X Size", "10", "null"), "");
+    EXPECT_TRUE(dialogs.InputBoxCancelled());
+    EXPECT_EQ(dialogs.picklist("p:How many players?|2|3", 0, "null"), "");
+    StartWithMainWindow();
+    EXPECT_EQ(windowsShown, 0);
+    EXPECT_TRUE(spoken.empty());
+    EXPECT_TRUE(soundLog.empty());
     EXPECT_EQ(dialogs.State().DialogUpState, 0);
 }
 

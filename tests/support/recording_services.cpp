@@ -100,6 +100,12 @@ void RecordingServices::RunInterrupt() {
 
 bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer) {
     CheckWhole(KindName(kind), text);
+    if (ending) {
+        if (++questionsWhileEnding_ <= kMostQuestionsWhileEnding) return false;
+        ADD_FAILURE() << KindName(kind) << " asked again and again as the program ends: \"" << text
+                      << "\"";
+        throw EndlessAsking{};
+    }
     NextEvent(); // the answer is the player's next event
     RunInterrupt();
     if (script_.empty()) {

@@ -51,6 +51,13 @@ class RecordingServices : public Services {
     void AnswerInputBox(std::string answer, std::string expectedText = {});
     void AnswerPickList(std::string answer, std::string expectedText = {});
     bool AllAnswersUsed() const { return script_.empty(); }
+    // Thrown by a question asked more than `kMostQuestionsWhileEnding` times while `ending`
+    // is set: a loop that would ask for ever ends the test instead of hanging it.
+    struct EndlessAsking {};
+    static constexpr int kMostQuestionsWhileEnding = 20;
+    // As the desktop once its window has closed for good: every question is answered at
+    // once as its Cancel leaves it, whatever the script holds, and Ending says yes.
+    bool ending = false;
     // When set, a question nobody scripted is answered Cancel instead of failing the test.
     bool cancelUnscripted = false;
     // Every line heard, every question and every list is checked: a sentence glued to the
@@ -112,6 +119,7 @@ class RecordingServices : public Services {
                           std::string_view defaultLowPriorityString) override;
     std::string picklist(std::string_view pickListSpec, int16_t returnValueAsPosition,
                          std::string_view defaultLowPriorityString) override;
+    bool Ending() override { return ending; }
     int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
                                bool stopOnKey) override;
     double MonotonicSeconds() override { return clock; }
@@ -148,6 +156,7 @@ class RecordingServices : public Services {
     void CheckWhole(std::string_view route, std::string_view text) const;
 
     std::deque<ScriptedAnswer> script_;
+    int questionsWhileEnding_ = 0;
     SoundId nextSound_ = 1;
     std::optional<std::string> lastLine_; // the line said last in the current event
 };

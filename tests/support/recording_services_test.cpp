@@ -49,6 +49,24 @@ TEST(RecordingServices, UnscriptedQuestionFailsWithItsText) {
         "Name?");
 }
 
+TEST(RecordingServices, AsTheProgramEndsQuestionsAreCancelledAndAnEndlessOneStops) {
+    RecordingServices services;
+    services.AnswerMsgBox(kAnswerYes);
+    services.ending = true;
+    EXPECT_EQ(services.MsgBox2("Save the map?", kMsgBoxYesNo, "Save", 0), kAnswerCancel);
+    EXPECT_EQ(services.InputBox2("Name:", "Name", "Bo", ""), "");
+    EXPECT_EQ(services.picklist("p:How many?|2|3", 0, "null"), "");
+    EXPECT_FALSE(services.AllAnswersUsed()); // the script waits for a later question
+    EXPECT_NONFATAL_FAILURE(
+        {
+            RecordingServices endless;
+            endless.ending = true;
+            EXPECT_THROW(for (;;) endless.picklist("p:How many players?|2|3", 0, "null"),
+                         RecordingServices::EndlessAsking);
+        },
+        "asked again and again as the program ends");
+}
+
 TEST(RecordingServices, FakeClockAdvancesOnlyByWaits) {
     RecordingServices services;
     services.midnightOffset = 24 * 3600.0 - 0.1; // a wait that crosses midnight
