@@ -89,7 +89,9 @@ void Visit(Search& s, int level, int from) {
         }
         if (level == 2 && s.members >= 3) {
             s.game.services.PauseWithInterrupt(0, true, false, false);
-            if (s.game.services.MonotonicSeconds() - s.start > kHomeCitySearchSeconds)
+            // A program that is ending waits for no search: the best set so far serves.
+            if (s.game.services.MonotonicSeconds() - s.start > kHomeCitySearchSeconds ||
+                s.game.services.Ending())
                 s.timedOut = true;
         }
     }

@@ -168,23 +168,26 @@ void ChooseSkill(MenuSystem& menus, NewGameWizard&, MenuCall& call) {
 
 // ---- step 4: the questions of a random map --------------------------------------------
 
-// The maximum number of players: asked until the answer is one of 2 to 5.
-void AskMaxPlayers(Game& game) {
+// The maximum number of players: asked until the answer is one of 2 to 5. False when the
+// program is ending, which leaves every question unanswered.
+bool AskMaxPlayers(Game& game) {
     for (;;) {
         const std::string answer = game.services.picklist(
             "p:What is the maximum number of players? (this would include any computer "
             "controlled players as well)|2|3|4|5",
             0, "null");
+        if (game.services.Ending()) return false;
         const int players = answer.size() == 1 ? answer[0] - '0' : 0;
         if (players >= kMinPlayers && players <= kMaxPlayers) {
             game.GameWide.MaxPlayers = static_cast<int16_t>(players);
-            return;
+            return true;
         }
     }
 }
 
-// Build points for the placement before a two-player network game.
-void AskPlacementPoints(Game& game, int16_t width, int16_t height) {
+// Build points for the placement before a two-player network game. False when the program
+// is ending.
+bool AskPlacementPoints(Game& game, int16_t width, int16_t height) {
     const int32_t recommended = Nearest((width + height) / 2.0 * kPointsPerCell);
     for (;;) {
         const std::string answer = game.services.InputBox2(
@@ -192,6 +195,7 @@ void AskPlacementPoints(Game& game, int16_t width, int16_t height) {
             "the initial placement? (Maximum recommended is " +
                 std::to_string(recommended) + ")",
             "Max Unit Points", "", "null");
+        if (game.services.Ending()) return false;
         char* end = nullptr;
         const double value = std::strtod(answer.c_str(), &end);
         if (answer.empty() || end == nullptr || *end != '\0' || !std::isfinite(value)) continue;
@@ -205,33 +209,35 @@ void AskPlacementPoints(Game& game, int16_t width, int16_t height) {
         game.GameWide.InitialPlacement = -1;
         game.Players[1].PlacementPoints = static_cast<int32_t>(points);
         game.Players[2].PlacementPoints = static_cast<int32_t>(points);
-        return;
+        return true;
     }
 }
 
-void AskPlayersAndMirror(Game& game, NewGameWizard& wizard) {
-    AskMaxPlayers(game);
+// False when the program is ending.
+bool AskPlayersAndMirror(Game& game, NewGameWizard& wizard) {
+    if (!AskMaxPlayers(game)) return false;
     if (!IsRemote(game)) {
         game.PlayerCount = game.GameWide.MaxPlayers;
         for (int16_t p = 2; p <= game.PlayerCount; ++p)
             game.Players[p].AllyMask = static_cast<int16_t>(1 << (p - 1));
     }
     wizard.Setup.MirroredMap = 0;
-    if (game.GameWide.MaxPlayers != kMinPlayers) return;
+    if (game.GameWide.MaxPlayers != kMinPlayers) return true;
     if (game.services.MsgBox2("To make the initial world map more fair, would you like your "
                               "side of the map to mirror the enemy's side?",
                               kMsgBoxYesNo, "Mirror Map", kHighPriority) != kAnswerYes)
-        return;
+        return true;
     wizard.Setup.MirroredMap = -1;
-    if (!IsRemote(game)) return;
+    if (!IsRemote(game)) return true;
     if (game.services.MsgBox2(
             "Would you like to initially place units on the map before the game begins?",
             kMsgBoxYesNo, "Initial Unit Placement", kHighPriority) == kAnswerYes)
-        AskPlacementPoints(game, wizard.MapWidth, wizard.MapHeight);
+        return AskPlacementPoints(game, wizard.MapWidth, wizard.MapHeight);
+    return true;
 }
 
 // The rule set, the land share and the game's name of a random map. False when the rule
-// set was not chosen (the main menu is then on show).
+// set was not chosen or the program is ending (the main menu is then on show).
 bool SettleRandomWorld(MenuSystem& menus, NewGameWizard& wizard, std::string_view code) {
     Game& game = menus.GameState();
     RuleSetFolders folders;
@@ -249,7 +255,10 @@ bool SettleRandomWorld(MenuSystem& menus, NewGameWizard& wizard, std::string_vie
     menus.CloseListBox();
     wizard.BaseName =
         WorldWords(game.GameWide.LandPercent, words.LandName, words.WaterName) + wizard.BaseName;
-    AskPlayersAndMirror(game, wizard);
+    if (!AskPlayersAndMirror(game, wizard)) {
+        ToMainMenu(menus, 0);
+        return false;
+    }
     wizard.BaseName += "Skill " + std::to_string(game.GameWide.AiDifficultyLevel + 1);
     return true;
 }
@@ -411,6 +420,8 @@ bool NameSavedGame(MenuSystem& menus, NewGameWizard& wizard) {
     Game& game = menus.GameState();
     std::string message;
     for (bool refused = false;; refused = true) {
+        // A program that is ending names, writes and starts no game, as a Cancel here.
+        if (game.services.Ending()) return false;
         const std::tm now = Now(wizard.Host);
         std::string name = SavedGameNameFor(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
                                             wizard.BaseName, now.tm_hour, now.tm_min, now.tm_sec);
@@ -570,6 +581,8 @@ void ChooseWorld(MenuSystem& menus, NewGameWizard& wizard, MenuCall& call) {
     } else if (!SettleRandomWorld(menus, wizard, LastTwo(call.id))) {
         return;
     }
+    // Its questions left unanswered, a program that is ending draws no map.
+    if (game.services.Ending()) return ToMainMenu(menus, 0);
     BuildAndStart(menus, wizard);
 }
 
@@ -601,6 +614,8 @@ bool AskAlliances(Game& game, AllianceTable& alliances) {
     }
     if (game.services.MsgBox2("Would you like to setup some alliances?", kMsgBoxYesNo, "Alliances",
                               kHighPriority) != kAnswerYes) {
+        // The box left unanswered as the program ends is no No: nothing is settled.
+        if (game.services.Ending()) return false;
         for (int16_t i = 1; i <= n; ++i)
             for (int16_t j = 1; j <= n; ++j)
                 if (alliances[i][j] == 0) alliances[i][j] = -1;

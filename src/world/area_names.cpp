@@ -317,6 +317,7 @@ void RenameUnit(Game& game, int16_t unit) {
     auto& units = game.Units;
     const std::string before = units.UnitName[unit];
     const std::string prompt = "Name " + game.TypeOf(unit).Name + ":";
+    // An unnamed unit is asked again, but not by a program that is ending.
     do {
         const std::string remembered = units.UnitName[unit];
         units.UnitName[unit] = game.services.InputBox2(prompt, "Enter Name", remembered, "");
@@ -324,7 +325,7 @@ void RenameUnit(Game& game, int16_t unit) {
             units.UnitName[unit] = remembered;
         else if (units.Owner[unit] == game.LocalPlayer)
             units.SyncPending[unit] |= kNameSyncBit;
-    } while (units.UnitName[unit].empty());
+    } while (units.UnitName[unit].empty() && !game.services.Ending());
     if (units.UnitName[unit] != before) PlaySuccessCue(game, -800);
 }
 

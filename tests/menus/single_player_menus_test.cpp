@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include "fake_menu_view.h"
 #include "gamestate/compiled_rule_set.h"
@@ -68,6 +70,17 @@ class SinglePlayerTest : public ::testing::Test {
         services.AnswerPickList("Test", "Unit Definition File");
         services.AnswerPickList("2", "maximum number of players");
         services.AnswerMsgBox(kAnswerNo, "mirror");
+    }
+    // The program starts ending (its window closed for good) once the question holding
+    // `text` has its answer: every later question is left unanswered.
+    void EndAfter(std::string text) {
+        services.interrupt = [this, text] {
+            if (!services.asked.empty() &&
+                services.asked.back().text.find(text) != std::string::npos)
+                services.ending = true;
+            else
+                EndAfter(text);
+        };
     }
 
     fs::path root;
@@ -346,6 +359,96 @@ TEST_F(SinglePlayerTest, NoMapFilesKeepsTheMapMenu) {
     EXPECT_EQ(state.MenuName, "BATTLETYPE");
     EXPECT_TRUE(services.AllAnswersUsed());
 }
+
+// ---- the program ending -----------------------------------------------------------------
+
+// Where the program starts ending: after the answers given, the question holding `endAfter`
+// is answered; `lastAsked` is the question asked last.
+struct EndingRow {
+    const char* what;
+    bool network;
+    void (*answer)(test::RecordingServices& services);
+    const char* endAfter;
+    const char* lastAsked;
+};
+
+void PrintTo(const EndingRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class WizardEndingTest : public SinglePlayerTest,
+                         public ::testing::WithParamInterface<EndingRow> {};
+
+// Once the program is ending, the wizard returns from wherever it stands to the main menu,
+// by the way its own Cancel goes: no question asked for ever, no map drawn after the
+// questions, no game started or saved.
+TEST_P(WizardEndingTest, TheWizardStopsWhereItStands) {
+    const EndingRow& row = GetParam();
+    if (row.network) {
+        game.Announcements.RemoteGame = -1;
+        state.MenuDepth = 2;
+        menus.MenuRoutine("SINGLEUSER//NE", 0);
+        Choose(3); // Practise Map
+        Choose(0);
+    } else {
+        ToWorldMenu(3, 0);
+    }
+    row.answer(services);
+    EndAfter(row.endAfter);
+    EXPECT_NO_THROW(Choose(3)); // Land Battle
+    EXPECT_TRUE(services.ending);
+    EXPECT_TRUE(services.AllAnswersUsed());
+    ASSERT_FALSE(services.asked.empty());
+    EXPECT_NE(services.asked.back().text.find(row.lastAsked), std::string::npos)
+        << services.asked.back().text;
+    EXPECT_EQ(game.Combat.GameInProgress, 0);
+    EXPECT_EQ(state.MenuName, "MENU");
+    EXPECT_TRUE(fs::is_empty(folders.SinglePlayerFolder));
+    EXPECT_TRUE(fs::is_empty(folders.MultiPlayerFolder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, WizardEndingTest,
+    ::testing::Values(EndingRow{"the number of players", false,
+                                [](test::RecordingServices& services) {
+                                    services.AnswerPickList("Test", "Unit Definition File");
+                                },
+                                "Unit Definition File", "maximum number of players"},
+                      EndingRow{"the placement points", true,
+                                [](test::RecordingServices& services) {
+                                    services.AnswerMsgBox(kAnswerNo,
+                                                          "second delays for all players");
+                                    services.AnswerPickList("Test", "Unit Definition File");
+                                    services.AnswerPickList("2", "maximum number of players");
+                                    services.AnswerMsgBox(kAnswerYes, "mirror");
+                                    services.AnswerMsgBox(kAnswerYes, "initially place units");
+                                },
+                                "initially place units", "unit build points"},
+                      EndingRow{"the mirror, before the map is drawn", false,
+                                [](test::RecordingServices& services) {
+                                    services.AnswerPickList("Test", "Unit Definition File");
+                                    services.AnswerPickList("2", "maximum number of players");
+                                    services.AnswerMsgBox(kAnswerNo, "mirror");
+                                },
+                                "mirror", "mirror"},
+                      EndingRow{"the alliances", false,
+                                [](test::RecordingServices& services) {
+                                    services.AnswerPickList("Test", "Unit Definition File");
+                                    services.AnswerPickList("3", "maximum number of players");
+                                    services.AnswerInputBox("Ada", "computer player 2");
+                                    services.AnswerInputBox("Bo", "computer player 3");
+                                },
+                                "computer player 3", "setup some alliances"},
+                      EndingRow{"the saved game's name", false,
+                                [](test::RecordingServices& services) {
+                                    services.AnswerPickList("Test", "Unit Definition File");
+                                    services.AnswerPickList("2", "maximum number of players");
+                                    services.AnswerMsgBox(kAnswerNo, "mirror");
+                                    services.AnswerPickList("Infantry, Build Time 6/5",
+                                                            "What would you like to produce");
+                                },
+                                "What would you like to produce",
+                                "What would you like to produce"}));
 
 // ---- alliances ---------------------------------------------------------------------------
 
