@@ -222,28 +222,34 @@ struct SlowClockServices : test::RecordingServices {
     }
 };
 
-TEST(HomeCities, SearchStopsAtItsTimeLimitWithTheBestSoFar) {
-    SlowClockServices services;
-    Game game(services);
-    game.Rules = test::TestRuleSet();
-    game.Map.Recreate(60, 60);
-    for (int x = 1; x <= 60; ++x)
-        for (int y = 1; y <= 60; ++y)
-            game.Map.At(x, y).Land = -1;
-    NumberMapAreas(game, 0);
-    game.Units.CityCount = 25;
-    for (int16_t c = 0; c < 25; ++c)
-        ASSERT_GT(CreateUnit(game, test::kCity, 0, static_cast<int16_t>(2 + (c % 5) * 12),
-                             static_cast<int16_t>(2 + (c / 5) * 12), -1, -1),
-                  0);
-    game.PlayerCount = 5;
-    ChooseHomeCities(game, false);
-    EXPECT_LE(services.clock, kHomeCitySearchSeconds + 7.0);
-    std::set<int16_t> chosen;
-    for (int16_t p = 1; p <= 5; ++p)
-        chosen.insert(game.Players[p].StartingCity);
-    EXPECT_EQ(chosen.size(), 5u);
-    EXPECT_EQ(chosen.count(0), 0u);
+// The search stops with the best set so far at its time limit, and at its first look at the
+// events once the program is ending.
+TEST(HomeCities, SearchStopsAtItsTimeLimitOrAsTheProgramEndsWithTheBestSoFar) {
+    for (const bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "the program ending" : "the time limit");
+        SlowClockServices services;
+        services.ending = ending;
+        Game game(services);
+        game.Rules = test::TestRuleSet();
+        game.Map.Recreate(60, 60);
+        for (int x = 1; x <= 60; ++x)
+            for (int y = 1; y <= 60; ++y)
+                game.Map.At(x, y).Land = -1;
+        NumberMapAreas(game, 0);
+        game.Units.CityCount = 25;
+        for (int16_t c = 0; c < 25; ++c)
+            ASSERT_GT(CreateUnit(game, test::kCity, 0, static_cast<int16_t>(2 + (c % 5) * 12),
+                                 static_cast<int16_t>(2 + (c / 5) * 12), -1, -1),
+                      0);
+        game.PlayerCount = 5;
+        ChooseHomeCities(game, false);
+        EXPECT_LE(services.clock, ending ? 7.0 : kHomeCitySearchSeconds + 7.0);
+        std::set<int16_t> chosen;
+        for (int16_t p = 1; p <= 5; ++p)
+            chosen.insert(game.Players[p].StartingCity);
+        EXPECT_EQ(chosen.size(), 5u);
+        EXPECT_EQ(chosen.count(0), 0u);
+    }
 }
 
 TEST(HomeCities, PrefersCitiesOnOtherMasses) {
