@@ -98,6 +98,13 @@ single_user_menu() {
 # practise map, the easiest computer, on land, the standard rules, two players. Keys given
 # are pressed again at once after the rule set is chosen, while it loads.
 new_game_to_the_mirror_question() {
+    new_game_to_the_rule_set
+    rule_set_to_the_mirror_question "$@"
+}
+
+# From the main menu through the new-game wizard's menus to its rule set question: the
+# practise map, the easiest computer, on land.
+new_game_to_the_rule_set() {
     # The water's name is the rule set's in force: "Water" before any rules are loaded.
     local water=${PRACTISE_WATER:-Water}
     single_user_menu
@@ -113,7 +120,6 @@ new_game_to_the_mirror_question() {
     player_hear "^Land Versus $water Battle Types\$"
     walk Down "^Combination Land and $water Battle\$" "^$water Battle\$" '^Land Battle$'
     player_key Return
-    rule_set_to_the_mirror_question "$@"
 }
 
 # The standard rules and two players, up to whether the map is mirrored. Keys given are

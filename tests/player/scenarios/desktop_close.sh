@@ -227,3 +227,24 @@ scenario_desktop_close_bursts_keep_the_game() {
     player_key Escape Escape
     answers_a_key Tab '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
 }
+
+# The desktop's close as the rule set loads (Return and Alt+F4 at once on its box), with the
+# number of players, a question asked until it has its answer, still to come: the program
+# ends, the question asked no further, no map drawn and no game saved.
+scenario_desktop_close_ends_the_new_game_questions() {
+    player_session
+    first_start
+    new_game_to_the_rule_set
+    player_hear '^Select the Unit Definition File you wish to use'
+    player_hear '^Standard$'
+    player_wait_focus '^Select$'
+    player_said_mark
+    touch "$PLAYER_DIR/before-the-close"
+    xdotool key --clearmodifiers Return alt+F4
+    player_hear '^Loading Standard$'
+    player_wait_exit
+    [ -z "$(player_said_since_mark "maximum number of players|mirror|Name of city|Time 0")" ] ||
+        player_fail "the game went on as the program ended: $(player_said_since_mark .)"
+    [ -z "$(find "$HOME" -name '*.sf' -newer "$PLAYER_DIR/before-the-close")" ] ||
+        player_fail "a game was saved as the program ended"
+}
