@@ -66,7 +66,8 @@ std::vector<menus::MenuRoute> NewGameWizardRoutes(std::shared_ptr<NewGameWizard>
 
 // Asks which players are allied; on No to the first question everybody is at war. Each
 // player keeps at least one enemy: one who allied with everybody is asked again. Ends with
-// each player's AllyMask built from the table. False when the player cancelled.
+// each player's AllyMask built from the table. False when the player cancelled or the
+// program is ending.
 bool AskAlliances(Game& game, AllianceTable& alliances);
 
 // Gives free cities near the local player's first enemy city to its owner until the sides
