@@ -85,8 +85,9 @@ struct ChooseFileRequest {
     std::string SelectName;
 };
 
-// The chosen path, "" on Cancel, when another dialog is up or as the program ends. messageOut holds
-// the last refusal while the chooser runs; a returned file path and Cancel empty it.
+// The chosen path, "" on Cancel, when another dialog is up or as the program ends.
+// messageOut holds the last refusal while the chooser runs; a returned file path, Cancel
+// and the program's end empty it.
 std::string ChooseFile(ChooserDesk& desk, const ChooseFileRequest& request,
                        std::string& messageOut);
 
