@@ -138,6 +138,12 @@ std::string ChooserRun::Run() {
         FolderDialogSpec spec{request.Title, list.entries, list.selected, Has(kChooseNameBox),
                               fileName};
         const GenDialogResult result = desk.ShowFolderDialog(spec);
+        // Left as Cancel leaves it, unheard: read as a choice, the unshown dialog's result
+        // would walk the folders for ever or choose the folder itself.
+        if (desk.Ending()) {
+            messageOut.clear();
+            return {};
+        }
         const int index = result.Number(2);
         const bool hasEntry =
             !result.IsEmpty(2) && index >= 0 && index < static_cast<int>(list.entries.size());

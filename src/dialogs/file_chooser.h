@@ -60,7 +60,7 @@ struct FolderDialogSpec {
 };
 
 // What the chooser needs of the program: the dialog itself, the message boxes, the beep,
-// and whether another dialog holds the screen.
+// whether another dialog holds the screen, and whether the program is ending.
 class ChooserDesk {
   public:
     virtual ~ChooserDesk() = default;
@@ -72,6 +72,8 @@ class ChooserDesk {
     virtual void Beep() = 0;
     // A short pause that lets events run, before the first showing.
     virtual void Pause() = 0;
+    // The program is ending: the dialog no longer shows, and what it stored is no answer.
+    virtual bool Ending() = 0;
 };
 
 struct ChooseFileRequest {
@@ -83,8 +85,9 @@ struct ChooseFileRequest {
     std::string SelectName;
 };
 
-// The chosen path, "" on Cancel or when another dialog is up. messageOut holds the last
-// refusal while the chooser runs; a returned file path and Cancel empty it.
+// The chosen path, "" on Cancel, when another dialog is up or as the program ends.
+// messageOut holds the last refusal while the chooser runs; a returned file path, Cancel
+// and the program's end empty it.
 std::string ChooseFile(ChooserDesk& desk, const ChooseFileRequest& request,
                        std::string& messageOut);
 

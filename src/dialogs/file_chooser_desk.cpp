@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include "dialogs/dialog_events.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/gen_dialog.h"
 
 namespace vellumar::dialogs {
@@ -36,6 +37,8 @@ void BuildFolderDialog(GenDialog& dialog, const FolderDialogSpec& spec) {
 }
 
 GenDialogResult GenDialogChooserDesk::ShowFolderDialog(const FolderDialogSpec& spec) {
+    // As the program ends no dialog shows: none is built, so none says its title.
+    if (ProgramEnding()) return {};
     GenDialog dialog(state_, layout_, hooks_, parent_);
     BuildFolderDialog(dialog, spec);
     state_.Result.ResultSlots[4] = spec.fileName;
@@ -61,6 +64,10 @@ void GenDialogChooserDesk::Beep() {
 // here, they would reach the window under it before the chooser shows.
 void GenDialogChooserDesk::Pause() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+}
+
+bool GenDialogChooserDesk::Ending() {
+    return ProgramEnding();
 }
 
 } // namespace vellumar::dialogs

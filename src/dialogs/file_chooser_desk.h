@@ -30,6 +30,7 @@ class GenDialogChooserDesk : public ChooserDesk {
     void Say(std::string_view text) override;
     void Beep() override;
     void Pause() override;
+    bool Ending() override;
 
     // Called with each dialog once it is built, before it is shown (tests drive it).
     std::function<void(GenDialog&)> onShown;

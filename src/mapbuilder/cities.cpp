@@ -247,6 +247,8 @@ int16_t PlaceCities(BuilderRun& run, int16_t x, int16_t y, int16_t player, int16
         if (unit == 0) break;
         game.Units.Production[unit] = player > 0 ? AskDefaultProduction(game, player) : 0;
         ++placed;
+        // As the program ends, no more cities: each would ask its production again.
+        if (game.services.Ending()) return placed;
     }
     if (placed < count)
         game.services.Say("Only " + std::to_string(placed) + " of " + std::to_string(count) +

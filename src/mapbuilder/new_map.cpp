@@ -39,11 +39,13 @@ std::optional<int16_t> AskMapSide(Game& game, const SizePrompt& side) {
     }
 }
 
-// The player count of a map: 2 to 5, asked until one is given.
-int16_t AskPlayerCount(Game& game) {
+// The player count of a map: 2 to 5, asked until one is given; nullopt only as the program
+// ends, when no answer will come.
+std::optional<int16_t> AskPlayerCount(Game& game) {
     for (;;) {
         const std::optional<int16_t> count =
             ParseWholeNumber(game.services.picklist(kPlayerCountQuestion, 0, kHighText));
+        if (game.services.Ending()) return std::nullopt;
         if (count && *count >= 2 && *count <= kMaxPlayers) return *count;
     }
 }
@@ -78,12 +80,14 @@ bool NewMapDialog(BuilderRun& run) {
     Game& game = run.game;
     const std::optional<int16_t> width = AskMapSide(game, kColumns);
     const std::optional<int16_t> height = width ? AskMapSide(game, kRows) : std::nullopt;
-    if (!width || !height) {
+    // Asked before the old map's tables go, so that a map left unanswered stays whole.
+    const std::optional<int16_t> players = height ? AskPlayerCount(game) : std::nullopt;
+    if (!players) {
         OpenMainMenu(run.program);
         return false;
     }
     EmptyTables(game);
-    game.PlayerCount = AskPlayerCount(game);
+    game.PlayerCount = *players;
     game.Map.Recreate(*width, *height);
     // A new map has passed no check, whatever the map before it had: the builder's first
     // key keeps the status of the map it finds.

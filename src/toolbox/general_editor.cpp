@@ -115,11 +115,13 @@ void PrefillTerrainSlots(TemplateAnswers& answers, const RuleSet& rules) {
 constexpr std::string_view kExitCreatorQuestion = "Do you really want to exit the creator";
 
 // The number of units of a new file; asked until a number within the rule set's bounds.
-// An empty answer (Cancel too) offers the way out the names offer; none when taken.
+// An empty answer (Cancel too) offers the way out the names offer; none when taken, and
+// none as the program ends, when no answer will come.
 std::optional<int16_t> AskUnitCount(Toolbox& toolbox) {
     while (true) {
         const std::string answer = toolbox.game.services.InputBox2("Number of units in UDF",
                                                                    "Units", "", kHighPriorityText);
+        if (toolbox.game.services.Ending()) return std::nullopt;
         if (Trim(answer).empty() && toolbox.Yes(std::string(kExitCreatorQuestion)))
             return std::nullopt;
         const std::optional<double> number = ReadNumber(Trim(answer));
@@ -133,7 +135,8 @@ std::optional<int16_t> AskUnitCount(Toolbox& toolbox) {
     }
 }
 
-// Asks the names of the new file's units. False when the player leaves the creator.
+// Asks the names of the new file's units. False when the player leaves the creator or the
+// program ends.
 bool AskUnitNames(Toolbox& toolbox) {
     RuleSet& rules = toolbox.game.Rules;
     const std::optional<int16_t> count = AskUnitCount(toolbox);
@@ -143,6 +146,7 @@ bool AskUnitNames(Toolbox& toolbox) {
     for (int i = 1; i <= rules.UnitTypeCount; ++i) {
         const std::string name = toolbox.game.services.InputBox2(
             "Name of Unit " + std::to_string(i), "Unit Name", "", kHighPriorityText);
+        if (toolbox.game.services.Ending()) return false;
         if (name.empty()) {
             if (toolbox.Yes(std::string(kExitCreatorQuestion))) return false;
             i = 0; // the names start again from unit 1

@@ -145,9 +145,13 @@ RunEnd GeneralSectionRun(Toolbox& toolbox) {
 RunEnd UnitBlockRun(Toolbox& toolbox) {
     EmptyTables(toolbox);
     if (!ChooseTextFile(toolbox, kLoadTitle)) return RunEnd::MainMenu;
-    while (EditChecked(toolbox, 1, BuildUnitDefinition) &&
-           ServicesOf(toolbox).MsgBox2("Would you like to edit or add another unit?", kMsgBoxYesNo,
-                                       "", kHighPriority) != kAnswerNo) {}
+    Services& services = ServicesOf(toolbox);
+    while (EditChecked(toolbox, 1, BuildUnitDefinition)) {
+        const int16_t again = services.MsgBox2("Would you like to edit or add another unit?",
+                                               kMsgBoxYesNo, "", kHighPriority);
+        // Only No ends the run; as the program ends, no answer comes, so it ends there too.
+        if (again == kAnswerNo || services.Ending()) break;
+    }
     return RunEnd::NoMenu;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "dialogs/file_chooser.h"
 
@@ -34,6 +36,7 @@ class ScriptedDesk : public ChooserDesk {
     bool AnotherDialogUp() override { return busy; }
     GenDialogResult ShowFolderDialog(const FolderDialogSpec& spec) override {
         shown.push_back(spec);
+        if (ending) return Unshown();
         if (beforeShow) beforeShow(spec);
         if (closes.empty()) {
             ADD_FAILURE() << "an unexpected showing of the dialog";
@@ -50,8 +53,21 @@ class ScriptedDesk : public ChooserDesk {
     void Say(std::string_view text) override { said.emplace_back(text); }
     void Beep() override { ++beeps; }
     void Pause() override {}
+    bool Ending() override { return ending; }
+
+    // As the program ends the dialog never shows and stores nothing. Asked for again and
+    // again, it ends the test.
+    GenDialogResult Unshown() {
+        if (shown.size() > kMostShowingsWhileEnding) {
+            ADD_FAILURE() << "the chooser shows again and again as the program ends";
+            throw std::runtime_error("endless showings");
+        }
+        return {};
+    }
+    static constexpr size_t kMostShowingsWhileEnding = 20;
 
     bool busy = false;
+    bool ending = false;
     int16_t answer = 6;
     int beeps = 0;
     std::deque<GenDialogResult> closes;
@@ -209,6 +225,25 @@ TEST_F(FileChooserTest, AFolderThatVanishesIsAnnouncedAndTheWalkGoesOn) {
     ASSERT_EQ(desk.shown.size(), 1u);
     EXPECT_EQ(Lines(desk.shown[0]).front(), "empty [folder]")
         << "the nearest readable folder above is listed";
+}
+
+// As the program ends, every kind of chooser is left as Cancel leaves it, unheard: the
+// unshown dialog's result is no choice, neither of the folder nor of a walk for ever.
+TEST_F(FileChooserTest, AsTheProgramEndsEveryChooserIsLeftAtOnce) {
+    desk.ending = true;
+    const int16_t kinds[] = {kChooseMustExist | kChooseNameBox, kChooseNameBox, kChooseFolder,
+                             kChooseMustNotExist | kChooseNameBox};
+    for (const int16_t flags : kinds) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        desk.shown.clear();
+        message = "earlier";
+        EXPECT_EQ(Choose(flags, "*.sf", "NewGame.sf"), "");
+        EXPECT_EQ(desk.shown.size(), 1u);
+        EXPECT_EQ(message, "");
+    }
+    EXPECT_TRUE(desk.said.empty());
+    EXPECT_TRUE(desk.messages.empty());
+    EXPECT_EQ(desk.beeps, 0);
 }
 
 TEST(Pattern, Wildcards) {

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "audio/speech_keys.h"
+#include "dialogs/dialog_modality.h"
 #include "dialogs/file_chooser_desk.h"
 #include "dialogs/gen_dialog.h"
 #include "support/qt_wait.h"
@@ -215,6 +216,22 @@ TEST_F(GenDialogTest, ClosingTheWindowAnswersCancel) {
     dialog.Form_Init("PICK", "Choose");
     EXPECT_EQ(state.Result.PressedButton, 0);
     EXPECT_TRUE(state.Result.IsEmpty(2));
+}
+
+// Once the main window has closed for good the chooser is never shown nor heard, and its
+// unshown dialog chooses nothing: not the folder it stood in, where a save would go.
+TEST_F(GenDialogTest, AsTheProgramEndsTheChooserAnswersNothingUnshown) {
+    desk.onShown = [this](GenDialog&) { ++shown; };
+    EndWithMainWindow();
+    ChooseFileRequest request{root.string(), "*.mf", kChooseNameBox, "Save", "NewMap.mf", ""};
+    const std::string chosen = ChooseFile(desk, request, message);
+    const std::string again = Choose(kChooseFolder);
+    StartWithMainWindow();
+    EXPECT_EQ(chosen, "");
+    EXPECT_EQ(again, "");
+    EXPECT_EQ(shown, 0u) << "no dialog is built";
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_TRUE(asked.empty());
 }
 
 // A focused button answers Enter, also in a form that has no default button.

@@ -58,6 +58,17 @@ class BuilderFixture {
                                               [](const auto& s) { return s.volume == -800; }));
     }
     bool ErrorSounded() const { return services.SoundPlayed("error.wav"); }
+    // The desktop's close while the n-th question from now is up: that one still takes
+    // its scripted answer (give it Cancel's), every later one is answered as the program
+    // ends it.
+    void CloseOnQuestion(int n) {
+        services.interrupt = [this, n] {
+            if (n <= 1)
+                services.ending = true;
+            else
+                CloseOnQuestion(n - 1);
+        };
+    }
     // The key code the game's dispatcher saw last (0: none since the last Forget).
     int16_t LastHandedOn() const { return program.Keyboard.LastKeyCode; }
     void ForgetHandedOn() { program.Keyboard.LastKeyCode = 0; }

@@ -166,6 +166,23 @@ TEST(Cities, DefaultProductionCanBeCancelled) {
     EXPECT_TRUE(f.services.AllAnswersUsed());
 }
 
+// Closed on the first city's production question: no further city is placed, each of
+// which would ask its production again.
+TEST(Cities, SeveralCitiesEndWithTheProgram) {
+    BuilderFixture f(Island(20, 15, 80));
+    f.Start();
+    f.program.Builder.BuilderPlayer = 1;
+    f.game.MapCursor = {3, 13};
+    f.services.AnswerInputBox("25");
+    f.services.AnswerMsgBox(kAnswerNo, "generate city names");
+    f.services.AnswerPickList("", "default production");
+    f.CloseOnQuestion(3);
+    f.Press(kY, kControlBit);
+    EXPECT_TRUE(f.services.AllAnswersUsed());
+    EXPECT_EQ(f.game.Units.CityCount, 1);
+    EXPECT_EQ(f.game.Units.Production[1], 0);
+}
+
 TEST(Cities, AFactionWithNothingToBuildIsNotAskedForever) {
     BuilderFixture f(Island(20, 15, 40));
     for (int type = 1; type < kCity; ++type)

@@ -211,6 +211,23 @@ TEST(NewMap, CancelLeavesTheMapAndOpensTheMainMenu) {
     EXPECT_EQ(f.menusOpened, (std::vector<std::string>{"MENU//01"}));
 }
 
+// Closed on the question of the player count, which is asked until it has an answer: the
+// new map is given up as a Cancel of its size gives it up, and the old map stays whole.
+TEST(NewMap, ThePlayerCountEndsWithTheProgram) {
+    SavingFixture f;
+    const int16_t units = f.game.Units.UnitCount;
+    f.services.AnswerInputBox("30");
+    f.services.AnswerInputBox("40");
+    f.services.AnswerPickList("", "What is the maximum number of computer and human players?");
+    f.CloseOnQuestion(3);
+    BuilderRun run = f.Run();
+    EXPECT_FALSE(NewMapDialog(run));
+    EXPECT_TRUE(f.services.AllAnswersUsed());
+    EXPECT_EQ(f.game.Map.Width(), 20);
+    EXPECT_EQ(f.game.Units.UnitCount, units);
+    EXPECT_EQ(f.menusOpened, (std::vector<std::string>{"MENU//01"}));
+}
+
 TEST(ClearNames, OnlyTheAreaQuestionOnAMapWithoutUnits) {
     SavingFixture f;
     f.Start();

@@ -27,12 +27,15 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
     // Answers computed from the question, tried after the scripted keys.
     std::function<std::optional<std::string>(std::string_view)> pickRule;
     std::function<std::optional<int16_t>(std::string_view)> yesNoRule;
+    // The desktop's close while a question whose text holds this is up: from it on, every
+    // question is answered as the program ends it.
+    std::string endsOn;
 
     bool AllScriptUsed() const { return texts_.empty() && numbers_.empty(); }
 
     int16_t MsgBox2(std::string_view text, int16_t type, std::string_view heading,
                     int16_t) override {
-        Ask(vellumar::test::DialogKind::MsgBox, text, heading);
+        if (Ask(vellumar::test::DialogKind::MsgBox, text, heading)) return kAnswerCancel;
         for (auto it = numbers_.begin(); it != numbers_.end(); ++it)
             if (text.find(it->first) != std::string_view::npos) {
                 const int16_t answer = it->second;
@@ -48,14 +51,14 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
 
     std::string InputBox2(std::string_view prompt, std::string_view heading,
                           std::string_view defaultValue, std::string_view) override {
-        Ask(vellumar::test::DialogKind::InputBox, prompt, heading);
+        if (Ask(vellumar::test::DialogKind::InputBox, prompt, heading)) return {};
         if (std::optional<std::string> answer = Scripted(prompt)) return *answer;
         return std::string(defaultValue);
     }
 
     std::string picklist(std::string_view spec, int16_t returnValueAsPosition,
                          std::string_view) override {
-        Ask(vellumar::test::DialogKind::PickList, spec, {});
+        if (Ask(vellumar::test::DialogKind::PickList, spec, {})) return {};
         std::optional<std::string> answer = Scripted(spec);
         if (!answer && pickRule) answer = pickRule(spec);
         std::vector<std::string> items = SplitAt(spec, '|');
@@ -76,10 +79,19 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
     // A question that comes back whatever the answer (an answer the editor refuses for
     // ever) would never end the test: it ends there, failed.
     static constexpr size_t kMostQuestions = 5000;
-    void Ask(vellumar::test::DialogKind kind, std::string_view text, std::string_view heading) {
+    // Records the question; true when the program is ending and it is left as its Cancel
+    // leaves it. Asked again and again as the program ends, it ends the test, failed.
+    bool Ask(vellumar::test::DialogKind kind, std::string_view text, std::string_view heading) {
         if (asked.size() >= kMostQuestions)
             throw std::runtime_error("endless questions, the last: " + std::string(text));
         asked.push_back({kind, std::string(text), std::string(heading)});
+        if (!endsOn.empty() && text.find(endsOn) != std::string_view::npos) ending = true;
+        if (!ending) return false;
+        if (++questionsWhileEnding_ > kMostQuestionsWhileEnding) {
+            ADD_FAILURE() << "asked again and again as the program ends: \"" << text << "\"";
+            throw EndlessAsking{};
+        }
+        return true;
     }
 
     std::optional<std::string> Scripted(std::string_view question) {
@@ -94,6 +106,7 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
 
     std::deque<std::pair<std::string, std::string>> texts_;
     std::deque<std::pair<std::string, int16_t>> numbers_;
+    int questionsWhileEnding_ = 0;
 };
 
 } // namespace vellumar::toolbox::test

@@ -1,6 +1,9 @@
 // The builder's and toolbox menus through the menu engine, and the toolbox runs they
 // start: file choice, the check loop, the backup and the items that are not editors.
 #include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "../menus/fake_menu_view.h"
 #include "editor_fixture.h"
@@ -122,6 +125,59 @@ TEST_F(ToolboxMenusTest, ParseAgainUntilCancelLeavesNoBackup) {
     EXPECT_TRUE(player.AllScriptUsed());
     EXPECT_FALSE(fs::exists(path + "_Backup"));
 }
+
+// The desktop's close on a question of a run: every question after it is answered as the
+// program ends it (Cancel), and the run comes back at once, writing nothing.
+struct EndingCase {
+    std::string name;
+    std::function<void(test::ScriptedPlayer&)> answersBefore;
+    std::string endsOn;
+    RunEnd (*run)(Toolbox&);
+    RunEnd expected;
+    std::string untouched; // a file in the folder that stays as it was, or absent
+    friend void PrintTo(const EndingCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class RunsAsTheProgramEnds : public ToolboxMenusTest,
+                             public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(RunsAsTheProgramEnds, ComeBackAtOnceWritingNothing) {
+    const EndingCase& row = GetParam();
+    fs::copy_file(kStandardRules, path);
+    const auto contents = [this, &row] {
+        return fs::exists(folder / row.untouched) ? Read(row.untouched) : "(absent)";
+    };
+    const std::string before = contents();
+    host.InputBoxCancelled = [this] { return player.ending; }; // as the desktop's boxes
+    row.answersBefore(player);
+    player.endsOn = row.endsOn;
+    Toolbox box = Box();
+    EXPECT_EQ(row.run(box), row.expected);
+    EXPECT_TRUE(player.ending) << "the close came on \"" << row.endsOn << "\"";
+    EXPECT_TRUE(player.AllScriptUsed());
+    EXPECT_EQ(contents(), before);
+}
+
+const auto kNewFile = [](test::ScriptedPlayer& p) {
+    p.OnYesNo("create a new UDF file?", kAnswerYes);
+    p.On("What would you like to call your UDF File:", "fresh");
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, RunsAsTheProgramEnds,
+    ::testing::Values(EndingCase{"UnitCountOfANewFile", kNewFile, "Number of units in UDF",
+                                 GeneralSectionRun, RunEnd::NoMenu, "fresh.txt"},
+                      EndingCase{"UnitNameOfANewFile",
+                                 [](test::ScriptedPlayer& p) {
+                                     kNewFile(p);
+                                     p.On("Number of units in UDF", "2");
+                                     p.On("Name of Unit 1", "Scout");
+                                 },
+                                 "Name of Unit 2", GeneralSectionRun, RunEnd::NoMenu, "fresh.txt"},
+                      EndingCase{"AnotherUnitBlock", [](test::ScriptedPlayer&) {},
+                                 "Select the unit you wish to enter or edit", UnitBlockRun,
+                                 RunEnd::NoMenu, "rules.txt"}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 TEST_F(ToolboxMenusTest, CompileWritesTheRuleSetAndEditOpensTheFile) {
     fs::copy_file(kStandardRules, path);
