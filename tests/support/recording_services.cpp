@@ -100,12 +100,7 @@ void RecordingServices::RunInterrupt() {
 
 bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text, ScriptedAnswer& answer) {
     CheckWhole(KindName(kind), text);
-    if (ending) {
-        if (++questionsWhileEnding_ <= kMostQuestionsWhileEnding) return false;
-        ADD_FAILURE() << KindName(kind) << " asked again and again as the program ends: \"" << text
-                      << "\"";
-        throw EndlessAsking{};
-    }
+    if (LeftAsTheProgramEnds(kind, text)) return false;
     NextEvent(); // the answer is the player's next event
     RunInterrupt();
     if (script_.empty()) {
@@ -125,6 +120,14 @@ bool RecordingServices::TakeAnswer(DialogKind kind, std::string_view text, Scrip
                       << answer.expectedText << "\"";
     }
     return true;
+}
+
+bool RecordingServices::LeftAsTheProgramEnds(DialogKind kind, std::string_view text) {
+    if (!ending) return false;
+    if (++questionsWhileEnding_ <= kMostQuestionsWhileEnding) return true;
+    ADD_FAILURE() << KindName(kind) << " asked again and again as the program ends: \"" << text
+                  << "\"";
+    throw EndlessAsking{};
 }
 
 int16_t RecordingServices::MsgBox2(std::string_view text, int16_t, std::string_view heading,

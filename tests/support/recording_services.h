@@ -141,6 +141,11 @@ class RecordingServices : public Services {
     void SendGameMessage(int16_t operation, int16_t gameOperation, std::string_view target,
                          std::string_view senderName, std::string_view data) override;
 
+  protected:
+    // True when the program is ending and the question is left as its Cancel leaves it;
+    // asked too often so, the test fails and ends (EndlessAsking).
+    bool LeftAsTheProgramEnds(DialogKind kind, std::string_view text);
+
   private:
     struct ScriptedAnswer {
         DialogKind kind;

@@ -86,12 +86,7 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
             throw std::runtime_error("endless questions, the last: " + std::string(text));
         asked.push_back({kind, std::string(text), std::string(heading)});
         if (!endsOn.empty() && text.find(endsOn) != std::string_view::npos) ending = true;
-        if (!ending) return false;
-        if (++questionsWhileEnding_ > kMostQuestionsWhileEnding) {
-            ADD_FAILURE() << "asked again and again as the program ends: \"" << text << "\"";
-            throw EndlessAsking{};
-        }
-        return true;
+        return LeftAsTheProgramEnds(kind, text);
     }
 
     std::optional<std::string> Scripted(std::string_view question) {
@@ -106,7 +101,6 @@ class ScriptedPlayer : public vellumar::test::RecordingServices {
 
     std::deque<std::pair<std::string, std::string>> texts_;
     std::deque<std::pair<std::string, int16_t>> numbers_;
-    int questionsWhileEnding_ = 0;
 };
 
 } // namespace vellumar::toolbox::test
