@@ -187,6 +187,13 @@ class DialogModality : public QObject {
         if (ProgramEnding() && event->spontaneous() && !closing) return true;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         if (key && event->spontaneous() && HoldKey(*watched, *event)) return true;
+        // The desktop's close of a box that has just closed (sent before the window system
+        // learned of it) is the player's all the same: as his keys, it waits for the box that
+        // comes up next, or goes to the window under it, rather than being lost unheard.
+        if (closing && !IsShownWindow(*watched)) {
+            Held().HoldDesktopClose(*watched);
+            return true;
+        }
         // A popup (a menu of a control) takes the keys while it is open.
         if (QApplication::activePopupWidget() != nullptr) return false;
         QDialog* dialog = OpenDialog();

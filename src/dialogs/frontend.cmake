@@ -24,3 +24,10 @@ set_target_properties(vellumar_frontend PROPERTIES AUTOMOC ON)
 # Compiled alone in a unity build: names of their own clash with other files'.
 vellumar_compile_alone(vellumar_frontend ${CMAKE_CURRENT_LIST_DIR}/dialog_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gen_dialog.cpp)
+
+# The window system's names of its own messages (the desktop's close) are looked up through
+# its library, beside the toolkit.
+find_library(VELLUMAR_XCB_LIBRARY xcb)
+if(VELLUMAR_XCB_LIBRARY)
+    target_link_libraries(vellumar_frontend PRIVATE ${VELLUMAR_XCB_LIBRARY})
+endif()

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
@@ -30,16 +33,54 @@ constexpr const char* kNativeEventType = "xcb_generic_event_t";
 
 #if __has_include(<xcb/xcb.h>)
 
-// The window a key press or release is sent to, nullptr for any other event.
-xcb_window_t* KeyEventWindow(void* message) {
+xcb_atom_t AtomNamed(xcb_connection_t* connection, std::string_view name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.data());
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+}
+
+// The window manager's request that a window close (the desktop's close): its atoms.
+struct CloseRequestAtoms {
+    xcb_atom_t protocols = XCB_ATOM_NONE;
+    xcb_atom_t deleteWindow = XCB_ATOM_NONE;
+};
+
+CloseRequestAtoms LookUpCloseRequestAtoms() {
+    // Only the window system's own platform speaks to it (offscreen there is no desktop).
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return {};
+    return {AtomNamed(connection, "WM_PROTOCOLS"), AtomNamed(connection, "WM_DELETE_WINDOW")};
+}
+
+bool IsCloseRequest(const xcb_client_message_event_t& message, const CloseRequestAtoms& atoms) {
+    return atoms.protocols != XCB_ATOM_NONE && message.format == 32 &&
+           message.type == atoms.protocols && message.data.data32[0] == atoms.deleteWindow;
+}
+
+// The window a key press or release, or the desktop's close, is sent to; nullptr for any
+// other event.
+xcb_window_t* KeyOrCloseWindow(void* message, const CloseRequestAtoms& atoms) {
     const int type = static_cast<const xcb_generic_event_t*>(message)->response_type & ~0x80;
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return nullptr;
-    return &static_cast<xcb_key_press_event_t*>(message)->event;
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
+        return &static_cast<xcb_key_press_event_t*>(message)->event;
+    auto* client = static_cast<xcb_client_message_event_t*>(message);
+    if (type == XCB_CLIENT_MESSAGE && IsCloseRequest(*client, atoms)) return &client->window;
+    return nullptr;
 }
 
 #else
 
-WId* KeyEventWindow(void*) {
+struct CloseRequestAtoms {};
+
+CloseRequestAtoms LookUpCloseRequestAtoms() {
+    return {};
+}
+
+WId* KeyOrCloseWindow(void*, const CloseRequestAtoms&) {
     return nullptr;
 }
 
@@ -72,16 +113,16 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != kNativeEventType) return false;
-        KeepKeyOfGoneWindow(message);
+        KeepEventOfGoneWindow(message);
         return false; // the toolkit sees every event, as before
     }
 
   private:
-    // A key the window system sent a box's window before the box went: the toolkit, which has
-    // destroyed the window by now, would drop it unheard. It is sent on as if to the window
-    // that has the keys now, where the held keys' rules take it.
-    void KeepKeyOfGoneWindow(void* message) const {
-        auto* window = KeyEventWindow(message);
+    // A key or the desktop's close the window system sent a box's window before the box went:
+    // the toolkit, which has destroyed the window by now, would drop it unheard. It is sent on
+    // as if to the window that has the keys now, where the held keys' rules take it.
+    void KeepEventOfGoneWindow(void* message) const {
+        auto* window = KeyOrCloseWindow(message, closeAtoms_);
         if (window == nullptr || IsWindowOfOurs(*window)) return;
         if (const QWindow* now = WindowWithTheKeys()) *window = now->winId();
     }
@@ -104,6 +145,7 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
 
     QTimer limit_; // the hold ends then
     QPointer<QWindow> holder_;
+    const CloseRequestAtoms closeAtoms_ = LookUpCloseRequestAtoms();
 };
 
 KeyboardHold& Hold() {

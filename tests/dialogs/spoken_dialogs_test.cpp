@@ -624,6 +624,31 @@ TEST_F(SpokenDialogsTest, AWindowActivatedUnderAQuestionGivesItBackTheFocus) {
     EXPECT_EQ(dialogs.MsgBox2("Save changes?", 4, "Confirm", -1), 6);
 }
 
+// The desktop's close sent to a box that a key has just closed (the window manager had not
+// yet learned of it) is not lost: as the keys behind it, it goes to the box that comes up
+// next, as its Cancel, or else to the window under the boxes.
+TEST_F(SpokenDialogsTest, TheDesktopsCloseOfABoxJustClosedGoesToTheNextBoxOrTheWindowUnder) {
+    test::KeyCountingWindow main;
+    ASSERT_TRUE(main.ShowActive());
+    const auto escapeThenClose = [](DialogWindow& box) {
+        QWindow* closing = box.windowHandle();
+        QTest::keyClick(closing, Qt::Key_Escape);
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(closing, &close);
+    };
+    OnWindow(1, escapeThenClose);
+    EXPECT_EQ(dialogs.MsgBox2("Value must be numeric", 0, "Error", -1), 1);
+    EXPECT_EQ(dialogs.InputBox2("Columns?", "X Size", "7", "null"), "");
+    EXPECT_TRUE(dialogs.InputBoxCancelled());
+    EXPECT_TRUE(main.isVisible());
+
+    OnWindow(3, escapeThenClose);
+    EXPECT_EQ(dialogs.MsgBox2("Value must be numeric", 0, "Error", -1), 1);
+    EXPECT_TRUE(test::QtWaitUntil([&main] { return !main.isVisible(); }, test::kWaitLimit,
+                                  "the main window closed"));
+}
+
 // Keys sent in a burst to a box that one of them closes (the window system sends them to
 // its window until the next box has the focus) go, in order, to the boxes that come up
 // after it: none is lost, none answers a box under another.

@@ -229,8 +229,10 @@ scenario_desktop_close_bursts_keep_the_game() {
 }
 
 # The desktop's close as the rule set loads (Return and Alt+F4 at once on its box), with the
-# number of players, a question asked until it has its answer, still to come: the program
-# ends, the question asked no further, no map drawn and no game saved.
+# number of players, a question asked until it has its answer, still to come. The close goes
+# where the keys behind a closing box go: to the window under the boxes, which ends the
+# program (the question asked no further, no map drawn, no game saved), or, when the next
+# box is up first, to that box as its Cancel (the question asked once more). Never lost.
 scenario_desktop_close_ends_the_new_game_questions() {
     player_session
     first_start
@@ -242,9 +244,22 @@ scenario_desktop_close_ends_the_new_game_questions() {
     touch "$PLAYER_DIR/before-the-close"
     xdotool key --clearmodifiers Return alt+F4
     player_hear '^Loading Standard$'
-    player_wait_exit
+    player_until "$PLAYER_WAIT" "the program to end, or the number of players to be asked again" \
+        the_close_was_taken
+    if kill -0 "$PLAYER_PROGRAM_PID" 2>/dev/null; then
+        # The close cancelled the next box: it is asked again, and the next key answers it.
+        player_wait_focus '^Select$'
+        answers_a_key Down '^3$'
+        return 0
+    fi
     [ -z "$(player_said_since_mark "maximum number of players|mirror|Name of city|Time 0")" ] ||
         player_fail "the game went on as the program ended: $(player_said_since_mark .)"
     [ -z "$(find "$HOME" -name '*.sf' -newer "$PLAYER_DIR/before-the-close")" ] ||
         player_fail "a game was saved as the program ended"
+}
+
+# The close was taken: the program ended, or the number of players was asked twice.
+the_close_was_taken() {
+    ! kill -0 "$PLAYER_PROGRAM_PID" 2>/dev/null ||
+        [ "$(player_said_since_mark '^What is the maximum number of players' | wc -l)" -ge 2 ]
 }
