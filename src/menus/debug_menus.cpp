@@ -72,9 +72,11 @@ void KillUnit(DebugContext& c) {
 }
 
 // Switched on, the debug log starts empty and the trace folder is there to write into.
+// Either way the tester hears the state the switch is now in.
 void GeneralDebug(DebugContext& c) {
     Toggle(c.game.UnitsOnMap.DebugSwitch);
     if (c.game.UnitsOnMap.DebugSwitch == 0) return c.game.services.Say("debug off", 0);
+    c.game.services.Say("debug on", 0);
     if (c.folders == nullptr) return;
     std::error_code error;
     std::filesystem::create_directories(c.folders->DataFolder / kTraceFolderName, error);

@@ -74,13 +74,15 @@ TEST_F(DebugMenuTest, OffersItsSeventeenItemsAndTogglesTheViews) {
     EXPECT_TRUE(world.services.WasSaid("see all units"));
 }
 
-TEST_F(DebugMenuTest, GeneralDebugPreparesTheLogAndSaysWhenOff) {
+TEST_F(DebugMenuTest, GeneralDebugPreparesTheLogAndSaysItsStateBothWays) {
     Run("General debug");
     EXPECT_NE(game().UnitsOnMap.DebugSwitch, 0);
+    EXPECT_EQ(world.services.SpokenTexts().back(), "debug on");
     EXPECT_TRUE(fs::exists(root / "debug.txt"));
     EXPECT_TRUE(fs::is_directory(root / "debug"));
     Run("General debug");
-    EXPECT_TRUE(world.services.WasSaid("debug off"));
+    EXPECT_EQ(game().UnitsOnMap.DebugSwitch, 0);
+    EXPECT_EQ(world.services.SpokenTexts().back(), "debug off");
 }
 
 std::string FileText(const fs::path& path) {

@@ -53,3 +53,62 @@ scenario_main_menu_comes_back() {
     player_hear '^Single-Player Game$'
     walk Down '^HELP$'
 }
+
+# Every submenu of the main menu opened from its first line and left by the given key
+# (Escape, Left or BackSpace): each time the main menu says its name and the line that led
+# away. The toolbox's menu lies two levels down: the key leaves it one level at a time.
+# Usage: submenus_lead_back KEY
+submenus_lead_back() {
+    local key=$1
+    player_key Return
+    hear_next '^Single-User Menu$' '^New Game$'
+    player_key "$key"
+    hear_next '^Main Menu$' '^Single-Player Game$'
+    player_key Down
+    hear_next '^HELP$'
+    player_key Return
+    hear_next '^Help Menu$' '^HELP F1$'
+    player_key "$key"
+    hear_next '^Main Menu$' '^HELP$'
+    walk Down '^Options$' "^Builder's Menu$"
+    player_key Return
+    hear_next '^New Map$'
+    walk Down '^Load Map$' '^Unit Definition File Toolbox$'
+    player_key Return
+    hear_next '^General UDF Creator - Step 1$'
+    player_key "$key"
+    hear_next '^Unit Definition File Toolbox$'
+    player_key "$key"
+    hear_next '^Main Menu$' "^Builder's Menu$"
+    walk Up '^Options$' '^HELP$' '^Single-Player Game$'
+}
+
+# Each step of the toolbox left by its first Cancel or Escape: the new file's name box of
+# the first, the file chooser of the others. Afterwards every submenu of the main menu
+# leads back to it, by Escape, Left and Backspace alike.
+scenario_every_menu_leads_back_after_a_tool() {
+    player_session
+    first_start
+    player_hear '^Single-Player Game$'
+    toolbox_item 'General UDF Creator - Step 1'
+    player_hear 'Would you like to create a new UDF file'
+    player_key Escape
+    player_hear '^Answer yes or no$'
+    player_key y
+    player_hear 'What would you like to call your UDF File'
+    player_key Escape
+    main_menu_is_back
+    submenus_lead_back Escape
+    local step keys=(Escape Left BackSpace)
+    for step in 'Unit Creater - Step 2' 'Attack Table Creater - Step 3' \
+        'Build Table Creater - Step 4'; do
+        toolbox_item "$step"
+        player_hear 'Select XML text File to Load'
+        player_hear '^Folder'
+        player_key Escape
+        player_hear '^Cancelled$'
+        main_menu_is_back
+        submenus_lead_back "${keys[0]}"
+        keys=("${keys[@]:1}")
+    done
+}
