@@ -158,7 +158,8 @@ void AboutItem(MenuSystem& menus, MenuCall&) {
     menus.HideListBox();
     menus.GameState().services.MsgBox2("Vellumar version " + menus.Hooks().version, 0,
                                        "About Vellumar", -1);
-    menus.ShowListBox();
+    // The box closed: the help menu again, and the line the player is back on.
+    menus.ReturnToListBox();
     StayInMenu(menus);
 }
 
