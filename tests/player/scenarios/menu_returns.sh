@@ -112,3 +112,62 @@ scenario_every_menu_leads_back_after_a_tool() {
         keys=("${keys[@]:1}")
     done
 }
+
+# From the main menu on its first line to an item of the builder's menu, chosen.
+# Usage: builder_item REGEX
+builder_item() {
+    walk Down '^HELP$' '^Options$' "^Builder's Menu$"
+    player_key Return
+    player_hear '^New Map$'
+    [ "$1" = '^New Map$' ] || down_to "$1" 3
+    player_key Return
+}
+
+# The options, the builder's new map and the sound-pack creator each left by Escape, and
+# the help menu's About box and sound reference closed: after each, every submenu of the
+# main menu leads back to it.
+scenario_every_menu_leads_back_after_a_screen() {
+    player_session
+    first_start
+    player_hear '^Single-Player Game$'
+    walk Down '^HELP$' '^Options$'
+    player_key Return
+    player_hear '^Options - Press space to change any option$'
+    player_key Escape
+    player_hear '^Options$'
+    walk Up '^HELP$' '^Single-Player Game$'
+    submenus_lead_back Escape
+
+    builder_item '^New Map$'
+    player_hear '^Enter the number of columns'
+    player_key Escape
+    main_menu_is_back
+    submenus_lead_back Left
+
+    builder_item '^Sound Pack Creator$'
+    player_hear '^Sound Pack Filename:$'
+    player_key Escape
+    main_menu_is_back
+    submenus_lead_back BackSpace
+
+    # The help menu's screens close back into it, which leads back to the main menu.
+    walk Down '^HELP$'
+    player_key Return
+    hear_next '^Help Menu$' '^HELP F1$'
+    down_to '^About Vellumar$' 5
+    player_key Return
+    player_hear '^Vellumar version'
+    player_key Return
+    player_hear '^About Vellumar$'
+    player_key Escape
+    hear_next '^Main Menu$' '^HELP$'
+    player_key Return
+    hear_next '^Help Menu$' '^HELP F1$'
+    down_to '^Sound Reference$' 4
+    player_key Return
+    player_hear '^Press Return to hear sound$'
+    player_key Escape
+    player_hear '^Sound Reference$'
+    player_key Escape
+    hear_next '^Main Menu$' '^HELP$'
+}
