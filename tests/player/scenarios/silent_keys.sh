@@ -97,11 +97,7 @@ scenario_silent_keys_before_a_game() {
 scenario_escape_answers_in_the_builder() {
     player_session
     first_start
-    new_builder_map 15 15
-    player_key shift+Home
-    player_hear '^sea at 1, 1\.'
-    player_key k
-    player_hear '^land at 1, 1\.$'
+    builder_land_at_the_corner
     player_key F5
     player_hear '^Player 1$'
     player_key ctrl+y
