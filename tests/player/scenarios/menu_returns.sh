@@ -85,7 +85,7 @@ submenus_lead_back() {
 
 # Each step of the toolbox left by its first Cancel or Escape: the new file's name box of
 # the first, the file chooser of the others. Afterwards every submenu of the main menu
-# leads back to it, by Escape, Left and Backspace alike.
+# leads back to it by Escape, and after the second and third step by Left and Backspace.
 scenario_every_menu_leads_back_after_a_tool() {
     player_session
     first_start
@@ -99,7 +99,7 @@ scenario_every_menu_leads_back_after_a_tool() {
     player_key Escape
     main_menu_is_back
     submenus_lead_back Escape
-    local step keys=(Escape Left BackSpace)
+    local step keys=(Left BackSpace)
     for step in 'Unit Creater - Step 2' 'Attack Table Creater - Step 3' \
         'Build Table Creater - Step 4'; do
         toolbox_item "$step"
@@ -108,8 +108,11 @@ scenario_every_menu_leads_back_after_a_tool() {
         player_key Escape
         player_hear '^Cancelled$'
         main_menu_is_back
-        submenus_lead_back "${keys[0]}"
-        keys=("${keys[@]:1}")
+        submenus_lead_back Escape
+        if ((${#keys[@]} > 0)); then
+            submenus_lead_back "${keys[0]}"
+            keys=("${keys[@]:1}")
+        fi
     done
 }
 
