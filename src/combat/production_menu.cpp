@@ -148,7 +148,7 @@ int16_t CodeOfAnswer(const Game& game, std::string_view answer) {
 } // namespace
 
 ProductionMenuChoice OfferProductionMenu(Game& game, int16_t player, std::string_view prompt,
-                                         int16_t unit) {
+                                         int16_t unit, std::string_view lowPriorityDefault) {
     std::string items;
     if (unit == 0)
         items = AllTypeItems(game, player);
@@ -158,7 +158,8 @@ ProductionMenuChoice OfferProductionMenu(Game& game, int16_t player, std::string
         PlayErrorSound(game);
         return {kProduceNothing, ProductionMenuOutcome::Empty};
     }
-    const std::string answer = game.services.picklist(std::string(prompt) + items, 0, "");
+    const std::string answer =
+        game.services.picklist(std::string(prompt) + items, 0, lowPriorityDefault);
     if (answer.empty()) return {kProduceNothing, ProductionMenuOutcome::Closed};
     return {CodeOfAnswer(game, answer), ProductionMenuOutcome::Chosen};
 }

@@ -24,9 +24,10 @@ struct ProductionMenuChoice {
 // Offers, under the prompt, what the producer may make on its cell (unit 0: every unit
 // type the player may use) and turns the chosen line into a production code: a unit type,
 // a works code, kRemoveMineField, kCancelProduction, or 0 when nothing was chosen. An
-// empty menu plays the error sound and shows nothing.
+// empty menu plays the error sound and shows nothing. A flow that must have its answer
+// passes "null" as the low-priority default: the list is then always put to the player.
 ProductionMenuChoice OfferProductionMenu(Game& game, int16_t player, std::string_view prompt,
-                                         int16_t unit);
+                                         int16_t unit, std::string_view lowPriorityDefault = "");
 int16_t ProductionMenu(Game& game, int16_t player, std::string_view prompt, int16_t unit);
 
 // The short name of what a code makes: a unit type's ShortName, a terrain's name, the

@@ -21,8 +21,11 @@ constexpr int16_t kNote = 2078;
 constexpr int16_t kQuit = 81;
 constexpr int32_t kCellItemBase = 20000; // item values above this are cells
 constexpr int kCueVolume = -800;
+constexpr std::string_view kSearchCancelled = "Cancelled";
 
-int32_t CellItem(CellCoord cell) { return kCellItemBase + 100 * cell.x + cell.y; }
+int32_t CellItem(CellCoord cell) {
+    return kCellItemBase + 100 * cell.x + cell.y;
+}
 
 struct SearchResult {
     std::vector<SelectListRow> rows;
@@ -85,8 +88,11 @@ void SearchCommand(Program& program, Game& game) {
     std::vector<SelectListRow> rows = keepLines ? select.Rows : std::vector<SelectListRow>{};
     if (!keepLines) CloseSelectBox(game);
     CommandKeyState& keys = program.KeyCommands;
-    const std::string text = game.services.InputBox2("Search for:", "Search", keys.LastSearchText, "");
-    if (text.empty()) return;
+    const std::string text =
+        game.services.InputBox2("Search for:", "Search", keys.LastSearchText, "");
+    // Nothing to look for (Escape, or an empty box): the player hears the search end, as a
+    // file choice that is left says it.
+    if (text.empty()) return SayText(game, kSearchCancelled);
     keys.LastSearchText = text;
     SearchResult found;
     FindUnits(game, text, found);

@@ -69,8 +69,9 @@ int16_t CreateBuilderCity(Game& game, int16_t type, int16_t player, CellCoord ce
 }
 
 // The production a new city of a player starts with: a unit type that is not a city. The
-// list can be closed (the city then makes nothing) and a faction with nothing to offer ends
-// the question at once.
+// question is put until it has one: a list closed with Escape opens again, saying its
+// question anew, and a line that names no unit type is not taken. A faction with nothing to
+// offer ends the question at once, and so does the program's end, as a Cancel would.
 int32_t AskDefaultProduction(Game& game, int16_t player) {
     bool offered = false;
     for (int16_t type = 1; type <= game.Rules.UnitTypeCount && !offered; ++type)
@@ -79,10 +80,12 @@ int32_t AskDefaultProduction(Game& game, int16_t player) {
     if (!offered) return 0;
     for (;;) {
         const ProductionMenuChoice choice =
-            OfferProductionMenu(game, player, kDefaultProductionPrompt, 0);
-        if (choice.outcome != ProductionMenuOutcome::Chosen) return 0;
-        if (game.Rules.IsType(choice.code) && game.Rules.Type(choice.code).CityType == 0)
+            OfferProductionMenu(game, player, kDefaultProductionPrompt, 0, kHighText);
+        if (choice.outcome == ProductionMenuOutcome::Empty) return 0;
+        if (choice.outcome == ProductionMenuOutcome::Chosen && game.Rules.IsType(choice.code) &&
+            game.Rules.Type(choice.code).CityType == 0)
             return choice.code;
+        if (game.services.Ending()) return 0;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "audio/cues.h"
 #include "combat/unit_removal.h"
 #include "gamestate/compiled_rule_set.h"
+#include "reports/cell_report.h"
 #include "world/cell_occupants.h"
 #include "world/game.h"
 #include "world/mine_fields.h"
@@ -72,9 +73,11 @@ void KillUnit(DebugContext& c) {
 }
 
 // Switched on, the debug log starts empty and the trace folder is there to write into.
+// Either way the tester hears the state the switch is now in.
 void GeneralDebug(DebugContext& c) {
     Toggle(c.game.UnitsOnMap.DebugSwitch);
     if (c.game.UnitsOnMap.DebugSwitch == 0) return c.game.services.Say("debug off", 0);
+    c.game.services.Say("debug on", 0);
     if (c.folders == nullptr) return;
     std::error_code error;
     std::filesystem::create_directories(c.folders->DataFolder / kTraceFolderName, error);
@@ -95,6 +98,7 @@ void UnitDebug(DebugContext& c) {
     const int16_t unit = CursorTopUnit(c.game);
     if (unit == 0) return PlayErrorSound(c.game);
     c.state.DebuggedUnit = unit;
+    SayCursorPlace(c.game); // the cell of the unit now under debugging
 }
 
 // Everything on the marked unit's cell (its cargo and any other unit there) moves to the
@@ -114,6 +118,7 @@ void DebugMove(DebugContext& c) {
     game.OrderKeys.PathSettingUnit = 0;
     RefreshCellOccupant(game, from.x, from.y, -1);
     RefreshCellOccupant(game, to.x, to.y, -1);
+    SayCursorPlace(game); // the moved units where they now stand
 }
 
 void SetCursorLand(DebugContext& c, int16_t land) {
@@ -123,6 +128,14 @@ void SetCursorLand(DebugContext& c, int16_t land) {
     game.Map.At(at).Land = land;
     LabelMapRegions(game);
     NumberMapAreasOfPlayers(game, {0, game.LocalPlayer, 2});
+}
+
+void MakeCursorWater(DebugContext& c) {
+    SetCursorLand(c, 0);
+}
+
+void MakeCursorLand(DebugContext& c) {
+    SetCursorLand(c, -1);
 }
 
 void MineFieldDialogue(DebugContext& c) {
@@ -193,6 +206,19 @@ void SeeAllUnits(DebugContext& c) {
     c.game.services.Say(c.game.Reports.SeeAllUnits != 0 ? "see all units" : "See units normal", 0);
 }
 
+// A switch of the tester's, toggled: he hears the state it is now in.
+void ToggleSaid(DebugContext& c, int16_t& flag, std::string_view name) {
+    Toggle(flag);
+    c.game.services.Say(std::string(name) + (flag != 0 ? " on" : " off"), 0);
+}
+
+// An action that changes the cursor cell or its units in silence: the menu has closed over
+// the map, and the tester hears the cell as it now is.
+template <void (*Action)(DebugContext&)> void ThenSayCell(DebugContext& c) {
+    Action(c);
+    SayCursorPlace(c.game);
+}
+
 enum class Closing { Before, After, Stays };
 
 struct DebugItem {
@@ -205,14 +231,21 @@ constexpr std::array<DebugItem, 17> kDebugActions{{
     {"CR", Closing::After, [](DebugContext& c) { DebugCreateUnits(c.game); }},
     {"KI", Closing::After, KillUnit},
     {"GE", Closing::After, GeneralDebug},
-    {"NA", Closing::After, [](DebugContext& c) { Toggle(c.game.Computer.NarrateEnemyMoves); }},
-    {"PR", Closing::After, [](DebugContext& c) { Toggle(c.state.SaveEveryPeriod); }},
-    {"RE", Closing::After, ResetMoves},
+    {"NA", Closing::After,
+     [](DebugContext& c) {
+         ToggleSaid(c, c.game.Computer.NarrateEnemyMoves, "Narrate Enemy moves");
+     }},
+    {"PR", Closing::After,
+     [](DebugContext& c) {
+         ToggleSaid(c, c.state.SaveEveryPeriod, "Separate save file for each turn");
+     }},
+    {"RE", Closing::After, ThenSayCell<ResetMoves>},
     {"UN", Closing::After, UnitDebug},
     {"MO", Closing::After, DebugMove},
-    {"BR", Closing::After, [](DebugContext& c) { Toggle(c.state.BreakAfterMoves); }},
-    {"WA", Closing::After, [](DebugContext& c) { SetCursorLand(c, 0); }},
-    {"LA", Closing::After, [](DebugContext& c) { SetCursorLand(c, -1); }},
+    {"BR", Closing::After,
+     [](DebugContext& c) { ToggleSaid(c, c.state.BreakAfterMoves, "Break after each move"); }},
+    {"WA", Closing::After, ThenSayCell<MakeCursorWater>},
+    {"LA", Closing::After, ThenSayCell<MakeCursorLand>},
     {"MI", Closing::Before, MineFieldDialogue},
     {"TE", Closing::Before, TerrainDialogue},
     {"UD", Closing::Stays, LoadRuleSet},

@@ -75,6 +75,10 @@ void MainMenu(MenuSystem& menus, MenuCall& call) {
         items.emplace_back(item);
     menus.SetupMenu(items, "MENU", 0);
     state.MapFromFile = 0;
+    // The main menu is the root: it stands on level 1, the slot its id is kept in, whatever
+    // level the flow that gave up left behind (a cancelled tool leaves 0). On level 0 the
+    // menu it opens would count as the top one, and Back there could never reach it again.
+    state.MenuDepth = 1;
     state.MenuHistory[1] = std::string(kMainMenuId);
     menus.SetPreGameLock();
 }
@@ -154,7 +158,8 @@ void AboutItem(MenuSystem& menus, MenuCall&) {
     menus.HideListBox();
     menus.GameState().services.MsgBox2("Vellumar version " + menus.Hooks().version, 0,
                                        "About Vellumar", -1);
-    menus.ShowListBox();
+    // The box closed: the help menu again, and the line the player is back on.
+    menus.ReturnToListBox();
     StayInMenu(menus);
 }
 

@@ -20,6 +20,11 @@ constexpr int kHighestHistorySlot = kMenuHistorySlots - 1;
 // A handler that passes on more often than this is taken to loop.
 constexpr int kMaxPassOns = 32;
 
+bool IsReaderOrLockKey(int16_t keyCode) {
+    constexpr int16_t kCapsLock = 20, kInsert = 45, kNumLock = 144;
+    return keyCode == kCapsLock || keyCode == kInsert || keyCode == kNumLock;
+}
+
 } // namespace
 
 MenuSystem::MenuSystem(MenuState& state, Game& game, KeyMapTable& keys, MenuView& view,
@@ -223,7 +228,13 @@ void MenuSystem::ListMenuKeyDown(int16_t& keyCode, int16_t& shift) {
         return PassKeyOn(passed);
     }
     const std::optional<int> line = HotLetterLine(lines_, keyCode, shift);
-    if (!line) return;
+    // A key that chooses no line (no item has its letter, or two share it) still answers:
+    // the cue of a key that cannot act here, and the menu stays as it was. Caps Lock, Insert
+    // and Num Lock stay silent: a screen reader takes the first two as its own modifier.
+    if (!line) {
+        if (!IsReaderOrLockKey(keyCode)) PlayErrorBoop(game_);
+        return;
+    }
     view_.SelectLine(*line);
     Push();
     keyCode = 0;

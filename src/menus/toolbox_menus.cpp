@@ -37,6 +37,11 @@ bool LeftWithoutMenu(MenuSystem& menus) {
     return menus.GameState().Combat.GameInProgress == 0 && !menus.IsOpen();
 }
 
+void OpenMainMenu(MenuSystem& menus) {
+    menus.State().MenuDepth = 0;
+    menus.MenuRoutine(kMainMenu, 0);
+}
+
 // A toolbox item: the menu closes, the run goes, and the main menu opens again.
 MenuRoute ToolboxItem(std::string id, std::shared_ptr<ToolboxWiring> wiring,
                       toolbox::RunEnd (*run)(toolbox::Toolbox&)) {
@@ -44,16 +49,20 @@ MenuRoute ToolboxItem(std::string id, std::shared_ptr<ToolboxWiring> wiring,
                 menus.CloseListBox();
                 toolbox::Toolbox box{menus.GameState(), wiring->state, wiring->host};
                 if (run(box) != toolbox::RunEnd::MainMenu && !LeftWithoutMenu(menus)) return;
-                menus.State().MenuDepth = 0;
-                menus.MenuRoutine(kMainMenu, 0);
+                OpenMainMenu(menus);
             }};
 }
 
+// The creator asks its own questions and says its own result; however it ends (its name
+// box left by Escape, too), the player is then back in the main menu.
 void SoundPackCreator(MenuSystem& menus, const ToolboxWiring& wiring) {
     menus.CloseListBox();
-    if (wiring.host.CreateSoundPack) return wiring.host.CreateSoundPack();
-    menus.GameState().services.MsgBox2("The sound pack creator is not available.", kMsgBoxOk,
-                                       "Error", toolbox::kHighPriority);
+    if (wiring.host.CreateSoundPack)
+        wiring.host.CreateSoundPack();
+    else
+        menus.GameState().services.MsgBox2("The sound pack creator is not available.", kMsgBoxOk,
+                                           "Error", toolbox::kHighPriority);
+    if (LeftWithoutMenu(menus)) OpenMainMenu(menus);
 }
 
 } // namespace

@@ -420,6 +420,14 @@ TEST_F(CommandKeys, SearchListsSeveralMatchesGoesToOneAndSaysWhenNone) {
     Press(114);
     EXPECT_EQ(Spoken().back(), "String not found.");
     EXPECT_TRUE(ErrorSounded());
+    // Escape (an empty answer) ends the search with a word; the last text is kept.
+    Clear();
+    game.MapCursor = {1, 1};
+    services.AnswerInputBox("", "Search for:");
+    Press(114);
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"Cancelled"});
+    EXPECT_EQ(program.KeyCommands.LastSearchText, "zebra");
+    EXPECT_EQ(game.MapCursor, (CellCoord{1, 1}));
 }
 
 TEST_F(CommandKeys, NotesAreAddedChangedAndRemoved) {

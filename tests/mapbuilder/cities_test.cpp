@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "builder_fixture.h"
 #include "world/unit_creation.h"
 
@@ -150,7 +153,9 @@ TEST(Cities, AFullAreaStopsThePlacingInsteadOfHanging) {
     EXPECT_TRUE(f.services.WasSaid("Only 3 of 5 cities could be placed in this area."));
 }
 
-TEST(Cities, DefaultProductionCanBeCancelled) {
+// The default production is a unit type: Escape puts the question again (the list says it
+// as it opens), and a city type is not taken.
+TEST(Cities, DefaultProductionIsAskedUntilAUnitType) {
     BuilderFixture f(Island(20, 15, 40));
     f.Start();
     f.program.Builder.BuilderPlayer = 1;
@@ -159,28 +164,43 @@ TEST(Cities, DefaultProductionCanBeCancelled) {
     f.services.AnswerMsgBox(kAnswerYes);
     f.services.AnswerPickList("", "default production");
     f.services.AnswerPickList("", "default production");
+    f.services.AnswerPickList("City", "default production");
+    f.services.AnswerPickList("Armour", "default production");
+    f.services.AnswerPickList("Infantry", "default production");
     f.Press(kY, kControlBit);
     ASSERT_EQ(f.game.Units.CityCount, 2);
     EXPECT_EQ(f.game.Units.Owner[1], 1);
-    EXPECT_EQ(f.game.Units.Production[1], 0);
+    std::vector<int16_t> made = {f.game.Units.Production[1], f.game.Units.Production[2]};
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<int16_t>{vellumar::test::kInfantry, kArmour}));
     EXPECT_TRUE(f.services.AllAnswersUsed());
+    const auto asked =
+        std::count_if(f.services.asked.begin(), f.services.asked.end(), [](const auto& q) {
+            return q.text.rfind("p:What would you like the default production to be?", 0) == 0;
+        });
+    EXPECT_EQ(asked, 5);
 }
 
-// Closed on the first city's production question: no further city is placed, each of
-// which would ask its production again.
+// Closed on the first city's production question, at once or after an Escape that put the
+// question again: the question ends as its Cancel would, the city makes nothing, and no
+// further city is placed, each of which would ask its production again.
 TEST(Cities, SeveralCitiesEndWithTheProgram) {
-    BuilderFixture f(Island(20, 15, 80));
-    f.Start();
-    f.program.Builder.BuilderPlayer = 1;
-    f.game.MapCursor = {3, 13};
-    f.services.AnswerInputBox("25");
-    f.services.AnswerMsgBox(kAnswerNo, "generate city names");
-    f.services.AnswerPickList("", "default production");
-    f.CloseOnQuestion(3);
-    f.Press(kY, kControlBit);
-    EXPECT_TRUE(f.services.AllAnswersUsed());
-    EXPECT_EQ(f.game.Units.CityCount, 1);
-    EXPECT_EQ(f.game.Units.Production[1], 0);
+    for (const int escapes : {0, 1}) {
+        SCOPED_TRACE(escapes);
+        BuilderFixture f(Island(20, 15, 80));
+        f.Start();
+        f.program.Builder.BuilderPlayer = 1;
+        f.game.MapCursor = {3, 13};
+        f.services.AnswerInputBox("25");
+        f.services.AnswerMsgBox(kAnswerNo, "generate city names");
+        for (int k = 0; k <= escapes; ++k)
+            f.services.AnswerPickList("", "default production");
+        f.CloseOnQuestion(3 + escapes);
+        f.Press(kY, kControlBit);
+        EXPECT_TRUE(f.services.AllAnswersUsed());
+        EXPECT_EQ(f.game.Units.CityCount, 1);
+        EXPECT_EQ(f.game.Units.Production[1], 0);
+    }
 }
 
 TEST(Cities, AFactionWithNothingToBuildIsNotAskedForever) {

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fake_menu_view.h"
 #include "movement/one_cell_move.h"
+#include "reports/cell_report.h"
 #include "support/ascii_map.h"
 #include "support/temp_folder.h"
 
@@ -74,13 +77,15 @@ TEST_F(DebugMenuTest, OffersItsSeventeenItemsAndTogglesTheViews) {
     EXPECT_TRUE(world.services.WasSaid("see all units"));
 }
 
-TEST_F(DebugMenuTest, GeneralDebugPreparesTheLogAndSaysWhenOff) {
+TEST_F(DebugMenuTest, GeneralDebugPreparesTheLogAndSaysItsStateBothWays) {
     Run("General debug");
     EXPECT_NE(game().UnitsOnMap.DebugSwitch, 0);
+    EXPECT_EQ(world.services.SpokenTexts().back(), "debug on");
     EXPECT_TRUE(fs::exists(root / "debug.txt"));
     EXPECT_TRUE(fs::is_directory(root / "debug"));
     Run("General debug");
-    EXPECT_TRUE(world.services.WasSaid("debug off"));
+    EXPECT_EQ(game().UnitsOnMap.DebugSwitch, 0);
+    EXPECT_EQ(world.services.SpokenTexts().back(), "debug off");
 }
 
 std::string FileText(const fs::path& path) {
@@ -121,6 +126,34 @@ TEST_F(DebugMenuTest, TheDebugMoveTakesTheWholeCellAndNeedsTheMark) {
     EXPECT_EQ(game().Units.Position[infantry], (CellCoord{4, 3}));
     EXPECT_EQ(game().Units.Position[transport], (CellCoord{4, 3}));
     EXPECT_EQ(game().OrderKeys.DebugPickedUnit, 0);
+}
+
+// Every item answers: a switch says the state it is now in, and an action that changes the
+// cursor cell in silence is followed by the cell as it now is.
+TEST_F(DebugMenuTest, SwitchesSayTheirStateAndSilentActionsTheCell) {
+    game().Combat.GameInProgress = -1;
+    game().MapCursor = {2, 3};
+    const std::string place = CursorPlaceText(game());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Narrate Enemy moves", "Narrate Enemy moves on"},
+        {"Narrate Enemy moves", "Narrate Enemy moves off"},
+        {"Produce separate save file for each turn", "Separate save file for each turn on"},
+        {"Break after each move", "Break after each move on"},
+        {"Break after each move", "Break after each move off"},
+        {"Reset unit's moves and bombards to zero", place},
+        {"Unit Debug", place},
+    };
+    for (const auto& [item, said] : cases) {
+        world.services.Clear();
+        Run(item);
+        EXPECT_EQ(world.services.SpokenTexts().back(), said) << item;
+        EXPECT_FALSE(menus.IsOpen()) << item;
+    }
+    EXPECT_EQ(game().Computer.NarrateEnemyMoves, 0);
+    game().MapCursor = {4, 4};
+    Run("Landworks insertion");
+    EXPECT_NE(game().Map.At(4, 4).Land, 0);
+    EXPECT_EQ(world.services.SpokenTexts().back(), CursorPlaceText(game()));
 }
 
 TEST_F(DebugMenuTest, MineFieldsAreReportedLaidAndRemoved) {

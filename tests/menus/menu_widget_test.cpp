@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -177,15 +178,28 @@ TEST_F(MenuWidgetTest, EdgesKeepTheLineAndTheKey) {
 }
 
 // F2's key code is that of "q", F4's that of "s": neither is a hot letter, nor is Q with
-// Control or Alt.
+// Control or Alt. Each key that chooses nothing answers with the cue of a key that cannot
+// act, but for the keys a screen reader takes as its modifier.
 TEST_F(MenuWidgetTest, FunctionKeysAndControlLettersChooseNothing) {
     Open("MENU//01");
+    const std::string boop = world.game.Rules.General.Sound(SoundRole::ErrorBoopSound);
+    const auto boops = [&] {
+        return std::count_if(world.services.sounds.begin(), world.services.sounds.end(),
+                             [&](const auto& s) { return s.name == boop; });
+    };
+    world.services.Clear();
     Press(Qt::Key_F2);
     Press(Qt::Key_F2, Qt::ShiftModifier);
     Press(Qt::Key_F2, Qt::ControlModifier);
     Press(Qt::Key_Q, Qt::ControlModifier);
     Press(Qt::Key_Q, Qt::AltModifier);
     Press(Qt::Key_F4);
+    Press(Qt::Key_X); // no line begins with it
+    EXPECT_EQ(boops(), 7);
+    Press(Qt::Key_CapsLock);
+    Press(Qt::Key_Insert);
+    EXPECT_EQ(boops(), 7);
+    EXPECT_TRUE(world.services.spoken.empty());
     EXPECT_EQ(programEnded, 0);
     EXPECT_EQ(State().MenuName, "MENU");
     EXPECT_EQ(State().MenuDepth, 1);

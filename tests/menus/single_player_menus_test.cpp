@@ -233,7 +233,12 @@ TEST_F(SinglePlayerTest, CancellingTheFileNameReturnsToTheMainMenu) {
     Choose(3);
     EXPECT_EQ(game.Combat.GameInProgress, 0);
     EXPECT_EQ(state.MenuName, "MENU");
-    EXPECT_EQ(state.MenuDepth, 0);
+    // The main menu stands on its own level, so the menus under it lead back to it.
+    EXPECT_EQ(state.MenuDepth, 1);
+    Choose(0);
+    EXPECT_EQ(state.MenuName, "SINGLEUSER");
+    Press(kMenuKeyEscape);
+    EXPECT_EQ(state.MenuName, "MENU");
 }
 
 TEST_F(SinglePlayerTest, ASavedGameLoadsAndItsPeriodEndsAtTheNextTick) {

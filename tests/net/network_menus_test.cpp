@@ -185,11 +185,11 @@ TEST_F(NetworkMenus, MultiPlayerMenuOpensOnlineFallsBackOfflineAndStaysShutWitho
     EXPECT_EQ(view.shownLines, RemoteMenuItems(client));
     EXPECT_TRUE(link.payloads.empty()) << "an open connection is not made again";
 
-    // Connected but not online: the main menu, one level up.
+    // Connected but not online: the main menu, on its own level.
     client.session.Online = false;
     Open("MENU//MU");
     EXPECT_EQ(state.MenuName, "MENU");
-    EXPECT_EQ(state.MenuDepth, 0);
+    EXPECT_EQ(state.MenuDepth, 1);
     ASSERT_FALSE(view.shownLines.empty());
     EXPECT_EQ(view.shownLines.front(), "Single-Player Game");
 

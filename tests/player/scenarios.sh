@@ -412,6 +412,15 @@ new_builder_map() {
     player_key Escape
 }
 
+# In the builder, a new 15 by 15 map whose corner cell 1, 1 is made land, the cursor on it.
+builder_land_at_the_corner() {
+    new_builder_map 15 15
+    player_key shift+Home
+    player_hear '^sea at 1, 1\.'
+    player_key k
+    player_hear '^land at 1, 1\.'
+}
+
 # The builder: a new 15 by 15 map; its first key puts the cursor at 1, 1 (no name is asked
 # while the builder has the keyboard); K makes that cell land.
 scenario_builder_land() {

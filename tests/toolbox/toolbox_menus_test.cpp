@@ -267,14 +267,60 @@ TEST_F(ToolboxMenusTest, SoundPackCreatorRunsOrIsReportedMissing) {
     menus.MenuRoutine("MENU//01", 0);
     Choose("Builder's Menu");
     Choose("Sound Pack Creator");
-    EXPECT_FALSE(view.shown);
     EXPECT_TRUE(WasAsked("The sound pack creator is not available."));
+    // However the creator ends, the main menu takes the next key.
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(menuState.MenuName, "MENU");
     int created = 0;
     host.CreateSoundPack = [&created] { ++created; };
     menus::MenuSystem withCreator(menuState, game, keys, view, {});
+    view.engine = &withCreator;
+    menus::AddStandardMenus(withCreator);
     menus::AddToolboxMenus(withCreator, host);
     withCreator.MenuRoutine("BUILDER//SO", 0);
     EXPECT_EQ(created, 1);
+    EXPECT_EQ(menuState.MenuName, "MENU");
+}
+
+// Each tool left by its first Cancel opens the main menu; every menu under it then leads
+// back to it by Escape, Left and Backspace, through each level between.
+TEST_F(ToolboxMenusTest, EveryMenuLeadsBackAfterEveryCancelledTool) {
+    chosen = "";
+    // Step 1 makes a new file, whose name box is left empty.
+    player.yesNoRule = [](std::string_view text) -> std::optional<int16_t> {
+        if (text.find("create a new UDF file?") != std::string_view::npos) return kAnswerYes;
+        return std::nullopt;
+    };
+    const std::vector<std::string> tools = {
+        "General UDF Creator - Step 1",       "Unit Creater - Step 2",
+        "Attack Table Creater - Step 3",      "Build Table Creater - Step 4",
+        "Create Parsed UDF File - Last Step", "Edit UDF Text file in your text editor"};
+    // The lines chosen from the main menu down, and how many Backs lead up again.
+    const std::vector<std::vector<std::string>> submenus = {
+        {"Single-Player Game"},
+        {"HELP"},
+        {"Builder's Menu"},
+        {"Builder's Menu", "Unit Definition File Toolbox"},
+    };
+    for (const std::string& tool : tools) {
+        for (const int16_t back :
+             {menus::kMenuKeyEscape, menus::kMenuKeyLeft, menus::kMenuKeyBackspace}) {
+            SCOPED_TRACE(tool + ", key " + std::to_string(back));
+            OpenToolbox();
+            Choose(tool);
+            ASSERT_EQ(menuState.MenuName, "MENU");
+            for (const auto& path : submenus) {
+                for (const std::string& line : path)
+                    Choose(line);
+                for (size_t level = 0; level < path.size(); ++level) {
+                    int16_t key = back, shift = 0;
+                    menus.ListMenuKeyDown(key, shift);
+                }
+                EXPECT_EQ(menuState.MenuName, "MENU") << path.back();
+                EXPECT_EQ(view.shownLines[static_cast<size_t>(view.selected)], path.front());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -20,11 +20,7 @@ close_the_main_window() {
 scenario_desktop_close_keeps_the_save_question() {
     player_session
     first_start
-    new_builder_map 15 15
-    player_key shift+Home
-    player_hear '^sea at 1, 1\.'
-    player_key k
-    player_hear '^land at 1, 1\.'
+    builder_land_at_the_corner
     close_the_main_window
     player_hear '^Would you like to save any changes you may have made\?$'
     player_wait_focus '^Confirm$'

@@ -90,3 +90,35 @@ scenario_silent_keys_before_a_game() {
     player_hear '^sea at 1, 1$'
     no_session_bus_left
 }
+
+# In the builder, a city placed on a land mass of one cell for Player 1: Escape on its
+# default production puts the question again until a unit type is chosen; then Escape on
+# the search box says that the search is cancelled.
+scenario_escape_answers_in_the_builder() {
+    player_session
+    first_start
+    builder_land_at_the_corner
+    player_key F5
+    player_hear '^Player 1$'
+    player_key ctrl+y
+    player_hear '^Select the City Type$'
+    player_key Return
+    player_hear '^How many Player 1 cities would you like to create on this land mass\?$'
+    player_type 1
+    player_key Return
+    player_hear 'Would you like to generate city names\?'
+    player_key n
+    local question='^What would you like the default production to be\? This can be changed later\.$'
+    player_hear "$question"
+    player_hear '^Infantry, Build Time'
+    player_key Escape
+    player_hear "$question"
+    player_hear '^Infantry, Build Time'
+    player_key Down
+    player_hear '^Armour, Build Time'
+    player_key Return
+    player_key F3
+    player_hear '^Search for:$'
+    player_key Escape
+    player_hear '^Cancelled$'
+}
