@@ -306,6 +306,15 @@ QObject* KeyReceiver() {
     return QApplication::activeWindow();
 }
 
+void CloseAsTheDesktopDoes() {
+    if (ProgramEnding()) return;
+    QObject* target = OpenDialog();
+    if (target == nullptr) target = ShownWindowUnderBoxes();
+    if (target == nullptr) return;
+    InstallModality();
+    Held().HoldDesktopClose(*target);
+}
+
 void EndWithMainWindow() {
     Ending() = true;
     Held().Drop();

@@ -30,6 +30,12 @@ QObject* KeyReceiver();
 // the window under a box that closed, before the window system has given it the keyboard.
 QWindow* ShownWindowUnderBoxes();
 
+// Alt+F4 that came as a key where no game is played: the desktop's close of the window the
+// keys go to (the newest box, which takes it as its Cancel, else the window under the
+// boxes). It waits behind the keys held before it and is handed on once the key that
+// brought it has been handled.
+void CloseAsTheDesktopDoes();
+
 // The main window has closed for good and the program ends with it: the keys held for the
 // next box, and every key the window system still sends, are dropped (held, they would
 // start something again in a window that is gone), and no box opens any more, so that

@@ -1,0 +1,109 @@
+# Alt+F4 where no game is played, and keys pressed behind the key that opens a question.
+# With no game there is no game to leave: Alt+F4 is the close of the window it is pressed
+# in (a box's Cancel, the builder's own leaving, the end of the program on the main menu),
+# never the game's quitting question. Sourced by scenarios.sh, beside its shared steps.
+
+# The program's main window, by its title.
+program_main_window() {
+    xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' | head -n 1
+}
+
+# The builder's file-name box, then Alt+F4 sent to the main window as a key (as it comes
+# while the program holds the keyboard behind a closing box): no quitting question. The box
+# takes it as its Cancel, the builder keeps its map and the keys, and its own question of
+# saving answers the next Q.
+scenario_alt_f4_key_in_the_builders_file_box() {
+    player_session
+    first_start
+    new_builder_map 15 15
+    player_key shift+Home
+    player_hear '^sea at 1, 1\.'
+    player_key k
+    player_hear '^land at 1, 1\.'
+    player_key q
+    player_hear '^Would you like to save any changes you may have made\?$'
+    player_wait_focus '^Confirm$'
+    player_key y
+    player_hear '^Enter Filename for Saved Game$'
+    player_hear '^NewMap\.mf$'
+    local main
+    main=$(program_main_window)
+    [ -n "$main" ] || player_fail "no main window to send the key to"
+    player_said_mark
+    xdotool key --window "$main" alt+F4
+    player_until "$PLAYER_WAIT" "the main window to have the keys again" main_window_focused
+    player_key shift+Home
+    player_wait_said 1 '^land at 1, 1\.'
+    player_key q
+    player_wait_said 1 '^Would you like to save any changes you may have made\?$'
+    [ -z "$(player_said_since_mark '^Quitting\?|^Sorry, I really')" ] ||
+        player_fail "the game's quitting question outside a game: $(player_said_since_mark .)"
+    player_wait_focus '^Confirm$'
+    player_key n
+    player_hear '^Main Menu$'
+    # On the main menu Alt+F4, sent as a key as well, ends the program, asking nothing.
+    main=$(program_main_window)
+    player_said_mark
+    # The window goes with the key's press: sending its release then fails.
+    xdotool key --window "$main" alt+F4 2>/dev/null || true
+    player_wait_exit
+    [ -z "$(player_said_since_mark '^Quitting\?')" ] ||
+        player_fail "the game's quitting question on the main menu: $(player_said_since_mark .)"
+}
+
+# Q and eight Escapes in one burst in a game: the Escapes are the question's, in order. The
+# first leaves it (heard as the cursor's place); the others follow it to the map. None waits
+# for a later key while the question stays up in silence.
+scenario_escapes_behind_the_quitting_key() {
+    player_session
+    first_start
+    new_practise_game
+    first_unit
+    local round
+    for ((round = 0; round < ${PLAYER_ROUNDS:-2}; round++)); do
+        player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
+        player_said_mark
+        xdotool key --clearmodifiers q Escape Escape Escape Escape Escape Escape Escape Escape
+        player_wait_said 1 '^Quitting\? Select one of the following'
+        # Left by the burst itself: the question is gone and the map has the keys, with no
+        # key pressed after the burst.
+        player_until "$PLAYER_WAIT" "the burst to leave the quitting question" main_window_focused
+        player_wait_said 1 ' at [0-9]+, [0-9]+\.'
+        local asked
+        asked=$(player_said_since_mark '^Quitting\?' | wc -l || true)
+        ((asked == 1)) || player_fail "$asked quitting questions for one Q: $(player_said_since_mark .)"
+    done
+    answers_a_key Tab '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
+}
+
+# The point tool with selections made: the desktop's close asks Q's question of writing them,
+# rather than ending with them dropped. No answers it, and the tool ends as after Q.
+scenario_point_tool_close_asks_to_save_selections() {
+    [ -n "$VELLUMAR_POINTS" ] || player_fail "VELLUMAR_POINTS names no program"
+    player_session
+    first_start
+    player_stop_program
+    player_launch "$VELLUMAR_POINTS"
+    player_hear 'Enter point file name:'
+    player_key Return
+    player_hear '^(loaded\.|Ok)$'
+    player_key Return
+    player_wait_focus '^Form1$'
+    player_key F3
+    player_hear '^Enter part of the location name'
+    player_type library
+    player_key Return
+    player_hear '^Town Library$'
+    player_wait_focus '^Form1$'
+    player_key c
+    player_hear '^Enter the radius in'
+    player_type 0.4
+    player_key Return
+    player_hear 'newly selected'
+    player_wait_focus '^Form1$'
+    player_key alt+F4
+    player_hear '^Would you like to update the database with the selections you have made\?$'
+    player_wait_focus '^Save Selections$'
+    player_key n
+    player_wait_exit
+}
