@@ -139,6 +139,7 @@ void DesktopProgram::WireMenus() {
         quitLeft_.Begin();
     };
     program_.Keyboard.Hooks.ShowHelp = [this] { menus::ShowProgramHelp(*menus_); };
+    program_.Keyboard.Hooks.QuestionsAsked = [] { return dialogs::DialogsShown(); };
     program_.Keyboard.Hooks.SetMenuDepth = [this](int16_t depth) {
         program_.Menus.MenuDepth = depth;
     };

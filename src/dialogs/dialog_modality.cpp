@@ -22,6 +22,11 @@
 namespace vellumar::dialogs {
 namespace {
 
+int& ShownCount() {
+    static int shown = 0;
+    return shown;
+}
+
 bool& Ending() {
     static bool ending = false;
     return ending;
@@ -291,6 +296,10 @@ QWindow* ShownWindowUnderBoxes() {
     return under != windows.end() ? *under : nullptr;
 }
 
+int DialogsShown() {
+    return ShownCount();
+}
+
 QDialog* OpenDialog() {
     const auto& running = RunningDialogs();
     for (auto it = running.rbegin(); it != running.rend(); ++it) {
@@ -336,6 +345,7 @@ void RunDialog(QDialog& dialog) {
     auto& running = RunningDialogs();
     InstallModality();
     running.emplace_back(&dialog);
+    ++ShownCount();
     {
         // A dialog opened while another closes is not closing: its keys reach it.
         const QScopedValueRollback open(Held().closing, false);

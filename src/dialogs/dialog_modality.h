@@ -19,6 +19,9 @@ namespace vellumar::dialogs {
 // window system). Dialogs opened meanwhile are held above it until they are done.
 void RunDialog(QDialog& dialog);
 
+// How many dialogs have been shown since the program started.
+int DialogsShown();
+
 // The newest dialog still open, nullptr when none is.
 QDialog* OpenDialog();
 

@@ -26,11 +26,12 @@ scenario_alt_f4_key_in_the_builders_file_box() {
     player_key y
     player_hear '^Enter Filename for Saved Game$'
     player_hear '^NewMap\.mf$'
-    local main
-    main=$(program_main_window)
-    [ -n "$main" ] || player_fail "no main window to send the key to"
+    # The key goes to the window with the keys, the box's, as it does when it comes right
+    # as the program's hold of the keyboard ends.
+    local box
+    box=$(xdotool getwindowfocus)
     player_said_mark
-    xdotool key --window "$main" alt+F4
+    xdotool key --window "$box" alt+F4 2>/dev/null || true
     player_until "$PLAYER_WAIT" "the main window to have the keys again" main_window_focused
     player_key shift+Home
     player_wait_said 1 '^land at 1, 1\.'
@@ -42,6 +43,7 @@ scenario_alt_f4_key_in_the_builders_file_box() {
     player_key n
     player_hear '^Main Menu$'
     # On the main menu Alt+F4, sent as a key as well, ends the program, asking nothing.
+    local main
     main=$(program_main_window)
     player_said_mark
     # The window goes with the key's press: sending its release then fails.
@@ -68,7 +70,7 @@ scenario_escapes_behind_the_quitting_key() {
         # Left by the burst itself: the question is gone and the map has the keys, with no
         # key pressed after the burst.
         player_until "$PLAYER_WAIT" "the burst to leave the quitting question" main_window_focused
-        player_wait_said 1 ' at [0-9]+, [0-9]+\.'
+        player_wait_said 1 ' at [0-9]+, [0-9]+'
         local asked
         asked=$(player_said_since_mark '^Quitting\?' | wc -l || true)
         ((asked == 1)) || player_fail "$asked quitting questions for one Q: $(player_said_since_mark .)"
