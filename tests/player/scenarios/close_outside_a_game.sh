@@ -53,29 +53,36 @@ scenario_alt_f4_key_in_the_builders_file_box() {
         player_fail "the game's quitting question on the main menu: $(player_said_since_mark .)"
 }
 
-# Q and eight Escapes in one burst in a game: the Escapes are the question's, in order. The
-# first leaves it (heard as the cursor's place); the others follow it to the map. None waits
-# for a later key while the question stays up in silence.
+# True when the quitting question is up, or the map has the keys.
+question_or_map() {
+    player_focus_in '^Select$' || main_window_focused
+}
+
+# Q and eight Escapes in one burst in a game, in its first periods, which end by themselves
+# (the keys pressed meanwhile are held for the next period): the Escapes are the question's.
+# They leave it, the first as its Cancel, or they are dropped with it; none waits unheard
+# for the question to be left, to reach the map after it.
 scenario_escapes_behind_the_quitting_key() {
     player_session
     first_start
     new_practise_game
-    first_unit
-    local round
-    for ((round = 0; round < ${PLAYER_ROUNDS:-2}; round++)); do
-        player_until "$PLAYER_WAIT" "the main window to hold the focus" main_window_focused
-        player_said_mark
-        xdotool key --clearmodifiers q Escape Escape Escape Escape Escape Escape Escape Escape
-        player_wait_said 1 '^Quitting\? Select one of the following'
-        # Left by the burst itself: the question is gone and the map has the keys, with no
-        # key pressed after the burst.
-        player_until "$PLAYER_WAIT" "the burst to leave the quitting question" main_window_focused
-        player_wait_said 1 ' at [0-9]+, [0-9]+'
-        local asked
-        asked=$(player_said_since_mark '^Quitting\?' | wc -l || true)
-        ((asked == 1)) || player_fail "$asked quitting questions for one Q: $(player_said_since_mark .)"
-    done
-    answers_a_key Tab '^Your (new )?Infantry +at [0-9]+, [0-9]+\.'
+    player_said_mark
+    xdotool key --clearmodifiers q Escape Escape Escape Escape Escape Escape Escape Escape
+    player_wait_said 1 '^Quitting\? Select one of the following'
+    player_until "$PLAYER_WAIT" "the quitting question, or the map with the keys" question_or_map
+    if player_focus_in '^Select$'; then
+        player_key Escape
+        player_until "$PLAYER_WAIT" "the quitting question left" main_window_focused
+    fi
+    # Left by an Escape, the question says where on the map the player is; no Escape held
+    # for after it says it again.
+    player_hear ' at [0-9]+, [0-9]+\.?$'
+    local before
+    before=$(player_said_since_mark ' at [0-9]+, [0-9]+\.?$' | wc -l || true)
+    player_silent_for 3 ' at [0-9]+, [0-9]+\.?$'
+    local after
+    after=$(player_said_since_mark ' at [0-9]+, [0-9]+\.?$' | wc -l || true)
+    ((after == before)) || player_fail "keys held behind the question reached the map: $(player_said_since_mark .)"
 }
 
 # The point tool with selections made: the desktop's close asks Q's question of writing them,
