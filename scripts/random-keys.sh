@@ -4,15 +4,16 @@
 # names another) runs in the player harness (tests/player/harness.sh): the first-run
 # questions answered, then a game, the builder, the toolbox or the options ("game",
 # "builder", "toolbox", "options") opened, and for the given seconds (120 unless named)
-# keys drawn from the seed (1 unless named): the manual's keys, with Shift, Control and Alt, some in bursts
-# (a key repeated, or a key that may open a window with other keys pressed behind it before
-# the window has the focus), and the desktop's close as a window manager sends it: Alt+F4
-# (once or twice at once) on the window holding the focus, or on the main window under it,
-# and bursts of two or three closes with Escapes between them, in a game and in the key
-# review opened from a game's help menu; and Alt+F4 sent to the main window as a key (as it
-# comes while the program holds the keyboard behind a closing box), whatever box is up, in
-# the builder, the toolbox and the menus. The game's quitting question is asked only in a
-# game: asked before any game was played, the run fails.
+# keys drawn from the seed (1 unless named): the manual's keys, with Shift, Control and
+# Alt, some in bursts (a key repeated, or a key that may open a window with other keys
+# pressed behind it before the window has the focus), and the desktop's close as a window
+# manager sends it: Alt+F4 (once or twice at once) on the window holding the focus, or on
+# the main window under it, and bursts of two or three closes with Escapes between them, in
+# a game and in the key review opened from a game's help menu; and Alt+F4 sent to the main
+# window as a key while a box is up (as it comes while the program holds the keyboard
+# behind a closing box), in the builder, the toolbox, the menus and a game. The game's
+# quitting question is asked only in a game: asked before any game was played, the run
+# fails.
 # Every so often the player presses Escape eight times and then a key that is answered
 # wherever he is (Down, Up or Shift+Tab).
 # Fails, keeping the session's folder, when the sanitizers report, when the program ends
@@ -177,17 +178,17 @@ desktop_close() {
     fi
 }
 
-# Alt+F4 sent to the main window as a key, as it reaches the program while it holds the
-# keyboard: the close of the window the keys go to (the box up, as its Cancel; else the main
-# window: the builder's leaving, the end of the program on the menus, the quitting question
-# in a game).
+# Alt+F4 sent to the main window as a key while a box is up, as it reaches the program
+# while it holds the keyboard: the close of the box, as its Cancel (in a game, the quitting
+# question). Sent to the main window while it has the keys, xdotool would press it on the
+# desktop's keyboard, which the window manager takes: the desktop's close, drawn apart.
 desktop_close_as_a_key() {
     local main
+    main_window_focused && return 0
     main=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' |
         head -n 1)
     [ -n "$main" ] || return 0
     LAST_CLOSE=question
-    main_window_focused && LAST_CLOSE=main
     LAST_CLOSE_AT=$SECONDS
     SAID_BEFORE_CLOSE=$(player_said | wc -l)
     CLOSES_SENT=1
