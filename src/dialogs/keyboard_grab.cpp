@@ -136,8 +136,9 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
     std::optional<unsigned long> TakeCloseTime(WId window) {
         // The toolkit delivers the closes in the order the window system sent them: those
         // recorded before this one were delivered (or held) already.
-        const auto found = std::find_if(closeTimes_.begin(), closeTimes_.end(),
-                                        [window](const CloseTime& c) { return c.window == window; });
+        const auto found =
+            std::find_if(closeTimes_.begin(), closeTimes_.end(),
+                         [window](const CloseTime& c) { return c.window == window; });
         if (found == closeTimes_.end()) return std::nullopt;
         const unsigned long time = found->time;
         closeTimes_.erase(closeTimes_.begin(), found + 1);

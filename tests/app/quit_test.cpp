@@ -136,9 +136,9 @@ TEST(Quit, OutsideAGameNothingIsAskedKeptOrDeleted) {
         const char* name;
         int16_t gameInProgress, builderActive, builderMode;
     };
-    for (const Place& place : {Place{"the menus after a game", 0, 0, 0},
-                               Place{"the map builder", -1, -1, -1},
-                               Place{"a map loaded in the builder", -1, 0, -1}}) {
+    for (const Place& place :
+         {Place{"the menus after a game", 0, 0, 0}, Place{"the map builder", -1, -1, -1},
+          Place{"a map loaded in the builder", -1, 0, -1}}) {
         for (const char* answer : {kNormalQuit, kEmergencyQuit, kSurrender}) {
             SCOPED_TRACE(std::string(place.name) + ": " + answer);
             game.Combat.GameInProgress = place.gameInProgress;

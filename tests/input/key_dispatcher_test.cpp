@@ -270,7 +270,7 @@ TEST_F(Dispatcher, KeysHeldBehindAKeyThatPutAQuestionAreNotTheMaps) {
     game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
     Press(115, kAltBit);
     for (int i = 0; i < 3; ++i)
-        Press(38); // the cursor moved, were they the map's
+        Press(38);                                       // the cursor moved, were they the map's
     game.Combat.TurnFinishedFlags[game.LocalPlayer] = 0; // the next period opens
     game.Combat.GameKeysActive = -1;
     RunHeldKeys(program, game);
