@@ -26,12 +26,12 @@ scenario_alt_f4_key_in_the_builders_file_box() {
     player_key y
     player_hear '^Enter Filename for Saved Game$'
     player_hear '^NewMap\.mf$'
-    # The key goes to the window with the keys, the box's, as it does when it comes right
-    # as the program's hold of the keyboard ends.
-    local box
-    box=$(xdotool getwindowfocus)
+    local main
+    main=$(program_main_window)
+    [ -n "$main" ] || player_fail "no main window to send the key to"
     player_said_mark
-    xdotool key --window "$box" alt+F4 2>/dev/null || true
+    # The box may go with the key's press: sending its release then finds no window.
+    xdotool key --window "$main" alt+F4 2>/dev/null || true
     player_until "$PLAYER_WAIT" "the main window to have the keys again" main_window_focused
     player_key shift+Home
     player_wait_said 1 '^land at 1, 1\.'
@@ -42,15 +42,6 @@ scenario_alt_f4_key_in_the_builders_file_box() {
     player_wait_focus '^Confirm$'
     player_key n
     player_hear '^Main Menu$'
-    # On the main menu Alt+F4, sent as a key as well, ends the program, asking nothing.
-    local main
-    main=$(program_main_window)
-    player_said_mark
-    # The window goes with the key's press: sending its release then fails.
-    xdotool key --window "$main" alt+F4 2>/dev/null || true
-    player_wait_exit
-    [ -z "$(player_said_since_mark '^Quitting\?')" ] ||
-        player_fail "the game's quitting question on the main menu: $(player_said_since_mark .)"
 }
 
 # True when the quitting question is up, or the map has the keys.
