@@ -2,14 +2,18 @@
 # scripts/random-keys.sh [seconds] [seed] [start]: a player who presses keys at random.
 # The real program (the sanitizer build in build/, as scripts/test.sh builds it; VELLUMAR
 # names another) runs in the player harness (tests/player/harness.sh): the first-run
-# questions answered, then a game, the builder or the options ("game", "builder",
-# "options") opened, and for the given seconds (120 unless named) keys drawn from the
-# seed (1 unless named): the manual's keys, with Shift, Control and Alt, some in bursts
-# (a key repeated, or a key that may open a window with other keys pressed behind it before
-# the window has the focus), and the desktop's close as a window manager sends it: Alt+F4
-# (once or twice at once) on the window holding the focus, or on the main window under it,
-# and bursts of two or three closes with Escapes between them, in a game and in the key
-# review opened from a game's help menu.
+# questions answered, then a game, the builder, the toolbox or the options ("game",
+# "builder", "toolbox", "options") opened, and for the given seconds (120 unless named)
+# keys drawn from the seed (1 unless named): the manual's keys, with Shift, Control and
+# Alt, some in bursts (a key repeated, or a key that may open a window with other keys
+# pressed behind it before the window has the focus), and the desktop's close as a window
+# manager sends it: Alt+F4 (once or twice at once) on the window holding the focus, or on
+# the main window under it, and bursts of two or three closes with Escapes between them, in
+# a game and in the key review opened from a game's help menu; and Alt+F4 sent to the main
+# window as a key while a box is up (as it comes while the program holds the keyboard
+# behind a closing box), in the builder, the toolbox, the menus and a game. The game's
+# quitting question is asked only in a game: asked before any game was played, the run
+# fails.
 # Every so often the player presses Escape eight times and then a key that is answered
 # wherever he is (Down, Up or Shift+Tab).
 # Fails, keeping the session's folder, when the sanitizers report, when the program ends
@@ -29,8 +33,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
 seed=${2:-1}
 start=${3:-game}
-case $start in game | builder | options) ;; *)
-    echo "start in: game, builder or options" >&2
+case $start in game | builder | toolbox | options) ;; *)
+    echo "start in: game, builder, toolbox or options" >&2
     exit 2
     ;;
 esac
@@ -172,6 +176,32 @@ desktop_close() {
         echo "desktop-close(alt+F4)" >>"$KEYS_SENT"
         xdotool key --clearmodifiers alt+F4 2>/dev/null || true
     fi
+}
+
+# Alt+F4 sent to the main window as a key while a box is up, as it reaches the program
+# while it holds the keyboard: the close of the box, as its Cancel (in a game, the quitting
+# question). Sent to the main window while it has the keys, xdotool would press it on the
+# desktop's keyboard, which the window manager takes: the desktop's close, drawn apart.
+desktop_close_as_a_key() {
+    local main
+    main_window_focused && return 0
+    main=$(xdotool search --onlyvisible --pid "$PLAYER_PROGRAM_PID" --name '^(Vellumar|VLR)$' |
+        head -n 1)
+    [ -n "$main" ] || return 0
+    LAST_CLOSE=question
+    LAST_CLOSE_AT=$SECONDS
+    SAID_BEFORE_CLOSE=$(player_said | wc -l)
+    CLOSES_SENT=1
+    echo "alt+F4-as-a-key-to-the-main-window" >>"$KEYS_SENT"
+    # The window may go with the key's press: its release then finds no window.
+    xdotool key --window "$main" alt+F4 2>/dev/null || true
+}
+
+# The game's quitting question where no game was played since the program started.
+check_no_quitting_question_outside_a_game() {
+    said_since_start | grep -q -E '^Time [0-9]+$' && return 0
+    ! said_since_start | grep -q -E '^Quitting\? Select one of the following' ||
+        report "the game's quitting question was asked where no game was played"
 }
 
 # Two or three desktop's closes in one burst with Escapes between them: the quitting
@@ -394,6 +424,14 @@ open_start() {
         player_key shift+Home
         player_hear '^sea at 1, 1\.'
         ;;
+    toolbox)
+        walk Down '^HELP$' '^Options$' "^Builder's Menu$"
+        player_key Return
+        player_hear '^New Map$'
+        walk Down '^Load Map$' '^Unit Definition File Toolbox$'
+        player_key Return
+        player_hear '^General UDF Creator - Step 1$'
+        ;;
     options)
         walk Down '^HELP$' '^Options$'
         player_key Return
@@ -429,6 +467,10 @@ while ((SECONDS < end)); do
         # two in the key review.
         if ((RANDOM % 2 == 0)); then desktop_close_burst; else key_review_close_burst; fi
         sent=$((sent + 5))
+    elif ((roll == 4)); then
+        # One in forty, Alt+F4 sent to the main window as a key.
+        desktop_close_as_a_key
+        sent=$((sent + 1))
     elif ((roll < 3)); then
         # One in twenty, a key that may open a window with others pressed behind it.
         count=$((3 + RANDOM % 6))
@@ -444,6 +486,7 @@ while ((SECONDS < end)); do
     # A pause as a player's, from nothing to half a second.
     sleep "0.$((RANDOM % 5))"
     check_sanitizers
+    check_no_quitting_question_outside_a_game
     if ((SECONDS >= next_probe)); then
         probe
         next_probe=$((SECONDS + RANDOM_KEYS_PROBE))

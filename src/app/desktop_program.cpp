@@ -123,6 +123,10 @@ void DesktopProgram::WireMenus() {
         menus_->OpenRootMenu(id, depth);
     };
     program_.Keyboard.Hooks.Quit = [this] {
+        // With no game played there is no game to leave: Alt+F4 is the desktop's close of
+        // the window it was pressed in (a box's Cancel; the builder's leaving; the end of
+        // the program from the menus).
+        if (!PlayingAGame(game_)) return dialogs::CloseAsTheDesktopDoes();
         // A second request while the question is up is answered by the bump: the question
         // on show is the one to answer. So is the desktop's close in the burst of keys
         // that left it.
@@ -135,6 +139,7 @@ void DesktopProgram::WireMenus() {
         quitLeft_.Begin();
     };
     program_.Keyboard.Hooks.ShowHelp = [this] { menus::ShowProgramHelp(*menus_); };
+    program_.Keyboard.Hooks.QuestionsAsked = [] { return dialogs::DialogsShown(); };
     program_.Keyboard.Hooks.SetMenuDepth = [this](int16_t depth) {
         program_.Menus.MenuDepth = depth;
     };

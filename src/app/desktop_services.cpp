@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QThread>
 #include <QTime>
 #include <QWidget>
@@ -44,7 +45,9 @@ bool KeyPressWatch::eventFilter(QObject* watched, QEvent* event) {
     // A key goes to the focused control first, then up its parents: told once, at the
     // first. (With a screen reader the key reaches us only after the accessibility service
     // has seen it, sent again by Qt and no longer marked as coming from the system.)
-    if (watched == dialogs::KeyReceiver() && OnKeyPress) OnKeyPress();
+    if (watched != dialogs::KeyReceiver()) return QObject::eventFilter(watched, event);
+    latestStamp_ = static_cast<unsigned long>(static_cast<QKeyEvent*>(event)->timestamp());
+    if (OnKeyPress) OnKeyPress();
     return QObject::eventFilter(watched, event);
 }
 
@@ -210,6 +213,12 @@ int16_t DesktopServices::PauseWithInterrupt(double seconds, bool pumpEvents, boo
 double DesktopServices::MonotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double DesktopServices::KeySeconds() {
+    constexpr double kMillisecondsPerSecond = 1000.0;
+    const unsigned long stamp = keys_.LatestStamp();
+    return stamp != 0 ? stamp / kMillisecondsPerSecond : MonotonicSeconds();
 }
 
 double DesktopServices::SecondsSinceMidnight() {

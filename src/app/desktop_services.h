@@ -34,6 +34,9 @@ class KeyPressWatch : public QObject {
         QWidget* modal = nullptr; // the dialog open when the wait began
     };
     unsigned long Presses() const { return presses_; }
+    // The window system's time stamp (milliseconds) of the latest key press, 0 when it
+    // stamped none.
+    unsigned long LatestStamp() const { return latestStamp_; }
     std::function<void()> OnKeyPress;
     // Takes the keys (or not) until GiveBack with what this returned.
     Taking TakeKeys(bool on);
@@ -44,6 +47,7 @@ class KeyPressWatch : public QObject {
 
   private:
     unsigned long presses_ = 0;
+    unsigned long latestStamp_ = 0;
     Taking taking_;
 };
 
@@ -106,6 +110,7 @@ class DesktopServices : public Services, public ServerMessageRoute {
     int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
                                bool stopOnKey) override;
     double MonotonicSeconds() override;
+    double KeySeconds() override;
     double SecondsSinceMidnight() override;
     int16_t ValidSoundFile(std::string_view name, int16_t flag) override;
     void LoadSoundIndex(std::string_view soundPack) override;

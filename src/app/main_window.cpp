@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "app/program.h"
+#include "app/quit.h"
 #include "audio/cues.h"
 #include "dialogs/dialog_modality.h"
 #include "dialogs/dialog_text.h"
@@ -86,7 +87,7 @@ void MainWindow::CloseForGood() {
 }
 
 bool MainWindow::GamePlayed() const {
-    return game_ != nullptr && game_->Combat.GameInProgress != 0;
+    return game_ != nullptr && (PlayingAGame(*game_) || game_->MapBuilderActive != 0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -123,6 +123,8 @@ void InitializeBeginningOfGame(Game& game, NewGameSetup& setup) {
     }
     game.PlayTime.PlayerTimePlayed.fill(0);
     game.MapRules.RegionsLabelled = 0;
+    // A quit chosen in a game left before is no choice about this one.
+    game.Combat.QuitAtPeriodEnd = 0;
     ClearPlayersAndCounters(game);
 }
 

@@ -228,6 +228,11 @@ std::string AnswerPair(const std::string& answer) {
 
 } // namespace
 
+bool PlayingAGame(const Game& game) {
+    return game.Combat.GameInProgress != 0 && game.MapBuilderActive == 0 &&
+           game.MapBuilderMode == 0;
+}
+
 std::string QuitQuestion(const Game& game) {
     std::string spec(kQuitQuestion);
     if (NetworkGame(game) && game.LocalPlayer != 1) spec += kHandOverChoice;
@@ -236,6 +241,7 @@ std::string QuitQuestion(const Game& game) {
 }
 
 void quit(Game& game, const QuitHost& host) {
+    if (!PlayingAGame(game)) return;
     Quitting q{game, host};
     if (NetworkGame(game)) q.gameUsers = CountGameUsers(game, host);
     const std::string pair =

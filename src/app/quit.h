@@ -51,11 +51,17 @@ inline HookList ListHooks(const QuitHost& host) {
         .Required("TransferHosting", TransferHosting);
 }
 
+// True while a game is played: not before one, not after it ended, not in the map builder
+// (whose map is no game to leave) nor in the tools.
+bool PlayingAGame(const Game& game);
+
 // The pick-list text of the quitting question for this game.
 std::string QuitQuestion(const Game& game);
 
 // Asks the quitting question and carries out the answer. Staying (the first choice, Cancel,
 // or No to a confirmation) changes nothing and keeps a network game and its connection.
+// With no game played it asks nothing and changes nothing: a choice made there would wait
+// for the next game, and a surrender would delete a saved game the player never left.
 void quit(Game& game, const QuitHost& host = {});
 
 // Hands the player's side to the computer: his units lose their orders, he leaves the

@@ -30,7 +30,8 @@ struct DialogHooks {
     // The spoken name of the character a key gives (game key code, Shift 1 / Ctrl 2 / Alt 4);
     // unset or empty: the character the key typed.
     std::function<std::string(int keyCode, int shift)> sayCharacter;
-    // The quitting question, asked on Alt+F4 in the window.
+    // Alt+F4 in the window: the quitting question in a game; where none is played, the
+    // program takes it for the desktop's close of the window (its Cancel).
     std::function<void()> quit;
     // The cue of a list's edge: Up on its first line or Down on its last, where the line
     // stays (the menus and the other lists play the same).

@@ -22,6 +22,11 @@
 namespace vellumar::dialogs {
 namespace {
 
+int& ShownCount() {
+    static int shown = 0;
+    return shown;
+}
+
 bool& Ending() {
     static bool ending = false;
     return ending;
@@ -291,6 +296,10 @@ QWindow* ShownWindowUnderBoxes() {
     return under != windows.end() ? *under : nullptr;
 }
 
+int DialogsShown() {
+    return ShownCount();
+}
+
 QDialog* OpenDialog() {
     const auto& running = RunningDialogs();
     for (auto it = running.rbegin(); it != running.rend(); ++it) {
@@ -304,6 +313,15 @@ QObject* KeyReceiver() {
         return dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
+}
+
+void CloseAsTheDesktopDoes() {
+    if (ProgramEnding()) return;
+    QObject* target = OpenDialog();
+    if (target == nullptr) target = ShownWindowUnderBoxes();
+    if (target == nullptr) return;
+    InstallModality();
+    Held().HoldDesktopClose(*target);
 }
 
 void EndWithMainWindow() {
@@ -327,6 +345,7 @@ void RunDialog(QDialog& dialog) {
     auto& running = RunningDialogs();
     InstallModality();
     running.emplace_back(&dialog);
+    ++ShownCount();
     {
         // A dialog opened while another closes is not closing: its keys reach it.
         const QScopedValueRollback open(Held().closing, false);

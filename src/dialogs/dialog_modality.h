@@ -19,6 +19,9 @@ namespace vellumar::dialogs {
 // window system). Dialogs opened meanwhile are held above it until they are done.
 void RunDialog(QDialog& dialog);
 
+// How many dialogs have been shown since the program started.
+int DialogsShown();
+
 // The newest dialog still open, nullptr when none is.
 QDialog* OpenDialog();
 
@@ -29,6 +32,12 @@ QObject* KeyReceiver();
 // The program's shown window that no box stands for (the main window), nullptr when none:
 // the window under a box that closed, before the window system has given it the keyboard.
 QWindow* ShownWindowUnderBoxes();
+
+// Alt+F4 that came as a key where no game is played: the desktop's close of the window the
+// keys go to (the newest box, which takes it as its Cancel, else the window under the
+// boxes). It waits behind the keys held before it and is handed on once the key that
+// brought it has been handled.
+void CloseAsTheDesktopDoes();
 
 // The main window has closed for good and the program ends with it: the keys held for the
 // next box, and every key the window system still sends, are dropped (held, they would

@@ -12,7 +12,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #if __has_include(<xcb/xcb.h>)
@@ -61,6 +63,15 @@ bool IsCloseRequest(const xcb_client_message_event_t& message, const CloseReques
            message.type == atoms.protocols && message.data.data32[0] == atoms.deleteWindow;
 }
 
+// The time the window manager stamped on its close request; nullopt for any other event,
+// 0 when it gave none.
+std::optional<unsigned long> CloseRequestTime(void* message, const CloseRequestAtoms& atoms) {
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    const int type = client->response_type & ~0x80;
+    if (type != XCB_CLIENT_MESSAGE || !IsCloseRequest(*client, atoms)) return std::nullopt;
+    return client->data.data32[1];
+}
+
 // The window a key press or release, or the desktop's close, is sent to; nullptr for any
 // other event.
 xcb_window_t* KeyOrCloseWindow(void* message, const CloseRequestAtoms& atoms) {
@@ -82,6 +93,10 @@ CloseRequestAtoms LookUpCloseRequestAtoms() {
 
 WId* KeyOrCloseWindow(void*, const CloseRequestAtoms&) {
     return nullptr;
+}
+
+std::optional<unsigned long> CloseRequestTime(void*, const CloseRequestAtoms&) {
+    return std::nullopt;
 }
 
 #endif
@@ -114,10 +129,41 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != kNativeEventType) return false;
         KeepEventOfGoneWindow(message);
+        RecordCloseTime(message);
         return false; // the toolkit sees every event, as before
     }
 
+    std::optional<unsigned long> TakeCloseTime(WId window) {
+        // The toolkit delivers the closes in the order the window system sent them: those
+        // recorded before this one were delivered (or held) already.
+        const auto found =
+            std::find_if(closeTimes_.begin(), closeTimes_.end(),
+                         [window](const CloseTime& c) { return c.window == window; });
+        if (found == closeTimes_.end()) return std::nullopt;
+        const unsigned long time = found->time;
+        closeTimes_.erase(closeTimes_.begin(), found + 1);
+        if (time == 0) return std::nullopt;
+        return time;
+    }
+
   private:
+    // The toolkit's close event carries no time: the window manager's request does, and it
+    // is kept until the close is delivered. A few are enough: closes not delivered within
+    // a burst's length are past.
+    static constexpr size_t kCloseTimesKept = 32;
+    struct CloseTime {
+        WId window;
+        unsigned long time;
+    };
+
+    void RecordCloseTime(void* message) {
+        const std::optional<unsigned long> time = CloseRequestTime(message, closeAtoms_);
+        auto* window = KeyOrCloseWindow(message, closeAtoms_);
+        if (!time || window == nullptr) return;
+        closeTimes_.push_back({static_cast<WId>(*window), *time});
+        if (closeTimes_.size() > kCloseTimesKept) closeTimes_.pop_front();
+    }
+
     // A key or the desktop's close the window system sent a box's window before the box went:
     // the toolkit, which has destroyed the window by now, would drop it unheard. It is sent on
     // as if to the window that has the keys now, where the held keys' rules take it.
@@ -143,7 +189,8 @@ class KeyboardHold : public QObject, public QAbstractNativeEventFilter {
         return ShownWindowUnderBoxes();
     }
 
-    QTimer limit_; // the hold ends then
+    std::deque<CloseTime> closeTimes_; // the closes not yet delivered, oldest first
+    QTimer limit_;                     // the hold ends then
     QPointer<QWindow> holder_;
     const CloseRequestAtoms closeAtoms_ = LookUpCloseRequestAtoms();
 };
@@ -165,6 +212,10 @@ void ReleaseKeyboard() {
 
 bool KeyboardHeld() {
     return Hold().Held();
+}
+
+std::optional<unsigned long> TakeDesktopCloseTime(WId window) {
+    return Hold().TakeCloseTime(window);
 }
 
 } // namespace vellumar::dialogs

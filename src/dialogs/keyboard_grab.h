@@ -10,7 +10,8 @@
 // keyboard to take (offscreen), nothing is held.
 #pragma once
 
-class QWindow;
+#include <QWindow>
+#include <optional>
 
 namespace vellumar::dialogs {
 
@@ -23,5 +24,10 @@ void ReleaseKeyboard();
 
 // True while the program holds the keyboard.
 bool KeyboardHeld();
+
+// The window system's time stamp (milliseconds) of the desktop's close now delivered to the
+// window, taken off the record of the closes it sent; nullopt when it sent none there that
+// is not yet taken, or stamped none (where there is no window system to ask).
+std::optional<unsigned long> TakeDesktopCloseTime(WId window);
 
 } // namespace vellumar::dialogs

@@ -75,6 +75,8 @@ void ApplyLoadResets(Game& game, int16_t flags) {
     game.Movement.ComputerPassDone = -1;
     game.Queue.MoveQueueCount = 0;
     game.MapRules.RegionsLabelled = 0;
+    // A quit chosen in a game left before is no choice about this one.
+    game.Combat.QuitAtPeriodEnd = 0;
 }
 
 // Reads the sections after the version byte into the stage; false at the first failure,

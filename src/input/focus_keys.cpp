@@ -109,7 +109,7 @@ void SwitchAutoMove(Game& game) {
 void Tab(Program& program, Game& game) {
     game.Tick.LastFocusUnit = 0;
     if (RefuseStaleSelection(game)) return;
-    const double now = game.services.MonotonicSeconds();
+    const double now = game.services.KeySeconds();
     const double elapsed = now - game.OrderKeys.LastTabTime;
     if ((elapsed > 0 && elapsed <= kQuickTabSeconds) || game.SelectedUnit == 0) {
         if (program.Keyboard.Hooks.StopSpeech) program.Keyboard.Hooks.StopSpeech();

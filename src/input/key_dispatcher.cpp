@@ -299,6 +299,12 @@ void DispatchKey(Program& program, Game& game, int16_t keyCode, int16_t shift) {
     FormKeyDown(program, game, keyCode, shift);
 }
 
+namespace {
+int QuestionsAsked(const KeyboardState& keys) {
+    return keys.Hooks.QuestionsAsked ? keys.Hooks.QuestionsAsked() : 0;
+}
+} // namespace
+
 void RunHeldKeys(Program& program, Game& game) {
     KeyboardState& keys = program.Keyboard;
     if (!IsOn(game.Combat.GameInProgress)) keys.HeldKeys.clear(); // their game has ended
@@ -310,7 +316,11 @@ void RunHeldKeys(Program& program, Game& game) {
     while (!keys.HeldKeys.empty() && !PeriodEndUnderWay(keys, game)) {
         const Keystroke key = keys.HeldKeys.front();
         keys.HeldKeys.pop_front();
+        const int asked = QuestionsAsked(keys);
         DispatchKey(program, game, key.keyCode, key.modifiers);
+        // The keys pressed behind a key that put a question were the question's, pressed
+        // before it was up; it has had its answer, and they are not the map's.
+        if (QuestionsAsked(keys) != asked) keys.HeldKeys.clear();
     }
     keys.Hooks.StopSpeech = std::move(stopSpeech);
     keys.RunningHeldKeys = false;

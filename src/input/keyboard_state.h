@@ -32,11 +32,14 @@ struct KeyboardHooks {
     // (Control-F3).
     std::function<void()> ShowHelp;
     std::function<void()> FocusMessageBox;
+    // How many questions (boxes) the program has put so far: a held key that puts one
+    // leaves the keys held behind it to that question.
+    std::function<int()> QuestionsAsked;
 };
 
 inline HookList ListHooks(const KeyboardHooks& hooks) {
     const auto& [MenuRoutine, SetMenuDepth, Quit, MapBuilderKeydown, ProcessIncomingData,
-                 StopSpeech, ShowHelp, FocusMessageBox] = hooks;
+                 StopSpeech, ShowHelp, FocusMessageBox, QuestionsAsked] = hooks;
     return HookList("KeyboardHooks")
         .Required("MenuRoutine", MenuRoutine)
         .Required("SetMenuDepth", SetMenuDepth)
@@ -45,7 +48,8 @@ inline HookList ListHooks(const KeyboardHooks& hooks) {
         .Required("ProcessIncomingData", ProcessIncomingData)
         .Required("StopSpeech", StopSpeech)
         .Required("ShowHelp", ShowHelp)
-        .Required("FocusMessageBox", FocusMessageBox);
+        .Required("FocusMessageBox", FocusMessageBox)
+        .Required("QuestionsAsked", QuestionsAsked);
 }
 
 struct KeyboardState {

@@ -29,7 +29,7 @@ struct OrderKeyState {
     int16_t GroupOrderCount = 0;             // 0: no group order waits
     int16_t DebugPickedUnit = 0;             // the unit F picked with the debug switch on
 
-    double LastTabTime = 0.0;   // monotonic seconds of the last Tab that asked for the unit
+    double LastTabTime = 0.0;   // key seconds of the last Tab that asked for the unit
     int16_t PeriodEndQuiet = 0; // -1 while units finish their orders after the time is up
 
     // -1 while an order key runs: its questions and waits let other keys in, which must

@@ -153,23 +153,6 @@ void WriteCommand(PointTool& tool) {
 // The help list, from the key table's lines (defined below it).
 void HelpList(PointTool& tool);
 
-void Quit(PointTool& tool) {
-    tool.Ended = true;
-    if (tool.State.SelectionsChanged &&
-        tool.services.MsgBox2(
-            "Would you like to update the database with the selections you have made?",
-            kMsgBoxYesNo, "Save Selections", kHighPriority) == kAnswerYes) {
-        WriteFile(tool, true);
-        return;
-    }
-    if (tool.State.DeletionsMade &&
-        tool.services.MsgBox2(
-            "There has been deletions made.  Would you like the updated database saved?",
-            kMsgBoxYesNo, "Write Database", kHighPriority) == kAnswerYes) {
-        WriteFile(tool, false);
-    }
-}
-
 // A radius as the user typed it: a finite number with blanks around it, in the decimal
 // form of the numeric locale.
 bool ReadRadius(const std::string& text, double& radius) {
@@ -296,6 +279,23 @@ void HelpList(PointTool& tool) {
 }
 
 } // namespace
+
+void Quit(PointTool& tool) {
+    tool.Ended = true;
+    if (tool.State.SelectionsChanged &&
+        tool.services.MsgBox2(
+            "Would you like to update the database with the selections you have made?",
+            kMsgBoxYesNo, "Save Selections", kHighPriority) == kAnswerYes) {
+        WriteFile(tool, true);
+        return;
+    }
+    if (tool.State.DeletionsMade &&
+        tool.services.MsgBox2(
+            "There has been deletions made.  Would you like the updated database saved?",
+            kMsgBoxYesNo, "Write Database", kHighPriority) == kAnswerYes) {
+        WriteFile(tool, false);
+    }
+}
 
 std::string PlainInputBox(PointTool& tool, std::string_view prompt, std::string_view title,
                           std::string_view defaultText) {

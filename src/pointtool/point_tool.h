@@ -58,6 +58,10 @@ bool Form_Load(PointTool& tool);
 // 2 Control, 4 Alt). Keys without a command do nothing; nothing runs once the tool ended.
 void Form_KeyDown(PointTool& tool, int32_t keyCode, int32_t shift);
 
+// Q: the tool ends, after asking whether the changed selections (else the deletions) are
+// to be written.
+void Quit(PointTool& tool);
+
 // Asks the output file name and writes the store there, crash-safe (temporary file, then
 // renamed; a failed write leaves the old file whole and says why). Says the lines written.
 void WriteFile(PointTool& tool, bool selectedOnly);

@@ -1,5 +1,6 @@
 #include "pointtool/point_window.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 
 #include "dialogs/dialog_text.h"
@@ -28,8 +29,20 @@ int PointKeyCode(const QKeyEvent& event) {
 
 void PointWindow::keyPressEvent(QKeyEvent* event) {
     if (!tool_ || tool_->Ended) return QWidget::keyPressEvent(event);
+    // Alt+F4 that reaches the window as a key (the keyboard held as a box closed) is the
+    // desktop's close all the same.
+    if (dialogs::IsAltF4(*event)) {
+        close();
+        return;
+    }
     Form_KeyDown(*tool_, PointKeyCode(*event), dialogs::GameShiftBits(*event));
     if (tool_->Ended) close();
+}
+
+void PointWindow::closeEvent(QCloseEvent* event) {
+    // Q's questions are asked first; whatever the answers, the tool then ends, as after Q.
+    if (tool_ != nullptr && !tool_->Ended) Quit(*tool_);
+    event->accept();
 }
 
 } // namespace vellumar::pointtool

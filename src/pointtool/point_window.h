@@ -1,5 +1,6 @@
 // The point tool's window: a maximised window with no controls that hands every key press
-// to the tool's key table and closes when the tool has ended.
+// to the tool's key table and closes when the tool has ended. The desktop's close (Alt+F4)
+// leaves the tool as Q does, asking first about selections and deletions not yet written.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +16,7 @@ class PointWindow : public QWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     PointTool* tool_ = nullptr;

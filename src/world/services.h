@@ -51,6 +51,11 @@ class Services {
     // Seconds from a monotonic clock: every elapsed-time comparison uses this, so that it
     // survives midnight.
     virtual double MonotonicSeconds() = 0;
+    // When the key being handled was pressed, in seconds: by the time the window system
+    // stamped on it where it gives one, so that a busy program, which reads keys pressed
+    // apart one right after the other, does not take them for pressed together. Only
+    // compared with another key's.
+    virtual double KeySeconds() { return MonotonicSeconds(); }
     // Seconds since midnight on the wall clock: only for what the player hears as a time.
     virtual double SecondsSinceMidnight() = 0;
 

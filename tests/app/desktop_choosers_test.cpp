@@ -32,26 +32,21 @@ class DesktopChoosers : public DesktopAppTest {
 };
 
 // Start-up plays the intro and fades the theme in, so one program serves every chooser.
-TEST_F(DesktopChoosers, AltF4InEachAsksTheQuittingQuestionAndTheChooserStays) {
+// With no game played there is no game to leave: Alt+F4 in a chooser (as it reaches the
+// program as a key while the program holds the keyboard) is the close of the chooser, its
+// Cancel, and the game's quitting question is not asked.
+TEST_F(DesktopChoosers, AltF4InEachWithNoGameIsItsCancel) {
     ASSERT_TRUE(Start());
     const std::string question(kQuitQuestion.substr(2, kQuitQuestion.find('|') - 2));
     for (const ChooserPath& chooser : kChoosers) {
         SCOPED_TRACE(chooser.name);
         const size_t before = Heard().size();
-        // Alt+F4, and once the question is answered the chooser is still there for Escape.
-        script.Then(chooser.name, OpensAnother([](QWidget& window) {
-                        const QPointer<QWidget> chooser(&window);
-                        KeyToFocus(window, Qt::Key_F4, Qt::AltModifier);
-                        ASSERT_FALSE(chooser.isNull());
-                        EXPECT_TRUE(chooser->isVisible());
-                        KeyToFocus(*chooser, Qt::Key_Escape);
-                    }));
-        script.Then("the quitting question", KeyIn(Qt::Key_Escape)); // not quitting after all
+        script.Then(chooser.name, KeyIn(Qt::Key_F4, Qt::AltModifier));
         app->Desktop().Menus().OpenRootMenu(kMainMenu, 1);
         for (const std::string& item : chooser.items)
             ASSERT_TRUE(Choose(item));
         ASSERT_TRUE(script.Done());
-        EXPECT_NE(Heard().find(question, before), std::string::npos) << Heard().substr(before);
+        EXPECT_EQ(Heard().find(question, before), std::string::npos) << Heard().substr(before);
         EXPECT_TRUE(app->Window().isVisible());
     }
 }

@@ -3,6 +3,7 @@ add_executable(app_frontend_tests
     ${CMAKE_CURRENT_LIST_DIR}/desktop_choosers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_network_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_services_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/key_burst_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_log_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/seams_test.cpp

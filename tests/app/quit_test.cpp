@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/new_game.h"
+#include "app/new_game_setup.h"
 #include "combat/end_of_period.h"
+#include "combat/game_result.h"
 #include "gamestate/game_files.h"
 #include "net/game_items.h"
 #include "net/payloads.h"
@@ -31,6 +34,7 @@ constexpr char kHandOver[] = "Let the computer take over my game";
 TEST(Quit, SinglePlayerIsOfferedNeitherHandOverNorAbandon) {
     test::RecordingServices services;
     Game game{services};
+    game.Combat.GameInProgress = -1;
     EXPECT_EQ(QuitQuestion(game), std::string(kQuitQuestion) + std::string(kQuitChoices));
     services.AnswerPickList("");
     quit(game);
@@ -41,6 +45,7 @@ TEST(Quit, SinglePlayerIsOfferedNeitherHandOverNorAbandon) {
 TEST(Quit, NormalAndEmergencyQuitOfASinglePlayer) {
     test::RecordingServices services;
     Game game{services};
+    game.Combat.GameInProgress = -1;
     services.AnswerPickList(kNormalQuit);
     quit(game);
     EXPECT_EQ(game.Combat.QuitAtPeriodEnd, -1);
@@ -104,6 +109,75 @@ TEST(Quit, SurrenderOfASinglePlayerDeletesHisSavedGame) {
         int16_t flags = 0;
         EXPECT_EQ(LoadGameFile(other.game, folders.Files, path, flags), 0);
     }
+    std::filesystem::remove_all(root);
+}
+
+// Where no game is played (before one, after one ended, in the map builder) there is none
+// to leave: the question is not asked, so no quit waits for the next game, and the saved
+// game of the game played before (its name still held) is not deleted.
+TEST(Quit, OutsideAGameNothingIsAskedKeptOrDeleted) {
+    test::TestWorld world{{"#####", "#i#I#", "#####"}};
+    Game& game = world.game;
+    const std::filesystem::path root = test::TestTempFolder("vellumar-quit-outside");
+    AutosaveFolders& folders = game.Period.Folders;
+    folders.Files.DataFolder = root;
+    folders.Files.MultiPlayerFolder = root / "MultiPlayer";
+    folders.SinglePlayerFolder = root / "SinglePlayer";
+    std::filesystem::create_directories(folders.SinglePlayerFolder);
+    game.GameWide.GameName = "campaign";
+    EndTurn(game, folders);
+    const std::filesystem::path saved = folders.SinglePlayerFolder / "campaign.sf";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EndGameToMenu(game); // left by an emergency quit: its save stays listed
+    world.services.menusOpened.clear();
+    const int32_t secondsElapsed = game.Period.TurnSecondsElapsed;
+
+    struct Place {
+        const char* name;
+        int16_t gameInProgress, builderActive, builderMode;
+    };
+    for (const Place& place :
+         {Place{"the menus after a game", 0, 0, 0}, Place{"the map builder", -1, -1, -1},
+          Place{"a map loaded in the builder", -1, 0, -1}}) {
+        for (const char* answer : {kNormalQuit, kEmergencyQuit, kSurrender}) {
+            SCOPED_TRACE(std::string(place.name) + ": " + answer);
+            game.Combat.GameInProgress = place.gameInProgress;
+            game.MapBuilderActive = place.builderActive;
+            game.MapBuilderMode = place.builderMode;
+            world.services.Clear();
+            world.services.AnswerPickList(answer);
+            world.services.AnswerMsgBox(kAnswerYes, "surrender and have the game deleted");
+            quit(game);
+            EXPECT_TRUE(world.services.spoken.empty());
+            EXPECT_TRUE(world.services.menusOpened.empty());
+            EXPECT_EQ(game.Combat.QuitAtPeriodEnd, 0);
+            EXPECT_EQ(game.Period.TurnSecondsElapsed, secondsElapsed);
+            EXPECT_TRUE(std::filesystem::exists(saved));
+        }
+    }
+    std::filesystem::remove_all(root);
+}
+
+// A quit chosen in a game and never carried out (the program's state kept from a game left
+// some other way) is no choice about the next game, new or loaded.
+TEST(Quit, ANewOrLoadedGameStartsWithNoQuitChosen) {
+    test::TestWorld world{{"#####", "#i#I#", "#####"}};
+    Game& game = world.game;
+    const std::filesystem::path root = test::TestTempFolder("vellumar-quit-next-game");
+    game.Period.Folders.Files.DataFolder = root;
+    std::filesystem::create_directories(root);
+    std::string path = (root / "next.sf").string();
+    ASSERT_EQ(SaveGameFile(game, game.Period.Folders.Files, path), 0);
+
+    game.Combat.QuitAtPeriodEnd = -1;
+    int16_t flags = 0;
+    ASSERT_EQ(LoadGameFile(game, game.Period.Folders.Files, path, flags), 0);
+    EXPECT_EQ(game.Combat.QuitAtPeriodEnd, 0);
+
+    game.Combat.QuitAtPeriodEnd = -1;
+    NewGameSetup setup;
+    InitializeBeginningOfGame(game, setup);
+    EXPECT_EQ(game.Combat.QuitAtPeriodEnd, 0);
     std::filesystem::remove_all(root);
 }
 

@@ -1,6 +1,6 @@
 // The program's start-up as a new player meets it: the real program object, window and
 // menus with the recorder as services, from the command line to the main menu, and out
-// through the quitting question and the menu's Quit.
+// through the menu's Quit, or Alt+F4 as the close of the window.
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
@@ -98,16 +98,32 @@ TEST_F(StartupTest, FirstRunReachesTheMainMenuAndQuitsThroughTheQuestion) {
     ASSERT_EQ(list.count(), 5);
     EXPECT_TRUE(list.isVisible());
 
-    // Alt+F4 asks the quitting question; staying keeps the menu.
-    services.AnswerPickList("Sorry, I really do not want to quit right now", "Quitting?");
-    QTest::keyClick(&list, Qt::Key_F4, Qt::AltModifier);
-    EXPECT_TRUE(services.AllAnswersUsed());
-    EXPECT_FALSE(ended);
-
     for (int k = 0; k < 4; ++k)
         QTest::keyClick(&list, Qt::Key_Down);
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_TRUE(ended);
+}
+
+// With no game played there is no game to leave: Alt+F4 in the main menu (as it reaches the
+// program as a key while the program holds the keyboard) is the close of the window, which
+// ends the program. The game's quitting question is not asked: a quit chosen there would
+// wait for the next game.
+TEST_F(StartupTest, AltF4OnTheMainMenuWithNoGameEndsTheProgramAskingNothing) {
+    AnswerFirstRun();
+    DesktopProgram desktop(program, window, services, game, host);
+    ASSERT_TRUE(desktop.Start({"vellumar"}));
+    window.show();
+    QListWidget& list = desktop.MenuList();
+    ASSERT_TRUE(list.isVisible());
+    services.Clear();
+    QTest::keyClick(&list, Qt::Key_F4, Qt::AltModifier); // an unscripted question fails
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (window.isVisible() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(dialogs::ProgramEnding());
+    EXPECT_FALSE(services.WasSaid("Quitting? Select one of the following..."));
+    EXPECT_EQ(game.Combat.QuitAtPeriodEnd, 0);
 }
 
 // The intro and the theme's fade leave the player in silence after the first-run

@@ -359,7 +359,11 @@ std::vector<DialogCase> DialogCases() {
          [](EveryDialogSpeaksTest& t) {
              t.services.InputBox2("Search for:", "Search", "Tank", "");
          }},
-        {"QuittingPickList", 1, [](EveryDialogSpeaksTest& t) { quit(t.game); }},
+        {"QuittingPickList", 1,
+         [](EveryDialogSpeaksTest& t) {
+             t.game.Combat.GameInProgress = -1; // asked only in a game
+             quit(t.game);
+         }},
         // Alliances wanted, player 1 allied with both others, the warning that a player
         // needs an enemy, and the first question again, cancelled.
         {"NewGameAlliances", 5,

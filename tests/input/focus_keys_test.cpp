@@ -1,6 +1,8 @@
 // The focus, skip, heading and step keys through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "input/order_key_common.h"
 #include "input/order_key_fixture.h"
 
@@ -70,6 +72,23 @@ TEST_F(FocusKeys, ASlowSecondTabIsAnotherUnitReport) {
     services().clock = 10;
     Press(kTab);
     services().clock += 1.0;
+    Press(kTab);
+    EXPECT_EQ(TabWaits(), 2u);
+}
+
+// A busy program reads a second Tab right after the first, though it was pressed a second
+// later: by the keys' own stamps it is no quick second Tab, and asks for the unit again.
+TEST_F(FocusKeys, TabsAreQuickByTheirOwnTimeStampsNotWhenTheyAreRead) {
+    Focus(3, 3, infantry);
+    services().clock = 50;
+    services().keySeconds = 7000.0;
+    bool secondPressed = false;
+    services().interrupt = [&] {
+        if (std::exchange(secondPressed, true)) return;
+        services().clock += 0.05;
+        services().keySeconds = 7001.0;
+        Press(kTab);
+    };
     Press(kTab);
     EXPECT_EQ(TabWaits(), 2u);
 }

@@ -260,6 +260,34 @@ TEST_F(Dispatcher, KeysAfterAGameEndedAsItsPeriodEndedAreAnswered) {
     EXPECT_TRUE(program.Keyboard.HeldKeys.empty());
 }
 
+// Q and Escapes pressed together while the period ended: the Q's question, once up, was
+// the Escapes' (it has had its answer); they are not run on the map after it, one line each.
+TEST_F(Dispatcher, KeysHeldBehindAKeyThatPutAQuestionAreNotTheMaps) {
+    int asked = 0;
+    program.Keyboard.Hooks.QuestionsAsked = [&] { return asked; };
+    program.Keyboard.Hooks.Quit = [&] { ++asked; };
+    game.Combat.GameKeysActive = 0;
+    game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
+    Press(115, kAltBit);
+    for (int i = 0; i < 3; ++i)
+        Press(38);                                       // the cursor moved, were they the map's
+    game.Combat.TurnFinishedFlags[game.LocalPlayer] = 0; // the next period opens
+    game.Combat.GameKeysActive = -1;
+    RunHeldKeys(program, game);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(game.MapCursor, (CellCoord{3, 3}));
+    EXPECT_TRUE(program.Keyboard.HeldKeys.empty());
+    // Keys held behind a key that puts no question all run, in order.
+    game.Combat.GameKeysActive = 0;
+    game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
+    Press(38);
+    Press(38);
+    game.Combat.TurnFinishedFlags[game.LocalPlayer] = 0;
+    game.Combat.GameKeysActive = -1;
+    RunHeldKeys(program, game);
+    EXPECT_EQ(game.MapCursor, (CellCoord{3, 5}));
+}
+
 TEST_F(Dispatcher, KeysPressedWhileThePeriodEndsRunWhenTheNextOneOpens) {
     int quits = 0, stops = 0;
     program.Keyboard.Hooks.Quit = [&] { ++quits; };

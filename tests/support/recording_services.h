@@ -99,6 +99,7 @@ class RecordingServices : public Services {
     // meanwhile would.
     std::function<void()> interrupt;
     double clock = 0.0;                  // seconds of the fake monotonic clock
+    std::optional<double> keySeconds;    // the stamp of the key being handled, when set
     double midnightOffset = 12 * 3600.0; // the fake wall clock reads clock + this
 
     // Every spoken text, in order, without flags.
@@ -123,6 +124,8 @@ class RecordingServices : public Services {
     int16_t PauseWithInterrupt(double seconds, bool pumpEvents, bool watchKeys,
                                bool stopOnKey) override;
     double MonotonicSeconds() override { return clock; }
+    // The key's own time stamp when a test sets one, else the fake clock.
+    double KeySeconds() override { return keySeconds.value_or(clock); }
     double SecondsSinceMidnight() override;
     int16_t ValidSoundFile(std::string_view name, int16_t flag) override;
     void LoadSoundIndex(std::string_view soundPack) override;
