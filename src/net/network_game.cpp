@@ -314,13 +314,19 @@ void NetworkGame::FinishedTurn(const IncomingGameMessage& message) {
 
 // The host's call for the changes of a period. A call for a period this player has opened
 // already is the host's opening of it sent again for a player who missed it: neither the
-// call nor the batch that follows it is for him.
+// call nor the batch that follows it is for him. The host sends it when he is back on the
+// server, and a player's word that his moves of the period are done, said while the host
+// was away, went nowhere: a player who is done says so again.
 void NetworkGame::ChangesCalled(const IncomingGameMessage& message) {
     PackedReader in(message.Data, 1);
     const int16_t turn = in.S2();
     if (in.Failed()) return;
-    if (game_.LocalPlayer != 1 && turn <= openedPeriod_) {
+    const int16_t local = game_.LocalPlayer;
+    if (local != 1 && turn <= openedPeriod_) {
         skipOpeningAgain_ = true;
+        if (turn == openedPeriod_ && IsPlayerIndex(local) &&
+            game_.Combat.TurnFinishedFlags[local] != 0)
+            SendToGame(kSSFinishedTurn, "");
         return;
     }
     game_.TurnNumber = turn;
