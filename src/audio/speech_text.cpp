@@ -118,6 +118,12 @@ std::string JoinSpokenWords(std::string_view text) {
     return out;
 }
 
+std::string EngineText(std::string_view text) {
+    const size_t first = text.find_first_not_of(kLineBreaks);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(kLineBreaks) - first + 1));
+}
+
 std::string SpeechUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
     std::string out;

@@ -18,4 +18,9 @@ std::string SpeechUtf8(std::string_view bytes);
 // A text of punctuation alone (a key named by its character) is only trimmed.
 std::string JoinSpokenWords(std::string_view text);
 
+// A joined text as a speech engine takes it: no line break at either end. A text of several
+// lines that ends with a line break (a box's text, the game summary) makes the speech
+// server's generic output module say its lines a second time, cut and glued together.
+std::string EngineText(std::string_view text);
+
 } // namespace vellumar
