@@ -51,7 +51,7 @@ void SpeechOutput::speak(std::string_view given, int16_t systemType) {
     if (ActiveSpeechEngine == kScreenReaderSpeech) engine = screenReader_.get();
     if (ActiveSpeechEngine == kVoiceSpeech) engine = voice_.get();
     // A text the engine cannot take is lost; the history and the log keep it.
-    if (engine != nullptr) engine->Speak(SpeechUtf8(EngineText(text)));
+    if (engine != nullptr) engine->Speak(SpeechUtf8(text));
     LastSpokenText = std::string(text);
 }
 

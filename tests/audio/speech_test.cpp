@@ -161,20 +161,6 @@ TEST_F(SpeechFixture, EnginesReceiveUtf8) {
     EXPECT_EQ(speech.LastSpokenText, "Caf\xC3\xA9"); // the game keeps its own bytes
 }
 
-// A text of several lines (a box's, the game summary's) reaches the engine with no line
-// break at either end, its lines as they are; the history and the log keep it as shown.
-TEST_F(SpeechFixture, EnginesReceiveNoLineBreakAtEitherEnd) {
-    options.DisplayMode = 1;
-    Use(kScreenReaderSpeech);
-    const std::string summary = "Time 3\r\n5 minutes.\r\n\r\nHanna Points:6,\r\nRemote\r\n";
-    speech.Say("***" + summary, 0);
-    speech.Say("\r\nOk\n", 0);
-
-    EXPECT_EQ(engines.screenReader.spoken,
-              (Texts{"Time 3\r\n5 minutes.\r\n\r\nHanna Points:6,\r\nRemote", "Ok"}));
-    EXPECT_EQ(speech.History.OldestFirst(), Texts{summary});
-}
-
 // --- the message log -----------------------------------------------------------------
 
 // Records what the widget was told, to show the log is cut and appended, never rebuilt.

@@ -67,9 +67,10 @@ summary_heard_once_and_whole() {
 }
 
 # How many game summaries the program of the session in use asked the speech server to say:
-# the server's log holds each text it was given, a summary's first line alone on its line.
+# the server's log holds each text it was given, and a summary's playing time is one.
 summaries_asked() {
-    grep -c -E 'Queueing message \|Time [0-9]+.?$' "$PLAYER_DIR/speech-dispatcher.log" || true
+    grep -c -F 'Queueing message |You have been playing this game for' \
+        "$PLAYER_DIR/speech-dispatcher.log" || true
 }
 
 # Both players look at the summary several times while the game runs on (chats, the host's

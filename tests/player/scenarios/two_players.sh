@@ -478,5 +478,13 @@ scenario_two_players() {
 
 # The period the session in use last heard announced.
 current_period() {
-    grep -E '^Time [0-9]+$' "$PLAYER_HEARD" | tail -n 1 | sed 's/^Time //'
+    periods_heard | tail -n 1
+}
+
+# The periods the session in use heard announced, one number a line. A Game Summary's lines
+# are heard one by one, its first one "Time N" right after its heading: that one is the
+# summary's, not the period's announcement.
+periods_heard() {
+    awk 'previous != "Game Summary" && /^Time [0-9]+$/ { print $2 } { previous = $0 }' \
+        "$PLAYER_HEARD"
 }
