@@ -67,10 +67,15 @@ summary_heard_once_and_whole() {
 }
 
 # How many game summaries the program of the session in use asked the speech server to say:
-# the server's log holds each text it was given, and a summary's playing time is one.
+# the server's log holds each text it was given (a text of several lines on as many lines),
+# and a summary's playing time is in one.
 summaries_asked() {
-    grep -c -F 'Queueing message |You have been playing this game for' \
-        "$PLAYER_DIR/speech-dispatcher.log" || true
+    awk '/Queueing message \|/ { text = "" } /Queueing message \|/, /\| with priority [0-9]+$/ {
+            text = text $0
+            if ($0 ~ /\| with priority [0-9]+$/ && text ~ /You have been playing this game for/)
+                ++asked
+        }
+        END { print asked + 0 }' "$PLAYER_DIR/speech-dispatcher.log"
 }
 
 # Both players look at the summary several times while the game runs on (chats, the host's
