@@ -107,6 +107,9 @@ struct Program {
         g.Period.Folders.Files.MultiPlayerFolder = folder;
         g.Period.Folders.SinglePlayerFolder = folder;
         g.Period.HandOvers.SendEndOfTurn = [this](Game&) { network->SendEndOfTurn(); };
+        g.Period.HandOvers.RefreshConnectionMarks = [this](Game&) {
+            network->RefreshConnectionMarks();
+        };
         g.Period.HandOvers.SaveLocalNetworkGame = [this](Game& game) {
             SaveLocalNetworkGame(game, LocalCopyPath(this->folder, game.GameWide.GameName));
         };
