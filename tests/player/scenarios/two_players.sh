@@ -284,12 +284,12 @@ log_in_again() {
 # The server stops while both play: both are told; it starts again on the same port with
 # the same data; both come back into the game by themselves, chat reaches the game again
 # and the periods go on. A unit announced just before the stop still waits for its player
-# (its period runs out otherwise), so the chat counts units from before the stop. What a
-# player said while the other was not back on the server yet (that his moves are done) is
-# lost with the server, and the period then ends when its time runs out: the chat may come
-# a period later. A period that the host began just as the server went down reaches the
-# other once both are back (the host sends its opening again), so the periods counted go on
-# from the host's.
+# (its period runs out otherwise), so the chat counts units from before the stop. A player
+# whose moves were done while the host was not back on the server yet says so again when the
+# host is (the host sends the opening of his period again), so that period ends as soon as
+# both are back and done; the chat may still come a period later. A period that the host
+# began just as the server went down reaches the other once both are back, so the periods
+# counted go on from the host's.
 server_restarts() {
     local name
     local -A units_from logins_before
