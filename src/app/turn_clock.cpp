@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "audio/announce.h"
@@ -292,14 +293,30 @@ void HoldHostFigure(TurnClockState& clock) {
     clock.HostFigureCountedTo.reset();
 }
 
+// The players hear from the host whom the game waits for, once a minute at most.
+void ChatWaitingNotice(Game& game, const std::string& notice) {
+    if (notice.empty() || !WaitingChatDue(game)) return;
+    game.services.SendGameMessage(kOpSendToGame, kSSChat, game.UnitsOnMap.NetworkGameName,
+                                  kWaitingChatSender, notice);
+    NoteWaitingChat(game);
+}
+
 // The period's time is up on the host while his open dialog holds its end: the others,
 // whose clocks show no time left, hear whom the game waits for, once a minute.
 void TellTheHeldTimeOut(Game& game, const TurnClockState& clock) {
     if (!NetworkGame(game) || game.Period.TurnSecondsElapsed <= clock.TurnBudgetSeconds) return;
-    if (!WaitingChatDue(game)) return;
-    game.services.SendGameMessage(kOpSendToGame, kSSChat, game.UnitsOnMap.NetworkGameName,
-                                  kWaitingChatSender, HostAwaitedNotice(game));
-    NoteWaitingChat(game);
+    ChatWaitingNotice(game, HostAwaitedNotice(game));
+}
+
+// The host's moves are done and a connected player's are not: the period waits for him, and
+// he hears it, a little after the host said he was done and then once a minute. The host's
+// own word reaches the others only at his finish, and a player back on the server after it,
+// or one who let it pass, would else hear nothing until the time runs out.
+void TellTheAwaited(Game& game, const TurnClockHost& host) {
+    if (!NetworkGame(game) || !LocalTurnFinished(game) || ConnectionDown(host.Network)) return;
+    const std::optional<double>& finishedAt = game.Tick.FinishedNoticeTime;
+    if (!finishedAt || game.services.MonotonicSeconds() - *finishedAt < kRepeatCallSeconds) return;
+    ChatWaitingNotice(game, AwaitedPlayersNotice(game));
 }
 
 void CountPeriodTime(Game& game, TurnClockState& clock) {
@@ -368,7 +385,7 @@ void TurnClockTick(Game& game, TurnClockState& clock, const TurnClockHost& host)
     if (timeOut) TimeOut(game, host);
     // The forced moves may have ended the game (a win, a loss): no period follows it.
     if (!Holds(host.GameActive)) return;
-    if (!timeOut && !EveryoneFinished(game)) return;
+    if (!timeOut && !EveryoneFinished(game)) return TellTheAwaited(game, host);
     // Told nothing, the others would never answer: the next ticks reconnect, and the
     // time-out then ends the period again.
     if (NetworkGame(game) && ConnectionDown(host.Network)) return;

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "audio/speech_text.h"
+
 namespace vellumar {
 
 namespace {
@@ -149,9 +151,16 @@ void SpeechDispatcherEngine::OnEvent(size_t messageId, size_t clientId, int type
     if (found != Registry().listeners.end()) (*found->second)(event, messageId);
 }
 
+// Each line goes as a message of its own (SpokenLines): the server says them in order, and a
+// stop cancels those still queued with the one it stops.
 bool SpeechDispatcherEngine::Speak(std::string_view utf8Text) {
-    if (utf8Text.empty()) return true;
-    const std::string text(utf8Text);
+    bool spoken = true;
+    for (const std::string& line : SpokenLines(utf8Text))
+        spoken = SpeakLine(line) && spoken;
+    return spoken;
+}
+
+bool SpeechDispatcherEngine::SpeakLine(const std::string& text) {
     SigpipeGuard guard;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (connection_ == nullptr && !Connect()) return false;

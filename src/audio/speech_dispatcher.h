@@ -28,8 +28,8 @@ class SpeechDispatcherEngine : public SpeechEngine {
     SpeechDispatcherEngine(const SpeechDispatcherEngine&) = delete;
     SpeechDispatcherEngine& operator=(const SpeechDispatcherEngine&) = delete;
 
-    // Queues the text behind what is being said. A server that went away is reconnected
-    // once; false when that fails too.
+    // Queues the text behind what is being said, each of its lines as a message of its own. A
+    // server that went away is reconnected once; false when that fails too.
     bool Speak(std::string_view utf8Text) override;
     // Stops the message being said and cancels everything queued.
     void Stop() override;
@@ -43,6 +43,7 @@ class SpeechDispatcherEngine : public SpeechEngine {
         : listener_(std::move(listener)), startServer_(startServer) {}
     bool Connect();
     void Disconnect();
+    bool SpeakLine(const std::string& text);
     static void OnEvent(size_t messageId, size_t clientId, int type);
 
     void* connection_ = nullptr; // the speech library's SPDConnection

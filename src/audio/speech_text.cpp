@@ -118,6 +118,17 @@ std::string JoinSpokenWords(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> SpokenLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t lineEnd = std::min(text.find_first_of(kLineBreaks), text.size());
+        const std::string_view line = text.substr(0, lineEnd);
+        if (!TrimBlanks(line).empty()) lines.emplace_back(line);
+        text.remove_prefix(std::min(lineEnd + 1, text.size()));
+    }
+    return lines;
+}
+
 std::string SpeechUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
     std::string out;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumar {
 
@@ -17,5 +18,11 @@ std::string SpeechUtf8(std::string_view bytes);
 // comma. The words themselves are kept, so "3.5", "21, 9" and an ellipsis keep their form.
 // A text of punctuation alone (a key named by its character) is only trimmed.
 std::string JoinSpokenWords(std::string_view text);
+
+// The lines of a text that have something to say, without their line breaks: a speech
+// server takes each as a message of its own. Its generic output module was heard saying a
+// message of several lines a second time, cut and glued together, even with no line break
+// at its end, but never a message of one line.
+std::vector<std::string> SpokenLines(std::string_view text);
 
 } // namespace vellumar

@@ -145,6 +145,8 @@ void NetworkGame::SaveRemoteGameState() {
 }
 
 void NetworkGame::RefreshConnectionMarks() {
+    // The end of the period has begun here: the opening read before it is being opened.
+    openingRead_ = false;
     // Off line there is nobody to ask: the marks stay as they are until the reconnect.
     if (!client_.session.Online) return;
     client_.lists.Users.clear();
@@ -314,13 +316,20 @@ void NetworkGame::FinishedTurn(const IncomingGameMessage& message) {
 
 // The host's call for the changes of a period. A call for a period this player has opened
 // already is the host's opening of it sent again for a player who missed it: neither the
-// call nor the batch that follows it is for him.
+// call nor the batch that follows it is for him. The host sends it when he is back on the
+// server, and a player's word that his moves of the period are done, said while the host
+// was away, went nowhere: a player who is done says so again. Not while the opening he read
+// waits to be opened: the moves said done are those of the period before.
 void NetworkGame::ChangesCalled(const IncomingGameMessage& message) {
     PackedReader in(message.Data, 1);
     const int16_t turn = in.S2();
     if (in.Failed()) return;
-    if (game_.LocalPlayer != 1 && turn <= openedPeriod_) {
+    const int16_t local = game_.LocalPlayer;
+    if (local != 1 && turn <= openedPeriod_) {
         skipOpeningAgain_ = true;
+        if (turn == openedPeriod_ && !openingRead_ && IsPlayerIndex(local) &&
+            game_.Combat.TurnFinishedFlags[local] != 0)
+            SendToGame(kSSFinishedTurn, "");
         return;
     }
     game_.TurnNumber = turn;
@@ -405,7 +414,10 @@ void NetworkGame::AfterBatch() {
         Batch.EndTurnRequested = false;
         // The host's call is answered: a later answer to it ends no period.
         if (game_.LocalPlayer == 1) game_.Period.ChangesCalledFor = 0;
-        if (game_.LocalPlayer != 1) openedPeriod_ = game_.TurnNumber;
+        if (game_.LocalPlayer != 1) {
+            openedPeriod_ = game_.TurnNumber;
+            openingRead_ = true;
+        }
         if (hooks_.RequestEndTurn) hooks_.RequestEndTurn();
     }
     PublishSession();
@@ -736,6 +748,7 @@ void NetworkGame::AnnounceGameStart() {
     answeredPeriod_ = -1;
     openedPeriod_ = game_.TurnNumber;
     skipOpeningAgain_ = false;
+    openingRead_ = false;
     openingSentTo_.fill(-1);
     // On a restart the players keep what they charted; the whole map is given out once.
     if (game_.TurnNumber == 0) SetMapKnown(game_);

@@ -92,9 +92,10 @@ class NetworkGame {
     // local copy (SaveRemoteGameState).
     void LeaveRemoteGame();
     void SaveRemoteGameState();
-    // At a new period: asks the server for the game's users and marks each player connected
-    // (1) or not (0) by his account; a player in another state stays so. A late reply
-    // changes nothing and says that the request timed out.
+    // At a new period (the first step of the end of the one before): asks the server for the
+    // game's users and marks each player connected (1) or not (0) by his account; a player
+    // in another state stays so. A late reply changes nothing and says that the request
+    // timed out.
     void RefreshConnectionMarks();
     // Names the game (the host's account) and its number on both the game and the client.
     // The name is taken by value: callers pass the game's own name back in.
@@ -184,6 +185,9 @@ class NetworkGame {
     // A player: the host called again for a period he has opened; the host's batch that
     // follows that call (the opening sent again) is not applied.
     bool skipOpeningAgain_ = false;
+    // A player: the host's opening of a period was read, and the end of the period before
+    // has not begun here yet (RefreshConnectionMarks comes first in it).
+    bool openingRead_ = false;
     // The host: by player, the period whose opening was last sent to him alone.
     std::array<int16_t, kPlayerSlots> openingSentTo_{};
 };

@@ -537,6 +537,42 @@ TEST_F(NetworkTurnClockTest, AHeldTimeOutTellsThePlayersWhomTheGameWaitsFor) {
     EXPECT_EQ(game.TurnNumber, 1) << "the dialog still holds the period";
 }
 
+// The host's moves are done and a player's are not: the game waits for him, and he hears
+// it as a chat line a little after the host said he was done, then once a minute, until
+// his finish ends the period. Nothing is said while the host still moves, nor off line.
+TEST_F(NetworkTurnClockTest, APlayerTheDoneHostWaitsForHearsThatTheGameWaitsForHim) {
+    game.GameWide.TurnBonusSeconds = 1000; // no time-out here
+    game.Players[2].DisplayName = "Pia";
+    game.Combat.TurnFinishedFlags[3] = -1;
+    const auto waitingChats = [this] {
+        return std::count_if(
+            services.server.begin(), services.server.end(), [](const test::ServerMessage& m) {
+                return m.operation == kOpSendToGame && m.gameOperation == kSSChat &&
+                       m.target == "hostacct" && m.data == "Waiting for Pia ";
+            });
+    };
+    Tick(30);
+    EXPECT_EQ(waitingChats(), 0) << "the host still moves";
+    game.Combat.TurnFinishedFlags[1] = -1;
+    game.Tick.FinishedNoticeTime = services.clock; // the host heard whom he waits for
+    Tick(static_cast<int>(kRepeatCallSeconds) - 1);
+    EXPECT_EQ(waitingChats(), 0) << "his own word went out just now";
+    Tick();
+    EXPECT_EQ(waitingChats(), 1);
+    Tick(60);
+    EXPECT_EQ(waitingChats(), 1) << "a minute between two";
+    connected = false;
+    Tick();
+    EXPECT_EQ(waitingChats(), 1) << "off line";
+    connected = true;
+    Tick();
+    EXPECT_EQ(waitingChats(), 2);
+    EXPECT_EQ(endTurns, 0);
+    game.Combat.TurnFinishedFlags[2] = -1;
+    Tick();
+    EXPECT_EQ(game.Tick.PeriodEnding, -1) << "every player done: the period ends at once";
+}
+
 // The tick sound of a held-back attack ticks while the delay runs and the unit can act.
 TEST_F(NetworkTurnClockTest, AttackTickSoundFollowsTheDelay) {
     const std::string& tick = game.Rules.General.Sound(SoundRole::TickSound);

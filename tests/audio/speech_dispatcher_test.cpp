@@ -80,6 +80,20 @@ TEST_F(SpeechDispatcherTest, ConnectsAndSpeaks) {
     EXPECT_TRUE(events.WaitFor(engine->LastMessageId(), Event::End));
 }
 
+// A text of several lines (a box's, the game summary's) goes as one message a line, blank
+// lines left out, each said in turn.
+TEST_F(SpeechDispatcherTest, EachLineIsAMessageOfItsOwn) {
+    auto engine = SpeechDispatcherEngine::Create(events.Listener(), false);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->Speak("Game Summary"));
+    const size_t before = engine->LastMessageId();
+    ASSERT_TRUE(engine->Speak("Time 3\r\n Time remaining\r\n\r\nHanna Points:6,\r\n"));
+    const size_t last = engine->LastMessageId();
+    EXPECT_EQ(last, before + 3);
+    for (size_t id = before + 1; id <= last; ++id)
+        EXPECT_TRUE(events.WaitFor(id, Event::End));
+}
+
 TEST_F(SpeechDispatcherTest, StopCancelsWhatIsQueued) {
     auto engine = SpeechDispatcherEngine::Create(events.Listener(), false);
     ASSERT_NE(engine, nullptr);

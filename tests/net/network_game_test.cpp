@@ -718,7 +718,8 @@ TEST_F(NetworkGameTest, OnlyChangesThatAnswerTheHostsCallEndThePeriod) {
 // The host's opening of a period (his call, then his batch) sent again after the server's
 // restart: a player who answered the call but never saw the period open, and who said so by
 // answering again once back on the server, opens it; one who has opened it takes neither
-// the call nor the batch, and answers the next call as ever.
+// the call nor the batch, says again that his moves are done once they are (not while the
+// opening waits to be opened), and answers the next call as ever.
 TEST_F(NetworkGameTest, AnOpeningSentAgainOpensThePeriodOnlyWhereItHasNotOpened) {
     const std::filesystem::path folder = PlayAsTheJoiner("reopened");
     game.UnitsOnMap.NetworkGameName = "hostacct";
@@ -745,6 +746,15 @@ TEST_F(NetworkGameTest, AnOpeningSentAgainOpensThePeriodOnlyWhereItHasNotOpened)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(game.TurnNumber, 5);
     EXPECT_EQ(sent(kSSGameMessaging), 3) << "the call already opened is not answered";
+    EXPECT_EQ(sent(kSSFinishedTurn), 0) << "the moves done are the period before's";
+    // The period opens here, and his moves of it are done: the host's opening sent again
+    // (he is back on the server) hears that they are.
+    network.RefreshConnectionMarks();
+    game.Combat.TurnFinishedFlags[2] = -1;
+    network.OnGameOperation(call);
+    EXPECT_EQ(sent(kSSFinishedTurn), 1);
+    network.OnGameOperation(opening);
+    EXPECT_EQ(opened, 1);
     network.OnGameOperation(Message("hostacct", kSSMove, 77, PackInteger(6, 2)));
     EXPECT_EQ(sent(kSSGameMessaging), 4);
     std::filesystem::remove_all(folder);

@@ -18,7 +18,10 @@
 #include "gamestate/game_files.h"
 #include "gamestate/map_sections.h"
 #include "gamestate/unit_section.h"
+#include "movement/movement_tick.h"
+#include "movement/status_flags.h"
 #include "net/account_file.h"
+#include "net/awaited_players.h"
 #include "net/cell_locks.h"
 #include "net/game_items.h"
 #include "net/local_copy.h"
@@ -104,6 +107,9 @@ struct Program {
         g.Period.Folders.Files.MultiPlayerFolder = folder;
         g.Period.Folders.SinglePlayerFolder = folder;
         g.Period.HandOvers.SendEndOfTurn = [this](Game&) { network->SendEndOfTurn(); };
+        g.Period.HandOvers.RefreshConnectionMarks = [this](Game&) {
+            network->RefreshConnectionMarks();
+        };
         g.Period.HandOvers.SaveLocalNetworkGame = [this](Game& game) {
             SaveLocalNetworkGame(game, LocalCopyPath(this->folder, game.GameWide.GameName));
         };
@@ -537,6 +543,69 @@ TEST_P(NetworkPlay, APeriodOpenedAsTheServerGoesAwayReachesTheJoinerOnceBothAreB
         EXPECT_EQ(joiner.game().TurnNumber, hosts.TurnNumber);
         ExpectAgreement();
     }
+}
+
+// The server goes away as the host opens a period that reached the joiner, and comes back.
+// The joiner's moves of the period end while he is off line: his word that they are done
+// finds no connection, and a box says so. Back on the server before the host, he says it
+// again to nobody. Whether he closes the box at once or only once both are back (and his
+// "has finished" then reaches the host), the host counts him as done as soon as both are
+// back, and hears no other name when he waits: the period can end at once.
+TEST_P(NetworkPlay, AFinishSaidWhileTheHostIsAwayCountsOnceBothAreBack) {
+    Start();
+    Game& hosts = host.game();
+    Game& mine = joiner.game();
+    // The joiner's units wait on sentry: his moves of a period are done as it opens.
+    for (int16_t unit = 1; unit <= mine.Units.UnitCount; ++unit)
+        if (mine.Units.UnitType[unit] != 0 && mine.Units.Owner[unit] == 2)
+            mine.Units.Status[unit] |= OnSentry;
+    struct Case {
+        const char* what;
+        bool boxClosedLate;
+    };
+    const Case cases[] = {
+        {"server back at once, the box closed at once", false},
+        {"server back after a while, the box closed once both are back", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayPeriod(host, {&joiner});
+        ASSERT_EQ(mine.TurnNumber, hosts.TurnNumber);
+        hosts.Combat.TurnFinishedFlags[1] = -1; // the host is done too
+        server.Stop();
+        for (Program* p : programs)
+            ASSERT_TRUE(PumpUntil([&] { return !p->Client().Connected(); }, "the line to drop"));
+        const auto bothBack = [&] {
+            server.StartAgain();
+            for (Program* p : {&joiner, &host}) {
+                p->network->ReconnectToGame();
+                ASSERT_TRUE(p->Client().Connected());
+                ASSERT_TRUE(p->Client().RequestUserRecords(p->Account()));
+            }
+        };
+        const int announced = host.HeardCount("Jon has finished their turn");
+        joiner.services.AnswerMsgBox(kAnswerOk, "There is no connection with the server");
+        if (c.boxClosedLate) {
+            joiner.services.interrupt = bothBack;
+        } else {
+            joiner.services.AnswerMsgBox(kAnswerOk, "There is no connection with the server");
+        }
+        MovementTick(mine);
+        ASSERT_NE(mine.Combat.TurnFinishedFlags[2], 0) << "the joiner's moves are done";
+        joiner.Forward();
+        EXPECT_TRUE(joiner.services.AllAnswersUsed());
+        if (!c.boxClosedLate) bothBack();
+        EXPECT_TRUE(Play([&] { return hosts.Combat.TurnFinishedFlags[2] != 0; },
+                         "the host to count the joiner as done"));
+        EXPECT_EQ(AwaitedPlayersNotice(hosts), "");
+        if (c.boxClosedLate) {
+            EXPECT_TRUE(
+                Play([&] { return host.HeardCount("Jon has finished their turn") > announced; },
+                     "the host to hear the joiner's finish"));
+        }
+    }
+    PlayPeriod(host, {&joiner});
+    ExpectAgreement();
 }
 
 INSTANTIATE_TEST_SUITE_P(TurnModes, NetworkPlay, ::testing::Values(int16_t{0}, int16_t{1}),

@@ -1,6 +1,7 @@
 # A host and a joiner on a real game server (the steps of two_players.sh), heard where the
-# game waits on them: a player who has no network game to load hears so, and a key pressed
-# while a chat line is read, with a unit waiting for orders, does its work.
+# game waits on them: a player who has no network game to load hears so, a key pressed
+# while a chat line is read, with a unit waiting for orders, does its work, and the Game
+# Summary is heard once and whole on both sides.
 #
 # Needs VELLUMAR_SERVER, the game server program, beside VELLUMAR.
 
@@ -36,6 +37,58 @@ sentry_while_chat_is_read() {
     player_hear '^1 units have been set to sentry$'
 }
 
+# The Game Summary of the session in use (Shift+/) is said once and whole: the program asks
+# the speech server once for its text, and each of its lines is heard once, none cut or
+# glued to another, up to the box's close and the next key's answer.
+# Usage: summary_heard_once_and_whole NAME
+summary_heard_once_and_whole() {
+    player_as "$1"
+    local asked
+    asked=$(summaries_asked)
+    player_key shift+slash
+    player_hear '^Game Summary$'
+    local from=$PLAYER_CURSOR
+    player_hear '^Remote game, Speed [0-9]+ Map size '
+    player_key Return
+    player_hear '^(OK|Ok)$'
+    player_key Tab
+    player_hear '^Your '
+    local heard
+    heard=$(sed -n "$((from + 1)),${PLAYER_CURSOR}p" "$PLAYER_HEARD" | tr -d '\r')
+    (($(summaries_asked) == asked + 1)) ||
+        player_fail "the summary was asked for $(($(summaries_asked) - asked)) times"
+    local whole='^You have been playing this game for [0-9]+ hours and [0-9]+ minutes\.$'
+    [ "$(grep -c -- 'this game for' <<<"$heard")" = 1 ] &&
+        [ "$(grep -c -E -- "$whole" <<<"$heard")" = 1 ] &&
+        [ "$(grep -c -- 'Remote game' <<<"$heard")" = 1 ] &&
+        [ "$(grep -c -- 'Points:' <<<"$heard")" = 2 ] &&
+        [ "$(grep -c -E -- '^(Hanna|Jon) Points:[0-9]+ (Hanna|Jon) Active,$' <<<"$heard")" = 2 ] ||
+        player_fail "the summary was not heard once and whole:"$'\n'"$heard"
+}
+
+# How many game summaries the program of the session in use asked the speech server to say:
+# the server's log holds each text it was given (a text of several lines on as many lines),
+# and a summary's playing time is in one.
+summaries_asked() {
+    awk '/Queueing message \|/ { text = "" } /Queueing message \|/, /\| with priority [0-9]+$/ {
+            text = text $0
+            if ($0 ~ /\| with priority [0-9]+$/ && text ~ /You have been playing this game for/)
+                ++asked
+        }
+        END { print asked + 0 }' "$PLAYER_DIR/speech-dispatcher.log"
+}
+
+# Both players look at the summary several times while the game runs on (chats, the host's
+# half-minute messages, periods' ends): every time it is heard once and whole.
+summaries_heard_once_and_whole() {
+    local round name
+    for round in 1 2 3 4 5 6; do
+        for name in Hanna Jon; do
+            summary_heard_once_and_whole "$name"
+        done
+    done
+}
+
 scenario_network_waits() {
     PLAYER_FAIL_LINES=60
     game_server_start
@@ -50,4 +103,5 @@ scenario_network_waits() {
     first_units
     sentry_while_chat_is_read Jon Hanna 'are you there'
     sentry_while_chat_is_read Hanna Jon 'I am here'
+    summaries_heard_once_and_whole
 }

@@ -108,7 +108,7 @@ time_runs_out() {
 # Every "Time N" the session in use heard, in order and none missing.
 three_periods_heard_in_order() {
     local heard expected=""
-    heard=$(grep -E '^Time [0-9]+$' "$PLAYER_HEARD" | sed 's/^Time //' | tr '\n' ' ')
+    heard=$(periods_heard | tr '\n' ' ')
     local first=${heard%% *} last period
     last=$(echo "$heard" | awk '{print $NF}')
     for ((period = first; period <= last; period++)); do expected+="$period "; done

@@ -284,12 +284,12 @@ log_in_again() {
 # The server stops while both play: both are told; it starts again on the same port with
 # the same data; both come back into the game by themselves, chat reaches the game again
 # and the periods go on. A unit announced just before the stop still waits for its player
-# (its period runs out otherwise), so the chat counts units from before the stop. What a
-# player said while the other was not back on the server yet (that his moves are done) is
-# lost with the server, and the period then ends when its time runs out: the chat may come
-# a period later. A period that the host began just as the server went down reaches the
-# other once both are back (the host sends its opening again), so the periods counted go on
-# from the host's.
+# (its period runs out otherwise), so the chat counts units from before the stop. A player
+# whose moves were done while the host was not back on the server yet says so again when the
+# host is (the host sends the opening of his period again), so that period ends as soon as
+# both are back and done; the chat may still come a period later. A period that the host
+# began just as the server went down reaches the other once both are back, so the periods
+# counted go on from the host's.
 server_restarts() {
     local name
     local -A units_from logins_before
@@ -478,5 +478,13 @@ scenario_two_players() {
 
 # The period the session in use last heard announced.
 current_period() {
-    grep -E '^Time [0-9]+$' "$PLAYER_HEARD" | tail -n 1 | sed 's/^Time //'
+    periods_heard | tail -n 1
+}
+
+# The periods the session in use heard announced, one number a line. A Game Summary's lines
+# are heard one by one, its first one "Time N" right after its heading: that one is the
+# summary's, not the period's announcement.
+periods_heard() {
+    awk 'previous != "Game Summary" && /^Time [0-9]+$/ { print $2 } { previous = $0 }' \
+        "$PLAYER_HEARD"
 }
