@@ -424,14 +424,7 @@ open_start() {
         player_key shift+Home
         player_hear '^sea at 1, 1\.'
         ;;
-    toolbox)
-        walk Down '^HELP$' '^Options$' "^Builder's Menu$"
-        player_key Return
-        player_hear '^New Map$'
-        walk Down '^Load Map$' '^Unit Definition File Toolbox$'
-        player_key Return
-        player_hear '^General UDF Creator - Step 1$'
-        ;;
+    toolbox) toolbox_menu ;;
     options)
         walk Down '^HELP$' '^Options$'
         player_key Return

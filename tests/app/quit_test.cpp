@@ -31,6 +31,19 @@ constexpr char kSurrender[] =
 constexpr char kStay[] = "Sorry, I really do not want to quit right now";
 constexpr char kHandOver[] = "Let the computer take over my game";
 
+// The game, named "campaign", saved as a period's end saves it in the single-player folder
+// under root; returns the saved file.
+std::filesystem::path SaveCampaignInto(Game& game, const std::filesystem::path& root) {
+    AutosaveFolders& folders = game.Period.Folders;
+    folders.Files.DataFolder = root;
+    folders.Files.MultiPlayerFolder = root / "MultiPlayer";
+    folders.SinglePlayerFolder = root / "SinglePlayer";
+    std::filesystem::create_directories(folders.SinglePlayerFolder);
+    game.GameWide.GameName = "campaign";
+    EndTurn(game, folders);
+    return folders.SinglePlayerFolder / "campaign.sf";
+}
+
 TEST(Quit, SinglePlayerIsOfferedNeitherHandOverNorAbandon) {
     test::RecordingServices services;
     Game game{services};
@@ -87,13 +100,7 @@ TEST(Quit, SurrenderOfASinglePlayerDeletesHisSavedGame) {
     Game& game = world.game;
     const std::filesystem::path root = test::TestTempFolder("vellumar-surrender");
     AutosaveFolders& folders = game.Period.Folders;
-    folders.Files.DataFolder = root;
-    folders.Files.MultiPlayerFolder = root / "MultiPlayer";
-    folders.SinglePlayerFolder = root / "SinglePlayer";
-    std::filesystem::create_directories(folders.SinglePlayerFolder);
-    game.GameWide.GameName = "campaign";
-    EndTurn(game, folders);
-    const std::filesystem::path saved = folders.SinglePlayerFolder / "campaign.sf";
+    const std::filesystem::path saved = SaveCampaignInto(game, root);
     ASSERT_TRUE(std::filesystem::exists(saved));
 
     for (const int answer : {kAnswerNo, kAnswerYes}) {
@@ -119,14 +126,7 @@ TEST(Quit, OutsideAGameNothingIsAskedKeptOrDeleted) {
     test::TestWorld world{{"#####", "#i#I#", "#####"}};
     Game& game = world.game;
     const std::filesystem::path root = test::TestTempFolder("vellumar-quit-outside");
-    AutosaveFolders& folders = game.Period.Folders;
-    folders.Files.DataFolder = root;
-    folders.Files.MultiPlayerFolder = root / "MultiPlayer";
-    folders.SinglePlayerFolder = root / "SinglePlayer";
-    std::filesystem::create_directories(folders.SinglePlayerFolder);
-    game.GameWide.GameName = "campaign";
-    EndTurn(game, folders);
-    const std::filesystem::path saved = folders.SinglePlayerFolder / "campaign.sf";
+    const std::filesystem::path saved = SaveCampaignInto(game, root);
     ASSERT_TRUE(std::filesystem::exists(saved));
     EndGameToMenu(game); // left by an emergency quit: its save stays listed
     world.services.menusOpened.clear();

@@ -434,7 +434,9 @@ scenario_builder_land() {
 # The point tool: after the game's first start it speaks through the game's speech
 # settings. The file it ships with loaded, the one point named Library found, one step
 # east to the post office.
-scenario_point_tool_step() {
+# The point tool started after the game's first start, its sample file loaded, and the
+# point named Library found.
+point_tool_at_the_library() {
     [ -n "$VELLUMAR_POINTS" ] || player_fail "VELLUMAR_POINTS names no program"
     player_session
     first_start
@@ -451,6 +453,10 @@ scenario_point_tool_step() {
     player_type library
     player_key Return
     player_hear '^Town Library$'
+}
+
+scenario_point_tool_step() {
+    point_tool_at_the_library
     player_key Right
     player_hear '^Post Office [0-9]+ meters at [0-9]+ degrees$'
 }

@@ -79,21 +79,7 @@ scenario_escapes_behind_the_quitting_key() {
 # The point tool with selections made: the desktop's close asks Q's question of writing them,
 # rather than ending with them dropped. No answers it, and the tool ends as after Q.
 scenario_point_tool_close_asks_to_save_selections() {
-    [ -n "$VELLUMAR_POINTS" ] || player_fail "VELLUMAR_POINTS names no program"
-    player_session
-    first_start
-    player_stop_program
-    player_launch "$VELLUMAR_POINTS"
-    player_hear 'Enter point file name:'
-    player_key Return
-    player_hear '^(loaded\.|Ok)$'
-    player_key Return
-    player_wait_focus '^Form1$'
-    player_key F3
-    player_hear '^Enter part of the location name'
-    player_type library
-    player_key Return
-    player_hear '^Town Library$'
+    point_tool_at_the_library
     player_wait_focus '^Form1$'
     player_key c
     player_hear '^Enter the radius in'

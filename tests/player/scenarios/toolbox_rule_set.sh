@@ -50,14 +50,19 @@ back_to_the_main_menu() {
     player_hear '^Single-Player Game$'
 }
 
-# From the main menu to an item of the toolbox's menu, run.
-toolbox_item() {
+# From the main menu into the toolbox's menu, on its first item.
+toolbox_menu() {
     walk Down '^HELP$' '^Options$' "^Builder's Menu$"
     player_key Return
     player_hear '^New Map$'
     walk Down '^Load Map$' '^Unit Definition File Toolbox$'
     player_key Return
     player_hear '^General UDF Creator - Step 1$'
+}
+
+# From the main menu to an item of the toolbox's menu, run.
+toolbox_item() {
+    toolbox_menu
     [ "$1" = 'General UDF Creator - Step 1' ] || down_to "^$1\$" 5
     player_key Return
 }
