@@ -124,9 +124,12 @@ bool HandleWindowKeys(Program& program, Game& game, int16_t keyCode, int16_t shi
     return true;
 }
 
-// Keeps a keystroke for the next period. True when it was kept.
+// Keeps a keystroke for the next period, or behind the keys kept from the last one until
+// they have run: a key never overtakes a key pressed before it. True when it was kept.
 bool HoldKey(KeyboardState& keys, const Game& game, int16_t keyCode, int16_t shift) {
-    if (!PeriodEndUnderWay(keys, game)) return false;
+    const bool heldKeysWait =
+        !keys.HeldKeys.empty() && !keys.RunningHeldKeys && IsOn(game.Combat.GameInProgress);
+    if (!heldKeysWait && !PeriodEndUnderWay(keys, game)) return false;
     if (keys.HeldKeys.size() < kMostHeldKeys) keys.HeldKeys.push_back({keyCode, shift});
     return true;
 }

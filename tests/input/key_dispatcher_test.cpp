@@ -269,10 +269,13 @@ TEST_F(Dispatcher, KeysHeldBehindAKeyThatPutAQuestionAreNotTheMaps) {
     game.Combat.GameKeysActive = 0;
     game.Combat.TurnFinishedFlags[game.LocalPlayer] = -1;
     Press(115, kAltBit);
-    for (int i = 0; i < 3; ++i)
-        Press(38);                                       // the cursor moved, were they the map's
+    Press(38);                                           // the cursor moved, were they the map's
     game.Combat.TurnFinishedFlags[game.LocalPlayer] = 0; // the next period opens
     game.Combat.GameKeysActive = -1;
+    // Keys read after it opened, before the held keys ran, wait behind them.
+    Press(38);
+    Press(38);
+    EXPECT_EQ(game.MapCursor, (CellCoord{3, 3}));
     RunHeldKeys(program, game);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(game.MapCursor, (CellCoord{3, 3}));

@@ -63,7 +63,11 @@ set_tests_properties(player_relogin PROPERTIES TIMEOUT 900 RESOURCE_GROUPS playe
 # programs and a server take two slots.
 set_tests_properties(player_reload_after_capture PROPERTIES TIMEOUT 900
     RESOURCE_GROUPS player:2)
+# Three players, the server stopped and started twice as a period opens: three programs and
+# a server take two slots.
+set_tests_properties(player_server_restart_as_a_period_opens PROPERTIES TIMEOUT 900
+    RESOURCE_GROUPS player:2)
 # The network games mostly wait out their periods: started first of all, they wait beside
 # the other tests instead of after them, where nothing else would be left to run.
 set_tests_properties(player_two_players player_three_players_time_out player_relogin
-    player_reload_after_capture PROPERTIES COST 100000)
+    player_reload_after_capture player_server_restart_as_a_period_opens PROPERTIES COST 100000)

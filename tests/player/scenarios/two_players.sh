@@ -179,24 +179,27 @@ sentry_new_unit() {
     press_until_heard s '^1 units have been set to sentry$'
 }
 
-# The next COUNT periods: each announced on both sides within a period's time. A unit made
-# meanwhile, on either side, is put on sentry at once: the period would wait for it.
+# The next COUNT periods: each announced to every player of PERIOD_PLAYERS within a
+# period's time. A unit made meanwhile, on any side, is put on sentry at once: the period
+# would wait for it.
 # Usage: periods COUNT
 TWO_PLAYERS_PERIOD=0
+PERIOD_PLAYERS=(Hanna Jon)
 periods() {
-    local last=$((TWO_PLAYERS_PERIOD + $1)) name deadline announced
+    local last=$((TWO_PLAYERS_PERIOD + $1)) name deadline
+    local -A announced
     while ((TWO_PLAYERS_PERIOD < last)); do
         TWO_PLAYERS_PERIOD=$((TWO_PLAYERS_PERIOD + 1))
-        announced=""
+        announced=()
         deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
-        # Either side may hear it first.
-        while [[ "$announced" != *" Hanna"* || "$announced" != *" Jon"* ]]; do
+        # Any side may hear it first.
+        while ((${#announced[@]} < ${#PERIOD_PLAYERS[@]})); do
             ((SECONDS < deadline)) ||
-                player_fail "period $TWO_PLAYERS_PERIOD was announced only to:$announced"
-            for name in Hanna Jon; do
-                [[ "$announced" == *" $name"* ]] && continue
+                player_fail "period $TWO_PLAYERS_PERIOD was announced only to: ${!announced[*]}"
+            for name in "${PERIOD_PLAYERS[@]}"; do
+                [ -z "${announced[$name]:-}" ] || continue
                 player_as "$name"
-                period_or_new_unit && announced+=" $name"
+                period_or_new_unit && announced[$name]=yes
             done
             player_nap 0.2
         done
