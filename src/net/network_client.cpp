@@ -98,6 +98,7 @@ HookList NetworkClient::ListHooks() const {
         .Required("OnUserLeft", OnUserLeft)
         .Required("OnLeaveRemoteGame", OnLeaveRemoteGame)
         .Required("OnLoggedIn", OnLoggedIn)
+        .Required("OnReceivedAllRead", OnReceivedAllRead)
         .Required("ShowAccountDialog", ShowAccountDialog)
         .Required("CloseAccountDialog", CloseAccountDialog)
         .Required("ShowMainMenu", ShowMainMenu)
@@ -257,6 +258,7 @@ void NetworkClient::ProcessIncomingData(int calledFrom) {
         const std::string payload = ring_.Pop();
         if (!payload.empty()) ParseInString(payload);
     }
+    if (ring_.Empty() && OnReceivedAllRead) OnReceivedAllRead();
     // Frames held back while the ring was full.
     if (frames_.Pending() > 0) SocketDataArrived({});
 }

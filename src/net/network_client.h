@@ -97,6 +97,8 @@ class NetworkClient {
     // A login with the account went out: a network game in progress takes its place on the
     // server again, whoever asked for the connection; a host offers it with `description`.
     std::function<void(std::string_view description)> OnLoggedIn;
+    // What was received and waited unread has all been read.
+    std::function<void()> OnReceivedAllRead;
     // Replies 44 and 45 open an account dialog; reply 47 with code 2 closes it.
     std::function<void(AccountDialogKind kind)> ShowAccountDialog;
     std::function<void()> CloseAccountDialog;

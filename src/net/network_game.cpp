@@ -1,6 +1,7 @@
 #include "net/network_game.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/new_game.h"
 #include "audio/announce.h"
@@ -78,6 +79,7 @@ NetworkGame::NetworkGame(NetworkClient& client, Game& game, NetworkGameHooks hoo
     client_.OnUserLeft = [this](std::string_view account) { UserLeft(account); };
     client_.OnLeaveRemoteGame = [this] { LeaveRemoteGame(); };
     client_.OnLoggedIn = [this](std::string_view description) { BackOnServer(description); };
+    client_.OnReceivedAllRead = [this] { ReceivedAllRead(); };
 }
 
 NetworkGame::~NetworkGame() {
@@ -85,6 +87,7 @@ NetworkGame::~NetworkGame() {
     client_.OnUserLeft = nullptr;
     client_.OnLeaveRemoteGame = nullptr;
     client_.OnLoggedIn = nullptr;
+    client_.OnReceivedAllRead = nullptr;
 }
 
 // ---------------------------------------------------------------- state
@@ -327,8 +330,7 @@ void NetworkGame::ChangesCalled(const IncomingGameMessage& message) {
     const int16_t local = game_.LocalPlayer;
     if (local != 1 && turn <= openedPeriod_) {
         skipOpeningAgain_ = true;
-        if (turn == openedPeriod_ && !openingRead_ && IsPlayerIndex(local) &&
-            game_.Combat.TurnFinishedFlags[local] != 0)
+        if (turn == openedPeriod_ && !openingRead_ && LocalMovesDone())
             SendToGame(kSSFinishedTurn, "");
         return;
     }
@@ -871,9 +873,9 @@ void NetworkGame::ReconnectToGame() {
 // - the host sends the opening of his period again, which may have gone to no one;
 // - a player who answered a call whose period he has not seen open answers it again: the
 //   host may be waiting for it, or has moved on and sends him the opening again;
-// - a player whose moves are done says so again, as the host may be waiting for it. Not
-//   while what came before the fall is still unread: it may begin a new period, whose
-//   moves are not done.
+// - a player whose moves are done says so again, as the host may be waiting for it. While
+//   what came before the fall is still unread, only once it is read and has begun no new
+//   period, whose moves are not done.
 void NetworkGame::BackOnServer(std::string_view description) {
     if (!InNetworkGame()) return;
     SetPlayerStatus(game_.LocalPlayer, kStatusInGame);
@@ -881,7 +883,24 @@ void NetworkGame::BackOnServer(std::string_view description) {
     client_.RegisterGameAgain(description);
     if (game_.LocalPlayer == 1) return SendPeriodOpeningToGame();
     if (AwaitingPeriodOpening()) return SendTurnChanges();
-    if (game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0 && client_.Ring().Empty())
+    if (!LocalMovesDone()) return;
+    if (!client_.Ring().Empty()) {
+        finishOwedFor_ = openedPeriod_;
+        return;
+    }
+    SendToGame(kSSFinishedTurn, "");
+}
+
+bool NetworkGame::LocalMovesDone() const {
+    return IsPlayerIndex(game_.LocalPlayer) &&
+           game_.Combat.TurnFinishedFlags[game_.LocalPlayer] != 0;
+}
+
+// The data from before the fall is read: a finish owed since the player came back goes out
+// if no new period has begun meanwhile and his moves are still done.
+void NetworkGame::ReceivedAllRead() {
+    const std::optional<int16_t> owed = std::exchange(finishOwedFor_, std::nullopt);
+    if (owed && *owed == openedPeriod_ && !openingRead_ && LocalMovesDone())
         SendToGame(kSSFinishedTurn, "");
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -161,6 +162,9 @@ class NetworkGame {
     // Whether this player answered the host's call for a period whose opening has not
     // reached him yet.
     bool AwaitingPeriodOpening() const;
+    // Whether this player's moves of the period are done.
+    bool LocalMovesDone() const;
+    void ReceivedAllRead();
     // The host: the opening of the period sent again, to the whole game or to one player
     // (once a period), for players who may have missed it while the server was away.
     void SendPeriodOpeningToGame();
@@ -188,6 +192,9 @@ class NetworkGame {
     // A player: the host's opening of a period was read, and the end of the period before
     // has not begun here yet (RefreshConnectionMarks comes first in it).
     bool openingRead_ = false;
+    // A player back on the server with his moves done and data unread: the period whose
+    // finish he owes the host once that data is read.
+    std::optional<int16_t> finishOwedFor_;
     // The host: by player, the period whose opening was last sent to him alone.
     std::array<int16_t, kPlayerSlots> openingSentTo_{};
 };

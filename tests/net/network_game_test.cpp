@@ -604,9 +604,10 @@ TEST_F(NetworkGameTest, AClosedConnectionLeavesTheGameAndKeepsTheLocalCopy) {
 }
 
 // Back on the server, a joiner whose moves are done says so again, as the host may wait for
-// it; not while what came before the connection fell is still unread, which may begin a new
-// period: the host would take him as done with a period he has not played.
-TEST_F(NetworkGameTest, BackOnTheServerAJoinerSaysHeIsDoneOnlyWithNothingUnread) {
+// it; while what came before the connection fell is still unread, only once it is read: it
+// may begin a new period, and the host would take him as done with a period he has not
+// played.
+TEST_F(NetworkGameTest, BackOnTheServerAJoinerSaysHeIsDoneOnceNothingIsUnread) {
     const std::filesystem::path folder = PlayAsTheJoiner("back");
     game.UnitsOnMap.NetworkGameName = "hostacct";
     game.Combat.TurnFinishedFlags[2] = -1;
@@ -616,6 +617,10 @@ TEST_F(NetworkGameTest, BackOnTheServerAJoinerSaysHeIsDoneOnlyWithNothingUnread)
             return m.GameOperation == kSSFinishedTurn;
         });
     };
+    const auto fromHost = [this](uint8_t gameOp, const std::string& data) {
+        client.SocketDataArrived(BuildServerFrame(ForwardedGameMessage(
+            kOpSendToGame, "hostacct", std::string(1, char(gameOp)) + PackUnsigned(77, 2) + data)));
+    };
     client.SocketDataArrived(BuildServerFrame(ForwardedGameMessage(
         kOpSendToGame, "hostacct", std::string(1, char(kSSChat)) + Masked("Hanna") + "hi")));
     ASSERT_FALSE(client.Ring().Empty());
@@ -623,8 +628,19 @@ TEST_F(NetworkGameTest, BackOnTheServerAJoinerSaysHeIsDoneOnlyWithNothingUnread)
     EXPECT_EQ(finishedSaid(), 0) << "said while the host's messages were unread";
     client.ProcessIncomingData(1);
     ASSERT_TRUE(client.Ring().Empty());
+    EXPECT_EQ(finishedSaid(), 1) << "said once they were read, a chat that began no period";
+    client.ProcessIncomingData(1);
     client.OnLoggedIn("");
-    EXPECT_EQ(finishedSaid(), 1);
+    EXPECT_EQ(finishedSaid(), 2) << "owed once, and said again at the next login";
+    // The unread data is the host's opening of the next period: its moves are not done.
+    fromHost(kSSMove, PackInteger(5, 2));
+    fromHost(kSSGameMessaging, EncodePlainItem({kTurnCompleteItem, {}, {}}));
+    client.OnLoggedIn("");
+    client.ProcessIncomingData(2); // a key: the chat's line is no longer read
+    client.ProcessIncomingData(1);
+    ASSERT_TRUE(client.Ring().Empty());
+    EXPECT_EQ(game.TurnNumber, 5);
+    EXPECT_EQ(finishedSaid(), 2) << "done with a period he has not played";
     std::filesystem::remove_all(folder);
 }
 
