@@ -45,24 +45,25 @@ sentry_units_made() {
 server_stopped_as_the_host_opens_a_period() {
     player_as Jon
     local log="$PLAYER_DIR/speech-dispatcher.log" server=$TWO_PLAYERS_SERVER_PID
-    local from
-    from=$(player_said | wc -l)
-    # A watcher of its own: the test's loop polls too slowly for the moment.
+    local seen="$PLAYER_DIR/period-at-stop"
+    rm -f "$seen"
+    # A watcher of its own: the test's loop polls too slowly for the moment. It names the
+    # period it saw open: a loaded machine may start it after the next one has opened.
     (
-        grep -q -m 1 -E 'Queueing message \|Time [0-9]+\| with priority' < <(tail -n 0 -F "$log" 2>/dev/null)
+        grep -m 1 -o -E 'Queueing message \|Time [0-9]+\| with priority' \
+            < <(tail -n 0 -F "$log" 2>/dev/null) >"$seen.part"
         kill "$server"
+        mv "$seen.part" "$seen"
     ) &
     PLAYER_PIDS+=($!)
     local deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
-    while kill -0 "$server" 2>/dev/null; do
+    until [ -e "$seen" ] && ! kill -0 "$server" 2>/dev/null; do
         ((SECONDS < deadline)) || player_fail "the host opened no period for the server's stop"
         sentry_units_made
         player_nap 0.1
     done
     wait "$server" 2>/dev/null || true
-    player_as Jon
-    RESTART_PERIOD=$(player_said | tail -n "+$((from + 1))" | sed -n -E 's/^Time ([0-9]+)$/\1/p' |
-        head -n 1)
+    RESTART_PERIOD=$(sed -n -E 's/.*\|Time ([0-9]+)\|.*/\1/p' "$seen")
     [ -n "$RESTART_PERIOD" ] || player_fail "the server stopped with no period opened"
     echo "the server stopped as period $RESTART_PERIOD opened"
 }
