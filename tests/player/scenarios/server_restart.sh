@@ -81,9 +81,11 @@ all_back_online() {
 # The next period after the one the host opened as the server stopped is heard by all three
 # within RESTART_NEXT_PERIOD_LIMIT seconds; units made meanwhile go on sentry.
 next_period_at_once() {
+    local back=$SECONDS
     TWO_PLAYERS_PERIOD=$RESTART_PERIOD TWO_PLAYERS_PERIOD_LIMIT=$RESTART_NEXT_PERIOD_LIMIT \
         periods 1
     TWO_PLAYERS_PERIOD=$((RESTART_PERIOD + 1))
+    echo "period $TWO_PLAYERS_PERIOD heard by all $((SECONDS - back)) s after the last was back"
 }
 
 # The server is back within a few seconds, before the programs have given up on it.
