@@ -40,9 +40,16 @@ sentry_units_made() {
 # The server is killed as soon as the first joiner's program gives its speech the host's
 # next "Time N" (a few milliseconds after the host's own): his moves of the new period are
 # done as it opens, and his word of it goes out on the next tick, to a server that is going.
-# Units made meanwhile go on sentry while the test waits for the server to go.
-# RESTART_PERIOD is the period the host opened.
+# Units made before it go on sentry as they are heard; those heard after it, once every
+# player is back (see sentry_units_left). RESTART_PERIOD is the period the host opened, and
+# RESTART_FROM the first line each player heard in it.
+declare -A RESTART_FROM=()
 server_stopped_as_the_host_opens_a_period() {
+    local name
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        player_as "$name"
+        RESTART_FROM[$name]=$((PLAYER_CURSOR + 1))
+    done
     player_as Jon
     local log="$PLAYER_DIR/speech-dispatcher.log" server=$TWO_PLAYERS_SERVER_PID
     local seen="$PLAYER_DIR/period-at-stop"
@@ -57,11 +64,13 @@ server_stopped_as_the_host_opens_a_period() {
     ) &
     PLAYER_PIDS+=($!)
     local deadline=$((SECONDS + TWO_PLAYERS_PERIOD_LIMIT))
-    until [ -e "$seen" ] && ! kill -0 "$server" 2>/dev/null; do
+    until [ -e "$seen" ]; do
         ((SECONDS < deadline)) || player_fail "the host opened no period for the server's stop"
         sentry_units_made
         player_nap 0.1
     done
+    player_until "$PLAYER_WAIT" "the game server to stop" \
+        bash -c "! kill -0 $server 2>/dev/null"
     wait "$server" 2>/dev/null || true
     RESTART_PERIOD=$(sed -n -E 's/.*\|Time ([0-9]+)\|.*/\1/p' "$seen")
     [ -n "$RESTART_PERIOD" ] || player_fail "the server stopped with no period opened"
@@ -82,10 +91,35 @@ all_back_online() {
 # within RESTART_NEXT_PERIOD_LIMIT seconds; units made meanwhile go on sentry.
 next_period_at_once() {
     local back=$SECONDS
+    sentry_units_left
     TWO_PLAYERS_PERIOD=$RESTART_PERIOD TWO_PLAYERS_PERIOD_LIMIT=$RESTART_NEXT_PERIOD_LIMIT \
         periods 1
     TWO_PLAYERS_PERIOD=$((RESTART_PERIOD + 1))
     echo "period $TWO_PLAYERS_PERIOD heard by all $((SECONDS - back)) s after the last was back"
+}
+
+# The lines a player heard since the server's stop (the heard lines consumed or not) that
+# match the regex. Usage: heard_since_the_stop NAME REGEX
+heard_since_the_stop() {
+    player_as "$1"
+    tail -n "+${RESTART_FROM[$1]}" "$PLAYER_HEARD" | grep -c -E -- "$2" || true
+}
+
+# A unit made as the server stopped, heard among the lines that bringing the player back
+# consumed, still waits for its orders: it goes on sentry (the unit in focus).
+sentry_units_left() {
+    local name made sentried
+    for name in "${THREE_PLAYERS_NAMES[@]}"; do
+        made=$(heard_since_the_stop "$name" '^Your (new )?Infantry +at ')
+        sentried=$(heard_since_the_stop "$name" '^1 units have been set to sentry$')
+        ((made <= sentried)) || sentry_new_unit
+    done
+}
+
+# Whether the player heard that the server closed the connection since it stopped.
+# Usage: told_of_the_close NAME
+told_of_the_close() {
+    (($(heard_since_the_stop "$1" '^The remote server has closed the connection$') > 0))
 }
 
 # The server is back within a few seconds, before the programs have given up on it.
@@ -115,8 +149,8 @@ long_outage() {
     server_stopped_as_the_host_opens_a_period
     local name
     for name in "${THREE_PLAYERS_NAMES[@]}"; do
-        player_as "$name"
-        player_hear '^The remote server has closed the connection$'
+        player_until "$PLAYER_WAIT" "$name to hear that the connection closed" \
+            told_of_the_close "$name"
     done
     player_nap 20
     local -a boxed=() free=()
