@@ -98,8 +98,8 @@ next_period_at_once() {
     echo "period $TWO_PLAYERS_PERIOD heard by all $((SECONDS - back)) s after the last was back"
 }
 
-# The lines a player heard since the server's stop (the heard lines consumed or not) that
-# match the regex. Usage: heard_since_the_stop NAME REGEX
+# How many lines a player heard since the server's stop (consumed or not) match the regex.
+# Usage: heard_since_the_stop NAME REGEX (in a subshell of its own: it changes the player)
 heard_since_the_stop() {
     player_as "$1"
     tail -n "+${RESTART_FROM[$1]}" "$PLAYER_HEARD" | grep -c -E -- "$2" || true
@@ -112,7 +112,9 @@ sentry_units_left() {
     for name in "${THREE_PLAYERS_NAMES[@]}"; do
         made=$(heard_since_the_stop "$name" '^Your (new )?Infantry +at ')
         sentried=$(heard_since_the_stop "$name" '^1 units have been set to sentry$')
-        ((made <= sentried)) || sentry_new_unit
+        ((made <= sentried)) && continue
+        player_as "$name"
+        sentry_new_unit
     done
 }
 
