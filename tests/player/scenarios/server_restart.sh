@@ -42,7 +42,7 @@ sentry_units_made() {
 # done as it opens, and his word of it goes out on the next tick, to a server that is going.
 # Units made before it go on sentry as they are heard; those heard after it, once every
 # player is back (see sentry_units_left). RESTART_PERIOD is the period the host opened, and
-# RESTART_FROM the first line each player heard in it.
+# RESTART_FROM each player's first line not yet read when the watch began.
 declare -A RESTART_FROM=()
 server_stopped_as_the_host_opens_a_period() {
     local name
